@@ -1,0 +1,84 @@
+// The adapter library's backend: the operations a card driver offers, a
+// capability record, and one upward event path. The exported WLAN_ functions
+// sit on top of this table; the virtual card is the only backend today, and
+// a real driver backend would implement the same operations beside it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "nic/wlan_api.h"
+#include "platform/bytes.h"
+#include "platform/clock.h"
+
+namespace raduru {
+
+struct BackendCapabilities {
+  bool supplicant = false;     // runs 802.1X/WPA authentication itself
+  bool hotPlugEvents = false;  // reports adapters arriving and leaving
+};
+
+enum class BackendEventKind {
+  kLog,               // a line for the library log
+  kSupplicantLog,     // a line for the supplicant log
+  kAdapterRemoved,    // the selected adapter went away
+  kAdapterArrived,    // an adapter appeared
+  kMediaConnected,    // the selected adapter associated (and, for WPA, authenticated)
+  kMediaDisconnected, // the selected adapter lost its association
+};
+
+// Event texts never carry key material: backends describe what happened, not
+// with which secret.
+struct BackendEvent {
+  BackendEventKind kind;
+  std::string text;
+};
+
+using BackendEventSink = std::function<void(const BackendEvent&)>;
+
+class CardBackend {
+ public:
+  virtual ~CardBackend() = default;
+
+  virtual BackendCapabilities Capabilities() const = 0;
+  virtual void SetEventSink(BackendEventSink sink) = 0;
+
+  virtual int AdapterCount() = 0;
+  virtual bool AdapterInfo(int index, NicInfo& info) = 0;
+  // Makes the adapter with this NicInfo.AdapterName current.
+  virtual bool SelectAdapter(const std::string& adapterName) = 0;
+  virtual bool IsSelectedActive() = 0;
+  virtual bool ReloadSelected() = 0;
+
+  // One OID request on the selected adapter. `buffer` is the caller's whole
+  // buffer. On failure `status` holds the NDIS status and, with
+  // WLAN_NDIS_STATUS_BUFFER_TOO_SHORT, `bytes` holds the length needed.
+  virtual bool OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, uint32_t& bytes,
+                          uint32_t& status) = 0;
+
+  virtual bool CreateSupplicant() = 0;
+  virtual bool ReleaseSupplicant() = 0;
+  virtual bool EndAuthentication() = 0;
+  // `config` is the WLAN_SUPPLICANT_CONFIG_SIZE-byte record.
+  virtual bool ConfigureSupplicant(ByteSpan config) = 0;
+  // WLAN_SUPPLICANT_AUTHENTICATED (5) once authenticated.
+  virtual int SupplicantStatus() = 0;
+
+  // WLAN_IP_SETTINGS_SIZE-byte records.
+  virtual bool ApplyIpSettings(ByteSpan settings) = 0;
+  virtual bool GetIpSettings(MutableByteSpan settings) = 0;
+
+  // Replays the scenario's timeline entry `index` now, whatever its time.
+  virtual bool TriggerTimelineEvent(size_t index) = 0;
+};
+
+// The virtual card: adapters and air from a JSON scenario file, or the
+// built-in default scenario when `scenarioPath` is empty. Reads time from
+// `clock` (which must outlive it). Null with a message naming the file, the
+// place and the fault when the scenario is malformed.
+std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& scenarioPath, Clock& clock,
+                                               std::string* error);
+
+}  // namespace raduru
