@@ -1,0 +1,43 @@
+// The profile field table: one row per blob field, the single description that
+// packing, unpacking, the table handed to the library and log redaction share.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "profiles/profile.h"
+
+struct ProfileField {
+  std::string_view name;
+  uint32_t offset = 0;
+  uint32_t size = 0;
+  uint32_t type = 0;  // WLAN_FIELD_TYPE_TEXT or WLAN_FIELD_TYPE_NUMBER
+  bool secret = false;
+  // Text rows: the profile's text.
+  std::string& (*text)(Profile&) = nullptr;
+  // Number rows: the value stored, and how a stored value is read back
+  // (null for a row that is derived on packing and never read back).
+  uint32_t (*pack)(const Profile&) = nullptr;
+  void (*unpack)(Profile&, uint32_t) = nullptr;
+  // Null, or a condition under which the row is packed (zeros otherwise) and
+  // read back (left alone otherwise). Checked against the profile as far as
+  // it has been unpacked, so it may only look at earlier rows.
+  bool (*present)(const Profile&) = nullptr;
+};
+
+inline constexpr int kCommonFieldCount = 48;
+inline constexpr int kChipFieldCount = 25;
+inline constexpr uint32_t kCommonBlobSize = 672;
+inline constexpr uint32_t kChipBlobSize = 488;
+inline constexpr uint32_t kProfileBlobSize = kCommonBlobSize + kChipBlobSize;
+
+// All rows in blob order: the common part, then the chip part.
+std::span<const ProfileField> ProfileFields();
+std::span<const ProfileField> CommonProfileFields();
+std::span<const ProfileField> ChipProfileFields();
+
+// True for the rows that hold keys, passphrases or passwords; such values
+// never go into a log.
+bool IsSecretField(std::string_view name);
