@@ -1,0 +1,118 @@
+// Persistent hierarchical key/value store standing in for the registry: one
+// SQLite file per root under BaseFolder()/registry. Key paths ("Software\A\B")
+// and value names keep their spelling but are looked up without regard to
+// ASCII case, as the registry does; the empty value name is the unnamed
+// default value. Every write is one transaction, so several processes may use
+// the same file at once. A corrupt or unreadable file makes Open fail with a
+// message naming it; the file is never overwritten or recreated.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/bytes.h"
+
+struct sqlite3;
+
+enum class RegistryRoot { LocalMachine, CurrentUser };
+
+// Handle-like names for the two roots, as callers of the registry know them.
+inline constexpr RegistryRoot HKEY_LOCAL_MACHINE = RegistryRoot::LocalMachine;
+inline constexpr RegistryRoot HKEY_CURRENT_USER = RegistryRoot::CurrentUser;
+
+// Registry value types, with the registry's own numbers.
+inline constexpr uint32_t REG_NONE = 0;
+inline constexpr uint32_t REG_SZ = 1;
+inline constexpr uint32_t REG_EXPAND_SZ = 2;
+inline constexpr uint32_t REG_BINARY = 3;
+inline constexpr uint32_t REG_DWORD = 4;
+inline constexpr uint32_t REG_MULTI_SZ = 7;
+
+struct RegistryValue {
+  uint32_t type = REG_NONE;
+  std::vector<uint8_t> data;
+};
+
+// The text a value holds: string types end at their first zero byte (stored
+// strings need not carry one), every other type gives all its bytes.
+std::string RegistryValueText(const RegistryValue& value);
+
+// Lengths are in bytes (names are narrow strings).
+struct KeyInfo {
+  uint32_t subKeyCount = 0;
+  uint32_t maxSubKeyNameLength = 0;
+  uint32_t valueCount = 0;
+  uint32_t maxValueNameLength = 0;
+  uint32_t maxValueDataSize = 0;
+  uint64_t lastWriteTime = 0;  // 100-ns intervals since 1601-01-01 UTC, as the registry counts
+};
+
+enum class RegistryAccess {
+  ReadWrite,  // creates the file when missing; falls back to ReadOnly when it is not writable
+  ReadOnly,   // no write access: every write fails, a missing file opens nothing
+};
+
+// One open root. Cheap to open; thread-compatible (one thread at a time per
+// object, any number of objects and processes on the same file).
+class RegistryStore {
+ public:
+  ~RegistryStore();
+  RegistryStore(const RegistryStore&) = delete;
+  RegistryStore& operator=(const RegistryStore&) = delete;
+
+  // Opens the root's file under BaseFolder(). On failure returns null, and a
+  // message naming the file goes to *error (when given) and, for a file that
+  // exists but cannot be used, to stderr.
+  static std::shared_ptr<RegistryStore> Open(RegistryRoot root, std::string* error = nullptr,
+                                             RegistryAccess access = RegistryAccess::ReadWrite);
+  // The file that holds a root under the current base folder.
+  static std::string FilePath(RegistryRoot root);
+
+  RegistryRoot root() const { return root_; }
+  bool writable() const { return access_ == RegistryAccess::ReadWrite; }
+
+  // Path "" is the root itself, which always exists. Empty path components
+  // ("A\\B", a trailing "\") are ignored.
+  bool KeyExists(std::string_view path);
+  // Creates the key and any missing parents; true when it exists afterwards.
+  bool CreateKey(std::string_view path);
+  // Deletes the key with all its subkeys and values. The root cannot be deleted.
+  bool DeleteKey(std::string_view path);
+
+  std::optional<RegistryValue> GetValue(std::string_view path, std::string_view name);
+  // The key must exist. A value keeps the spelling of its name from its first write.
+  bool SetValue(std::string_view path, std::string_view name, uint32_t type, ByteSpan data);
+  bool DeleteValue(std::string_view path, std::string_view name);
+
+  // Subkeys in case-insensitive alphabetical order; values in creation order.
+  std::vector<std::string> SubKeyNames(std::string_view path);
+  std::vector<std::string> ValueNames(std::string_view path);
+  std::optional<KeyInfo> QueryKeyInfo(std::string_view path);
+
+  // Source of last-write times (default: the system's wall clock).
+  void SetTimeSource(std::function<uint64_t()> now) { now_ = std::move(now); }
+
+ private:
+  RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db, std::string file);
+
+  class Statement;
+  class Transaction;
+  bool Fail(const char* operation);
+  std::optional<int64_t> KeyId(std::string_view normalizedLower);
+  std::optional<int64_t> CreateKeyLocked(const std::vector<std::string>& parts);
+  void Touch(int64_t keyId);
+  std::optional<std::string> StoredValueName(int64_t keyId, std::string_view nameLower);
+  void MirrorAutostart(std::string_view pathLower, std::string_view storedName,
+                       const RegistryValue* value);
+
+  RegistryRoot root_;
+  RegistryAccess access_;
+  sqlite3* db_;
+  std::string file_;
+  std::function<uint64_t()> now_;
+};
