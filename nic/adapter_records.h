@@ -46,6 +46,8 @@ struct DynamicProperty {
   uint32_t spare4 = 0;
   uint32_t spare5 = 0;
   uint32_t bandFilter = kBandFilterAll;
+
+  bool operator==(const DynamicProperty&) const = default;
 };
 
 // The card's capabilities, read once per adapter selection.
@@ -77,6 +79,8 @@ struct StaticProperty {
   char spareTexts[2][kPropertyTextSize] = {};
   uint32_t spareU32 = 0;
   uint32_t supplicantOption = 0;
+
+  bool operator==(const StaticProperty&) const = default;
 };
 
 // NDIS_802_11_CONFIGURATION with its frequency-hopping part.
