@@ -208,14 +208,6 @@ static_assert(RowsTileTheBlob(), "profile field rows must tile the 672 + 488 byt
 
 std::span<const ProfileField> ProfileFields() { return kFields; }
 
-std::span<const ProfileField> CommonProfileFields() {
-  return ProfileFields().first(kCommonFieldCount);
-}
-
-std::span<const ProfileField> ChipProfileFields() {
-  return ProfileFields().subspan(kCommonFieldCount);
-}
-
 bool IsSecretField(std::string_view name) {
   for (const ProfileField& field : kFields) {
     if (field.name == name) return field.secret;

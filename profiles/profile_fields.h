@@ -35,8 +35,6 @@ inline constexpr uint32_t kProfileBlobSize = kCommonBlobSize + kChipBlobSize;
 
 // All rows in blob order: the common part, then the chip part.
 std::span<const ProfileField> ProfileFields();
-std::span<const ProfileField> CommonProfileFields();
-std::span<const ProfileField> ChipProfileFields();
 
 // True for the rows that hold keys, passphrases or passwords; such values
 // never go into a log.
