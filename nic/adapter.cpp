@@ -97,7 +97,7 @@ bool CAdapter::GetDynamicProperty(DynamicProperty& record) {
     record.linkSpeed = static_cast<uint8_t>(*speed / 10000);
   queryInto(ndis::OID_802_11_INFRASTRUCTURE_MODE, record.infrastructureMode);
 
-  CopyToFixed(record.ssid, {});
+  CopyToFixed(record.ssid, "");
   std::array<uint8_t, ndis::kSsidRecordSize> ssid{};
   if (QueryOid(ndis::OID_802_11_SSID, ssid).ok) {
     const uint32_t length = ReadU32LE(ssid, 0);
