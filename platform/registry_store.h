@@ -41,6 +41,10 @@ struct RegistryValue {
 // The text a value holds: string types end at their first zero byte (stored
 // strings need not carry one), every other type gives all its bytes.
 std::string RegistryValueText(const RegistryValue& value);
+// How texts and numbers are stored: a text with its terminating zero (REG_SZ),
+// a 32-bit number as 4 little-endian bytes (REG_DWORD).
+std::vector<uint8_t> RegistryStringBytes(std::string_view text);
+std::vector<uint8_t> RegistryDwordBytes(uint32_t value);
 
 // Lengths are in bytes (names are narrow strings).
 struct KeyInfo {
@@ -100,15 +104,10 @@ class RegistryStore {
  private:
   RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db, std::string file);
 
-  class Statement;
-  class Transaction;
   bool Fail(const char* operation);
-  std::optional<int64_t> KeyId(std::string_view normalizedLower);
-  std::optional<int64_t> CreateKeyLocked(const std::vector<std::string>& parts);
+  std::optional<int64_t> KeyId(std::string_view pathLower);
   void Touch(int64_t keyId);
   std::optional<std::string> StoredValueName(int64_t keyId, std::string_view nameLower);
-  void MirrorAutostart(std::string_view pathLower, std::string_view storedName,
-                       const RegistryValue* value);
 
   RegistryRoot root_;
   RegistryAccess access_;

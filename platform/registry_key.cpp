@@ -1,0 +1,134 @@
+#include "platform/registry_key.h"
+
+#include <algorithm>
+
+#include "platform/trace.h"
+
+RegistryValueKind KindOfRegistryType(uint32_t type) {
+  switch (type) {
+    case REG_SZ: return RegistryValueKind::String;
+    case REG_EXPAND_SZ: return RegistryValueKind::ExpandableString;
+    case REG_MULTI_SZ: return RegistryValueKind::MultiString;
+    case REG_DWORD: return RegistryValueKind::Number;
+    case REG_BINARY: return RegistryValueKind::Binary;
+    default: return RegistryValueKind::None;
+  }
+}
+
+CRegistryKey::CRegistryKey()
+    : CRegistryKey([](RegistryRoot root) { return RegistryStore::Open(root); }) {}
+
+CRegistryKey::CRegistryKey(StoreOpener opener) : opener_(std::move(opener)) {}
+
+CRegistryKey::~CRegistryKey() { CloseKey(); }
+
+void CRegistryKey::SetRoot(RegistryRoot root) {
+  if (root == root_) return;
+  root_ = root;
+  CloseKey();
+}
+
+void CRegistryKey::CloseKey() {
+  openKey_.reset();
+  currentPath_.clear();
+}
+
+bool CRegistryKey::OpenKey(std::string_view path) { return Open(path, false); }
+
+bool CRegistryKey::OpenOrCreateKey(std::string_view path, bool create) { return Open(path, create); }
+
+bool CRegistryKey::Open(std::string_view path, bool create) {
+  const bool absolute = !path.empty() && path.front() == '\\';
+  const std::string_view subPath = absolute ? path.substr(1) : path;
+  const bool fromOpenKey = !absolute && openKey_.has_value();
+
+  // The open key always belongs to the current root, so its store serves both.
+  std::shared_ptr<RegistryStore> store = openKey_ ? openKey_->store : opener_(root_);
+  if (!store) return false;
+  std::string storePath = fromOpenKey ? openKey_->storePath : "";
+  if (!storePath.empty() && !subPath.empty()) storePath += '\\';
+  storePath += subPath;
+
+  // A key that cannot be created (no write access) may still open for reading.
+  const bool opened = (create && !subPath.empty() && store->CreateKey(storePath)) ||
+                      store->KeyExists(storePath);
+  if (!opened) return false;
+
+  currentPath_ = fromOpenKey ? currentPath_ + "\\" + std::string(subPath) : std::string(subPath);
+  openKey_ = OpenedKey{std::move(store), std::move(storePath)};
+  return true;
+}
+
+CRegistryKey::ValueInfo CRegistryKey::GetValueInfo(std::string_view name) {
+  const auto value = openKey_ ? openKey_->store->GetValue(openKey_->storePath, name) : std::nullopt;
+  if (!value) {
+    WLAN_TRACE("Query %s Failed!\n", std::string(name).c_str());
+    return {};
+  }
+  return {true, KindOfRegistryType(value->type), static_cast<uint32_t>(value->data.size())};
+}
+
+bool CRegistryKey::ValueExists(std::string_view name) { return GetValueInfo(name).ok; }
+
+int64_t CRegistryKey::GetValueSize(std::string_view name) {
+  const ValueInfo info = GetValueInfo(name);
+  return info.ok ? int64_t{info.size} : -1;
+}
+
+std::string CRegistryKey::ReadString(std::string_view name) {
+  const int64_t size = GetValueSize(name);
+  if (size <= 0) return "";
+  auto value = openKey_->store->GetValue(openKey_->storePath, name);
+  if (!value) {
+    WLAN_TRACE("Query %s Failed!\n", std::string(name).c_str());
+    return "";
+  }
+  // Never more than the size asked about, even if a writer has grown the value since.
+  value->data.resize(std::min(value->data.size(), static_cast<size_t>(size)));
+  return RegistryValueText(*value);
+}
+
+void CRegistryKey::WriteValue(std::string_view name, uint32_t type, ByteSpan data) {
+  if (!openKey_ || !openKey_->store->SetValue(openKey_->storePath, name, type, data))
+    WLAN_TRACE("\nSet [Path:%s] %s Failed!", currentPath_.c_str(), std::string(name).c_str());
+}
+
+void CRegistryKey::WriteString(std::string_view name, std::string_view text) {
+  WriteValue(name, REG_SZ, RegistryStringBytes(text));
+}
+
+void CRegistryKey::WriteDword(std::string_view name, uint32_t value) {
+  if (dwordAsText_ != 0)
+    WriteString(name, std::to_string(static_cast<int32_t>(value)));
+  else
+    WriteValue(name, REG_DWORD, RegistryDwordBytes(value));
+}
+
+bool CRegistryKey::DeleteValue(std::string_view name) {
+  return openKey_ && openKey_->store->DeleteValue(openKey_->storePath, name);
+}
+
+bool CRegistryKey::QueryKeyInfo(KeyInformation& info) {
+  info = {};
+  const auto stored = openKey_ ? openKey_->store->QueryKeyInfo(openKey_->storePath) : std::nullopt;
+  if (!stored) return false;
+  info.subKeyCount = stored->subKeyCount;
+  info.maxSubKeyNameLength = stored->maxSubKeyNameLength * 2;
+  info.valueCount = stored->valueCount;
+  info.maxValueNameLength = stored->maxValueNameLength * 2;
+  info.maxValueDataSize = stored->maxValueDataSize;
+  info.lastWriteTime = stored->lastWriteTime;
+  return true;
+}
+
+void CRegistryKey::EnumSubKeys(std::vector<std::string>& names) {
+  names.clear();
+  KeyInformation info;
+  if (QueryKeyInfo(info)) names = openKey_->store->SubKeyNames(openKey_->storePath);
+}
+
+void CRegistryKey::EnumValueNames(std::vector<std::string>& names) {
+  names.clear();
+  KeyInformation info;
+  if (QueryKeyInfo(info)) names = openKey_->store->ValueNames(openKey_->storePath);
+}

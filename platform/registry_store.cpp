@@ -1,0 +1,514 @@
+#include "platform/registry_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/autostart.h"
+#include "platform/base_folder.h"
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 5000;
+constexpr int64_t kRootKeyId = 1;
+
+// Keys live in one flat table under their lower-cased full path, so a lookup
+// is one indexed query and a subtree is one range ("p\" up to "p]": the
+// backslash and the next byte after it).
+constexpr const char* kSchema = R"sql(
+CREATE TABLE keys(
+  id INTEGER PRIMARY KEY,
+  path_lower TEXT NOT NULL UNIQUE,
+  parent_id INTEGER,
+  name TEXT NOT NULL,
+  last_write INTEGER NOT NULL);
+CREATE INDEX keys_by_parent ON keys(parent_id, path_lower);
+CREATE TABLE vals(
+  id INTEGER PRIMARY KEY,
+  key_id INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  name_lower TEXT NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  UNIQUE(key_id, name_lower));
+)sql";
+
+constexpr const char* kSubtree = "(path_lower = ?1 OR (path_lower >= ?1 || '\\' AND path_lower < ?1 || ']'))";
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+std::vector<std::string> PathParts(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string JoinLower(const std::vector<std::string>& parts, size_t count) {
+  std::string joined;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) joined += '\\';
+    joined += LowerAscii(parts[i]);
+  }
+  return joined;
+}
+
+std::string NormalizedLower(std::string_view path) {
+  const auto parts = PathParts(path);
+  return JoinLower(parts, parts.size());
+}
+
+uint64_t SystemFileTime() {
+  constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return kUnixEpochAsFileTime +
+         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100);
+}
+
+const char* RootFileName(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::LocalMachine: return "HKLM.sqlite3";
+    case RegistryRoot::CurrentUser: return "HKCU.sqlite3";
+  }
+  return "";
+}
+
+bool IsRunKey(RegistryRoot root, std::string_view pathLower) {
+  return root == RegistryRoot::LocalMachine && pathLower == LowerAscii(kRunKeyPath);
+}
+
+}  // namespace
+
+std::string RegistryValueText(const RegistryValue& value) {
+  if (value.type == REG_SZ || value.type == REG_EXPAND_SZ)
+    return ReadFixedText(value.data, 0, value.data.size());
+  return std::string(value.data.begin(), value.data.end());
+}
+
+std::vector<uint8_t> RegistryStringBytes(std::string_view text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return bytes;
+}
+
+std::vector<uint8_t> RegistryDwordBytes(uint32_t value) {
+  std::vector<uint8_t> bytes(4);
+  WriteU32LE(bytes, 0, value);
+  return bytes;
+}
+
+namespace {
+
+// Prepared statement that finalizes itself; binds by position from 1.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool ok() const { return stmt_ != nullptr; }
+  Statement& Bind(int index, std::string_view text) {
+    if (stmt_) sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return *this;
+  }
+  Statement& Bind(int index, int64_t number) {
+    if (stmt_) sqlite3_bind_int64(stmt_, index, number);
+    return *this;
+  }
+  Statement& BindBlob(int index, ByteSpan bytes) {
+    // An empty span may carry a null pointer, which would bind NULL instead of an empty blob.
+    static const uint8_t kNothing = 0;
+    if (stmt_)
+      sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kNothing : bytes.data(), bytes.size(),
+                          SQLITE_TRANSIENT);
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
+  bool Run() { return Step() == SQLITE_DONE; }
+  int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
+  std::string Text(int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : "";
+  }
+  std::vector<uint8_t> Blob(int column) {
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Rolls back unless committed, so every early return leaves the file as it was.
+class Transaction {
+ public:
+  Transaction(sqlite3* db, bool write) : db_(db) {
+    open_ = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~Transaction() {
+    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  bool ok() const { return open_; }
+  bool Commit() {
+    if (!open_) return false;
+    open_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+
+ private:
+  sqlite3* db_;
+  bool open_ = false;
+};
+
+bool Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// One-row integer answer of a pragma or query; nullopt when it fails.
+std::optional<int64_t> QueryInt(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  std::optional<int64_t> result;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    result = sqlite3_column_int64(stmt, 0);
+  sqlite3_finalize(stmt);
+  return result;
+}
+
+std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
+  sqlite3_stmt* stmt = nullptr;
+  std::optional<std::string> result;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    result = text ? text : "";
+  }
+  sqlite3_finalize(stmt);
+  return result;
+}
+
+// Switching to WAL needs a moment alone with the file; another process that
+// opens the same fresh file at the same time can make it report busy once.
+bool EnableWal(sqlite3* db) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const auto mode = QueryText(db, "PRAGMA journal_mode=WAL");
+    if (mode && *mode == "wal") return true;
+    if (sqlite3_errcode(db) != SQLITE_BUSY && sqlite3_errcode(db) != SQLITE_LOCKED) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+// Brings a fresh file to the current schema; refuses files that hold anything else.
+bool PrepareSchema(sqlite3* db, std::string* problem) {
+  if (!Exec(db, "BEGIN IMMEDIATE")) {
+    *problem = sqlite3_errmsg(db);
+    return false;
+  }
+  bool ready = false;
+  const auto version = QueryInt(db, "PRAGMA user_version");
+  const auto tables = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
+  if (!version || !tables) {
+    *problem = sqlite3_errmsg(db);
+  } else if (*version == kSchemaVersion) {
+    ready = true;
+  } else if (*version == 0 && *tables == 0) {
+    ready = Exec(db, kSchema) &&
+            Exec(db, "INSERT INTO keys(id, path_lower, parent_id, name, last_write) VALUES(1, '', NULL, '', 0)") &&
+            Exec(db, "PRAGMA user_version = 1");
+    if (!ready) *problem = sqlite3_errmsg(db);
+  } else {
+    *problem = "not a registry file of this program (format " + std::to_string(*version) + ")";
+  }
+  if (ready && Exec(db, "COMMIT")) return true;
+  if (ready) *problem = sqlite3_errmsg(db);
+  Exec(db, "ROLLBACK");
+  return false;
+}
+
+std::shared_ptr<RegistryStore> Refuse(const std::string& message, std::string* error, bool loud) {
+  if (loud) std::fprintf(stderr, "registry: %s\n", message.c_str());
+  if (error) *error = message;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string RegistryStore::FilePath(RegistryRoot root) {
+  return BaseFolder() + "/registry/" + RootFileName(root);
+}
+
+std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::string* error,
+                                                   RegistryAccess access) {
+  const std::string file = FilePath(root);
+  const bool exists = ::access(file.c_str(), F_OK) == 0;
+  if (access == RegistryAccess::ReadWrite) {
+    if (exists && ::access(file.c_str(), R_OK | W_OK) != 0) {
+      access = RegistryAccess::ReadOnly;
+    } else if (!exists) {
+      // Created here rather than by SQLite so that it is private from its
+      // first byte; SQLite gives its side files the same mode.
+      if (!EnsurePrivateFolder(BaseFolder() + "/registry"))
+        return Refuse("cannot create the folder of " + file + ": " + std::strerror(errno), error, true);
+      const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd < 0 && errno != EEXIST)
+        return Refuse("cannot create " + file + ": " + std::strerror(errno), error, true);
+      if (fd >= 0) ::close(fd);
+    }
+  } else if (!exists) {
+    return Refuse(file + " does not exist", error, false);
+  }
+
+  const int flags = (access == RegistryAccess::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+                    SQLITE_OPEN_NOMUTEX;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    const std::string message = "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_close(db);
+    return Refuse(message, error, true);
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+  // Check the file before anything writes to it: a damaged file must stay
+  // exactly as it is, for whoever wants to rescue it.
+  std::string problem;
+  const auto check = QueryText(db, "PRAGMA quick_check");
+  if (!check) {
+    problem = sqlite3_errmsg(db);
+  } else if (*check != "ok") {
+    problem = "damaged (" + *check + ")";
+  } else if (access == RegistryAccess::ReadWrite) {
+    if (!EnableWal(db))
+      problem = sqlite3_errmsg(db);
+    else if (Exec(db, "PRAGMA synchronous=NORMAL"))
+      PrepareSchema(db, &problem);
+    else
+      problem = sqlite3_errmsg(db);
+  } else if (QueryInt(db, "PRAGMA user_version").value_or(-1) != kSchemaVersion) {
+    problem = "not a registry file of this program";
+  }
+  if (!problem.empty()) {
+    sqlite3_close(db);
+    return Refuse("cannot use " + file + ": " + problem + "; the file was left untouched", error, true);
+  }
+  return std::shared_ptr<RegistryStore>(new RegistryStore(root, access, db, file));
+}
+
+RegistryStore::RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db, std::string file)
+    : root_(root), access_(access), db_(db), file_(std::move(file)), now_(SystemFileTime) {}
+
+RegistryStore::~RegistryStore() { sqlite3_close(db_); }
+
+bool RegistryStore::Fail(const char* operation) {
+  const int code = sqlite3_errcode(db_);
+  if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+    std::fprintf(stderr, "registry: %s on %s failed: %s\n", operation, file_.c_str(), sqlite3_errmsg(db_));
+  return false;
+}
+
+std::optional<int64_t> RegistryStore::KeyId(std::string_view pathLower) {
+  Statement find(db_, "SELECT id FROM keys WHERE path_lower = ?1");
+  if (find.Bind(1, pathLower).Step() != SQLITE_ROW) return std::nullopt;
+  return find.Int(0);
+}
+
+void RegistryStore::Touch(int64_t keyId) {
+  Statement touch(db_, "UPDATE keys SET last_write = ?2 WHERE id = ?1");
+  touch.Bind(1, keyId).Bind(2, static_cast<int64_t>(now_())).Run();
+}
+
+std::optional<std::string> RegistryStore::StoredValueName(int64_t keyId, std::string_view nameLower) {
+  Statement find(db_, "SELECT name FROM vals WHERE key_id = ?1 AND name_lower = ?2");
+  if (find.Bind(1, keyId).Bind(2, nameLower).Step() != SQLITE_ROW) return std::nullopt;
+  return find.Text(0);
+}
+
+bool RegistryStore::KeyExists(std::string_view path) { return KeyId(NormalizedLower(path)).has_value(); }
+
+bool RegistryStore::CreateKey(std::string_view path) {
+  if (!writable()) return false;
+  const auto parts = PathParts(path);
+  if (KeyId(JoinLower(parts, parts.size()))) return true;
+
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) return Fail("CreateKey");
+  int64_t parent = kRootKeyId;
+  for (size_t depth = 1; depth <= parts.size(); ++depth) {
+    const std::string lower = JoinLower(parts, depth);
+    if (const auto existing = KeyId(lower)) {
+      parent = *existing;
+      continue;
+    }
+    Statement insert(db_,
+                     "INSERT INTO keys(path_lower, parent_id, name, last_write) VALUES(?1, ?2, ?3, ?4)");
+    if (!insert.Bind(1, lower).Bind(2, parent).Bind(3, parts[depth - 1]).Bind(4, static_cast<int64_t>(now_())).Run())
+      return Fail("CreateKey");
+    Touch(parent);
+    parent = sqlite3_last_insert_rowid(db_);
+  }
+  return transaction.Commit() || Fail("CreateKey");
+}
+
+bool RegistryStore::DeleteKey(std::string_view path) {
+  const std::string lower = NormalizedLower(path);
+  if (!writable() || lower.empty()) return false;
+
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) return Fail("DeleteKey");
+  if (!KeyId(lower)) return false;
+  Statement parentOf(db_, "SELECT parent_id FROM keys WHERE path_lower = ?1");
+  if (parentOf.Bind(1, lower).Step() != SQLITE_ROW) return Fail("DeleteKey");
+  const int64_t parent = parentOf.Int(0);
+
+  // Entries mirrored from a Run key inside the subtree go with it.
+  std::vector<std::string> runValues;
+  const std::string runLower = LowerAscii(kRunKeyPath);
+  if (root_ == RegistryRoot::LocalMachine &&
+      (runLower == lower || runLower.starts_with(lower + "\\"))) {
+    runValues = ValueNames(runLower);
+  }
+
+  Statement values(db_, (std::string("DELETE FROM vals WHERE key_id IN (SELECT id FROM keys WHERE ") +
+                         kSubtree + ")").c_str());
+  Statement keys(db_, (std::string("DELETE FROM keys WHERE ") + kSubtree).c_str());
+  if (!values.Bind(1, lower).Run() || !keys.Bind(1, lower).Run()) return Fail("DeleteKey");
+  Touch(parent);
+  if (!transaction.Commit()) return Fail("DeleteKey");
+  for (const auto& name : runValues) MirrorRunValue(name, nullptr);
+  return true;
+}
+
+std::optional<RegistryValue> RegistryStore::GetValue(std::string_view path, std::string_view name) {
+  Statement find(db_,
+                 "SELECT v.type, v.data FROM vals v JOIN keys k ON v.key_id = k.id "
+                 "WHERE k.path_lower = ?1 AND v.name_lower = ?2");
+  const int step = find.Bind(1, NormalizedLower(path)).Bind(2, LowerAscii(name)).Step();
+  if (step != SQLITE_ROW) {
+    if (step != SQLITE_DONE) Fail("GetValue");
+    return std::nullopt;
+  }
+  return RegistryValue{static_cast<uint32_t>(find.Int(0)), find.Blob(1)};
+}
+
+bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint32_t type, ByteSpan data) {
+  if (!writable()) return false;
+  const std::string lower = NormalizedLower(path);
+  const std::string nameLower = LowerAscii(name);
+
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) return Fail("SetValue");
+  const auto keyId = KeyId(lower);
+  if (!keyId) return false;
+  Statement upsert(db_,
+                   "INSERT INTO vals(key_id, name, name_lower, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+                   "ON CONFLICT(key_id, name_lower) DO UPDATE SET type = excluded.type, data = excluded.data");
+  if (!upsert.Bind(1, *keyId).Bind(2, name).Bind(3, nameLower).Bind(4, int64_t{type}).BindBlob(5, data).Run())
+    return Fail("SetValue");
+  Touch(*keyId);
+  const std::string storedName = StoredValueName(*keyId, nameLower).value_or(std::string(name));
+  if (!transaction.Commit()) return Fail("SetValue");
+
+  if (IsRunKey(root_, lower)) {
+    const RegistryValue value{type, std::vector<uint8_t>(data.begin(), data.end())};
+    MirrorRunValue(storedName, &value);
+  }
+  return true;
+}
+
+bool RegistryStore::DeleteValue(std::string_view path, std::string_view name) {
+  if (!writable()) return false;
+  const std::string lower = NormalizedLower(path);
+  const std::string nameLower = LowerAscii(name);
+
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) return Fail("DeleteValue");
+  const auto keyId = KeyId(lower);
+  if (!keyId) return false;
+  const auto storedName = StoredValueName(*keyId, nameLower);
+  if (!storedName) return false;
+  Statement remove(db_, "DELETE FROM vals WHERE key_id = ?1 AND name_lower = ?2");
+  if (!remove.Bind(1, *keyId).Bind(2, nameLower).Run()) return Fail("DeleteValue");
+  Touch(*keyId);
+  if (!transaction.Commit()) return Fail("DeleteValue");
+
+  if (IsRunKey(root_, lower)) MirrorRunValue(*storedName, nullptr);
+  return true;
+}
+
+std::vector<std::string> RegistryStore::SubKeyNames(std::string_view path) {
+  std::vector<std::string> names;
+  Statement list(db_,
+                 "SELECT c.name FROM keys c JOIN keys k ON c.parent_id = k.id "
+                 "WHERE k.path_lower = ?1 ORDER BY c.path_lower, c.name");
+  list.Bind(1, NormalizedLower(path));
+  int step;
+  while ((step = list.Step()) == SQLITE_ROW) names.push_back(list.Text(0));
+  if (step != SQLITE_DONE) Fail("SubKeyNames");
+  return names;
+}
+
+std::vector<std::string> RegistryStore::ValueNames(std::string_view path) {
+  std::vector<std::string> names;
+  Statement list(db_,
+                 "SELECT v.name FROM vals v JOIN keys k ON v.key_id = k.id "
+                 "WHERE k.path_lower = ?1 ORDER BY v.id");
+  list.Bind(1, NormalizedLower(path));
+  int step;
+  while ((step = list.Step()) == SQLITE_ROW) names.push_back(list.Text(0));
+  if (step != SQLITE_DONE) Fail("ValueNames");
+  return names;
+}
+
+std::optional<KeyInfo> RegistryStore::QueryKeyInfo(std::string_view path) {
+  Transaction snapshot(db_, false);
+  Statement key(db_, "SELECT id, last_write FROM keys WHERE path_lower = ?1");
+  const int step = key.Bind(1, NormalizedLower(path)).Step();
+  if (step != SQLITE_ROW) {
+    if (step != SQLITE_DONE) Fail("QueryKeyInfo");
+    return std::nullopt;
+  }
+  KeyInfo info;
+  const int64_t id = key.Int(0);
+  info.lastWriteTime = static_cast<uint64_t>(key.Int(1));
+
+  Statement subKeys(db_,
+                    "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE parent_id = ?1");
+  Statement values(db_,
+                   "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0), "
+                   "coalesce(max(length(data)), 0) FROM vals WHERE key_id = ?1");
+  if (subKeys.Bind(1, id).Step() != SQLITE_ROW || values.Bind(1, id).Step() != SQLITE_ROW) {
+    Fail("QueryKeyInfo");
+    return std::nullopt;
+  }
+  info.subKeyCount = static_cast<uint32_t>(subKeys.Int(0));
+  info.maxSubKeyNameLength = static_cast<uint32_t>(subKeys.Int(1));
+  info.valueCount = static_cast<uint32_t>(values.Int(0));
+  info.maxValueNameLength = static_cast<uint32_t>(values.Int(1));
+  info.maxValueDataSize = static_cast<uint32_t>(values.Int(2));
+  return info;
+}

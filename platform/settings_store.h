@@ -1,0 +1,36 @@
+// The per-user settings store: integers and texts by section and value name,
+// kept under HKEY_CURRENT_USER "Software\<company>\<application>\<section>";
+// integers as REG_DWORD, texts as REG_SZ.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kDefaultSettingsCompany = "Tessaly, Inc.";
+
+class SettingsStore {
+ public:
+  explicit SettingsStore(std::string applicationName,
+                         std::string company = std::string(kDefaultSettingsCompany));
+
+  // A missing value, or one of another type, reads as the default.
+  int GetInt(std::string_view section, std::string_view name, int defaultValue) const;
+  std::string GetString(std::string_view section, std::string_view name,
+                        std::string_view defaultValue = {}) const;
+  // Create the section when it is missing; false when the store refuses the write.
+  bool WriteInt(std::string_view section, std::string_view name, int value) const;
+  bool WriteString(std::string_view section, std::string_view name, std::string_view text) const;
+  bool DeleteValue(std::string_view section, std::string_view name) const;
+
+  // "Software\<company>\<application>\<section>".
+  std::string SectionPath(std::string_view section) const;
+
+ private:
+  bool Write(std::string_view section, std::string_view name, uint32_t type,
+             const std::vector<uint8_t>& data) const;
+
+  std::string applicationName_;
+  std::string company_;
+};
