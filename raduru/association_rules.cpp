@@ -1,0 +1,135 @@
+#include "raduru/association_rules.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace raduru {
+namespace {
+
+bool Contains(const std::vector<uint8_t>& list, uint8_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool OpenOrAutomatic(uint32_t authenticationMode) {
+  return authenticationMode == ndis::Ndis802_11AuthModeOpen ||
+         authenticationMode == ndis::Ndis802_11AuthModeAutoSwitch;
+}
+
+bool EncryptionOff(uint32_t encryptionStatus) {
+  return encryptionStatus == ndis::Ndis802_11WEPDisabled ||
+         encryptionStatus == ndis::Ndis802_11WEPKeyAbsent ||
+         encryptionStatus == ndis::Ndis802_11WEPNotSupported;
+}
+
+const WepKeySlot* TransmitKey(const CardSettings& settings) {
+  if (!settings.transmitKey) return nullptr;
+  const WepKeySlot& slot = settings.wepKeys[*settings.transmitKey];
+  return slot.length == 0 ? nullptr : &slot;
+}
+
+bool WepAccepted(const CardSettings& settings, const ScenarioNetwork& network) {
+  if (settings.encryptionStatus != ndis::Ndis802_11WEPEnabled) return false;
+  const uint32_t mode = settings.authenticationMode;
+  const bool authenticationFits =
+      mode == ndis::Ndis802_11AuthModeAutoSwitch ||
+      (mode == ndis::Ndis802_11AuthModeShared && network.wepSharedAuthentication) ||
+      (mode == ndis::Ndis802_11AuthModeOpen && !network.wepSharedAuthentication);
+  const WepKeySlot* key = TransmitKey(settings);
+  return authenticationFits && key != nullptr && key->length == network.wepKey.size() &&
+         std::equal(network.wepKey.begin(), network.wepKey.end(), key->bytes.begin());
+}
+
+bool WpaAccepted(const CardSettings& settings, const ScenarioNetwork& network) {
+  const uint32_t mode = settings.authenticationMode;
+  const bool wpa2 =
+      mode == ndis::Ndis802_11AuthModeWPA2 || mode == ndis::Ndis802_11AuthModeWPA2PSK;
+  const bool psk = UsesPreSharedKey(mode);
+  const auto& suites = wpa2 ? network.rsn : network.wpa;
+  if (!suites) return false;
+  uint8_t cipher = 0;
+  if (settings.encryptionStatus == ndis::Ndis802_11Encryption2Enabled) cipher = kCipherTkip;
+  if (settings.encryptionStatus == ndis::Ndis802_11Encryption3Enabled) cipher = kCipherCcmp;
+  return cipher != 0 && Contains(suites->pairwise, cipher) &&
+         Contains(suites->keyManagement, psk ? kAkmPsk : kAkmIeee8021x);
+}
+
+std::string UpperCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+}  // namespace
+
+bool ModeAccepts(uint32_t infrastructureMode, bool adHoc) {
+  switch (infrastructureMode) {
+    case ndis::Ndis802_11IBSS: return adHoc;
+    case ndis::Ndis802_11Infrastructure: return !adHoc;
+    case ndis::Ndis802_11AutoUnknown: return true;
+    default: return false;
+  }
+}
+
+bool NeedsSupplicant(uint32_t authenticationMode) {
+  switch (authenticationMode) {
+    case ndis::Ndis802_11AuthModeWPA:
+    case ndis::Ndis802_11AuthModeWPAPSK:
+    case ndis::Ndis802_11AuthModeWPA2:
+    case ndis::Ndis802_11AuthModeWPA2PSK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool UsesPreSharedKey(uint32_t authenticationMode) {
+  return authenticationMode == ndis::Ndis802_11AuthModeWPAPSK ||
+         authenticationMode == ndis::Ndis802_11AuthModeWPA2PSK;
+}
+
+bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network) {
+  const bool wpaSettings = NeedsSupplicant(settings.authenticationMode);
+  if (network.wpa || network.rsn) return wpaSettings && WpaAccepted(settings, network);
+  if (wpaSettings) return false;
+  if (network.privacy) return WepAccepted(settings, network);
+  return EncryptionOff(settings.encryptionStatus) && OpenOrAutomatic(settings.authenticationMode);
+}
+
+bool CanStartAdHoc(const CardSettings& settings) {
+  if (settings.authenticationMode > ndis::Ndis802_11AuthModeAutoSwitch) return false;
+  if (settings.encryptionStatus == ndis::Ndis802_11WEPEnabled) return TransmitKey(settings) != nullptr;
+  return EncryptionOff(settings.encryptionStatus);
+}
+
+bool PskAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& network,
+                 const PairwiseMasterKey& networkKey) {
+  if (!supplicant.wpaEnabled) return false;
+  const auto key = PairwiseMasterKeyFor(supplicant.psk, network.ssid);
+  return key && *key == networkKey;
+}
+
+bool EapAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& network) {
+  if (!supplicant.wpaEnabled || !supplicant.ieee8021xEnabled) return false;
+  const auto& accounts = network.eapAccounts;
+  switch (supplicant.eapType) {
+    case kEapTypeTls: {
+      const std::string thumbprint = UpperCase(supplicant.userCertificate);
+      return !thumbprint.empty() &&
+             std::any_of(accounts.begin(), accounts.end(), [&](const EapAccount& account) {
+               return account.certificateThumbprint == thumbprint;
+             });
+    }
+    case kEapTypeLeap:
+    case kEapTypePeap:
+    case kEapTypeTtls:
+      return !supplicant.userName.empty() &&
+             std::any_of(accounts.begin(), accounts.end(), [&](const EapAccount& account) {
+               return account.userName == supplicant.userName &&
+                      account.password == supplicant.password;
+             });
+    default:
+      return false;
+  }
+}
+
+}  // namespace raduru

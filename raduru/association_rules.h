@@ -1,0 +1,42 @@
+// Whether the card, as it has been set up, gets onto a network: the checks a
+// real card and access point make before a link carries data.
+#pragma once
+
+#include <cstdint>
+
+#include "raduru/card_settings.h"
+#include "raduru/psk.h"
+#include "raduru/scenario.h"
+#include "raduru/supplicant_settings.h"
+
+namespace raduru {
+
+// Infrastructure mode 1 joins access points, 0 ad hoc networks, 2 either.
+bool ModeAccepts(uint32_t infrastructureMode, bool adHoc);
+
+// Privacy, authentication and ciphers agree, and for WEP the transmit key is
+// the network's key. With shared-key authentication a wrong key is refused
+// at authentication; with open authentication it would associate but pass no
+// data, so it is refused here all the same: the link never comes up.
+bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network);
+
+// WPA and WPA2 links (by authentication mode) keep their ports closed until
+// the supplicant has authenticated.
+bool NeedsSupplicant(uint32_t authenticationMode);
+// WPA-PSK and WPA2-PSK: the supplicant proves a pre-shared key, not an account.
+bool UsesPreSharedKey(uint32_t authenticationMode);
+
+// The card can start an ad hoc network of its own: open, or WEP with a
+// transmit key.
+bool CanStartAdHoc(const CardSettings& settings);
+
+// The supplicant's pre-shared key (passphrase or 64 hex digits) gives the
+// network's key.
+bool PskAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& network,
+                 const PairwiseMasterKey& networkKey);
+
+// One of the network's EAP accounts matches: the client certificate's
+// thumbprint for TLS, else user name and password.
+bool EapAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& network);
+
+}  // namespace raduru

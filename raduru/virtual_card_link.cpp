@@ -1,0 +1,278 @@
+// The card in the air: what it hears, which network it joins, and how a
+// link comes up, closes and goes down.
+#include <algorithm>
+
+#include "nic/ndis.h"
+#include "platform/trace.h"
+#include "raduru/air_frames.h"
+#include "raduru/association_rules.h"
+#include "raduru/virtual_card.h"
+
+namespace raduru {
+namespace {
+
+// A card alone in the ad hoc network it started hears itself at full strength.
+constexpr int32_t kOwnAdHocSignalDbm = -40;
+
+bool Contains(const std::vector<uint32_t>& list, uint32_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::string MacText(const MacAddress& mac) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < mac.size(); ++i) {
+    if (i != 0) text += ':';
+    text += kDigits[mac[i] >> 4];
+    text += kDigits[mac[i] & 0xF];
+  }
+  return text;
+}
+
+}  // namespace
+
+VirtualCard::Adapter* VirtualCard::Selected() {
+  if (selected_ < 0) return nullptr;
+  Adapter& adapter = adapters_[static_cast<size_t>(selected_)];
+  return adapter.present ? &adapter : nullptr;
+}
+
+bool VirtualCard::IsSelected(const Adapter& adapter) const {
+  return selected_ >= 0 && &adapters_[static_cast<size_t>(selected_)] == &adapter;
+}
+
+bool VirtualCard::RadioOn(const Adapter& adapter) const {
+  return adapter.hardwareRadio && adapter.softwareRadio;
+}
+
+bool VirtualCard::Hears(const Adapter& adapter, const Network& network) const {
+  return adapter.present && RadioOn(adapter) && network.present &&
+         network.signalDbm >= adapter.config->sensitivityDbm &&
+         Contains(adapter.config->networkTypes, network.config.networkType) &&
+         adapter.channels.CanTune(network.config.frequencyKHz);
+}
+
+void VirtualCard::Scan(Adapter& adapter, uint64_t at) {
+  std::vector<HeardNetwork> heard;
+  for (const auto& network : networks_)
+    if (Hears(adapter, network)) heard.push_back({&network.config, &network.elements, network.signalDbm});
+  BuildBssidList(heard, adapter.config->extendedScanEntries, at * 1000, adapter.scanList);
+}
+
+// The strongest network that fits the wanted SSID, the mode and the security
+// settings; an empty SSID takes the strongest open network that shows its name.
+int VirtualCard::PickNetwork(const Adapter& adapter) const {
+  const std::string& wanted = *adapter.wantedSsid;
+  int best = Adapter::kNoTarget;
+  for (size_t i = 0; i < networks_.size(); ++i) {
+    const Network& network = networks_[i];
+    const ScenarioNetwork& config = network.config;
+    if (!Hears(adapter, network) || !ModeAccepts(adapter.settings.infrastructureMode, config.adHoc))
+      continue;
+    if (wanted.empty() ? config.hidden || config.privacy : config.ssid != wanted) continue;
+    if (!SecurityAccepted(adapter.settings, config)) continue;
+    if (best == Adapter::kNoTarget || network.signalDbm > networks_[best].signalDbm)
+      best = static_cast<int>(i);
+  }
+  return best;
+}
+
+void VirtualCard::StartSearch(Adapter& adapter, uint64_t at) {
+  adapter.target = Adapter::kNoTarget;
+  adapter.linkDueMs = kNever;
+  if (!adapter.wantedSsid) {
+    adapter.link = Link::kIdle;
+    return;
+  }
+  adapter.link = Link::kSearching;
+  if (!adapter.present || !RadioOn(adapter)) return;
+  int target = PickNetwork(adapter);
+  const std::string& wanted = *adapter.wantedSsid;
+  if (target == Adapter::kNoTarget && adapter.settings.infrastructureMode == ndis::Ndis802_11IBSS &&
+      !wanted.empty() && CanStartAdHoc(adapter.settings)) {
+    // Start our own ad hoc network unless one of that name is already on the
+    // air (whose keys did not fit: joining it would carry no data either).
+    const bool nameTaken = std::any_of(networks_.begin(), networks_.end(), [&](const Network& n) {
+      return n.config.adHoc && n.config.ssid == wanted && Hears(adapter, n);
+    });
+    if (!nameTaken) target = Adapter::kOwnAdHoc;
+  }
+  if (target == Adapter::kNoTarget) {
+    WLAN_TRACE("No network fits \"%s\"\n", wanted.c_str());
+    return;
+  }
+  adapter.target = target;
+  adapter.linkSettings = adapter.settings;
+  adapter.link = Link::kAssociating;
+  adapter.linkDueMs = at + kAssociationDelayMs;
+}
+
+void VirtualCard::CompleteAssociation(Adapter& adapter, uint64_t at) {
+  adapter.linkRate = LinkRate(adapter);
+  if (PortControlled(adapter)) {
+    adapter.link = Link::kAwaitingAuthentication;
+    Emit(BackendEventKind::kLog, "Associated with " + LinkName(adapter) + ", ports closed");
+    StartAuthenticationIfReady(adapter, at);
+    return;
+  }
+  Connect(adapter, at);
+}
+
+void VirtualCard::StartAuthenticationIfReady(Adapter& adapter, uint64_t at) {
+  Supplicant& supplicant = adapter.supplicant;
+  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.created || !supplicant.settings)
+    return;
+  supplicant.status = SupplicantState::kAuthenticating;
+  supplicant.dueMs = at + kAuthenticationDelayMs;
+}
+
+void VirtualCard::CompleteAuthentication(Adapter& adapter, uint64_t at) {
+  Supplicant& supplicant = adapter.supplicant;
+  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.settings || adapter.target < 0)
+    return;
+  Network& network = networks_[static_cast<size_t>(adapter.target)];
+  bool accepted = false;
+  if (UsesPreSharedKey(adapter.linkSettings.authenticationMode)) {
+    if (!network.key) network.key = PairwiseMasterKeyFor(network.config.psk, network.config.ssid);
+    accepted = network.key && PskAccepted(*supplicant.settings, network.config, *network.key);
+  } else {
+    accepted = EapAccepted(*supplicant.settings, network.config);
+  }
+  if (!accepted) {
+    supplicant.status = SupplicantState::kRefused;
+    Emit(BackendEventKind::kSupplicantLog, "Authentication with " + LinkName(adapter) + " refused");
+    return;
+  }
+  supplicant.status = SupplicantState::kAuthenticated;
+  Emit(BackendEventKind::kSupplicantLog, "Authenticated with " + LinkName(adapter));
+  Connect(adapter, at);
+}
+
+void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
+  adapter.link = Link::kConnected;
+  adapter.connectedSinceMs = at;
+  if (IsSelected(adapter)) Emit(BackendEventKind::kMediaConnected, "Connected to " + LinkName(adapter));
+}
+
+// Media goes down but the association stays: a WPA link whose
+// authentication ended or is about to run again.
+void VirtualCard::ClosePorts(Adapter& adapter, uint64_t at) {
+  if (adapter.link != Link::kConnected || !PortControlled(adapter)) return;
+  adapter.connectedBeforeMs += at - adapter.connectedSinceMs;
+  adapter.link = Link::kAwaitingAuthentication;
+  if (IsSelected(adapter))
+    Emit(BackendEventKind::kMediaDisconnected, "Ports closed on " + LinkName(adapter));
+}
+
+void VirtualCard::DropLink(Adapter& adapter, uint64_t at) {
+  if (adapter.link == Link::kConnected) {
+    adapter.connectedBeforeMs += at - adapter.connectedSinceMs;
+    if (IsSelected(adapter))
+      Emit(BackendEventKind::kMediaDisconnected, "Disconnected from " + LinkName(adapter));
+  }
+  adapter.link = adapter.wantedSsid ? Link::kSearching : Link::kIdle;
+  adapter.target = Adapter::kNoTarget;
+  adapter.linkDueMs = kNever;
+  Supplicant& supplicant = adapter.supplicant;
+  supplicant.dueMs = kNever;
+  if (supplicant.settings) supplicant.status = SupplicantState::kWaitingForLink;
+}
+
+void VirtualCard::Rejoin(Adapter& adapter, uint64_t at) {
+  DropLink(adapter, at);
+  StartSearch(adapter, at);
+}
+
+// A network changed: links to networks no longer heard go down and look for
+// another fitting network; cards still looking try again.
+void VirtualCard::AirChanged(uint64_t at) {
+  for (auto& adapter : adapters_) {
+    if (!adapter.present) continue;
+    if (adapter.target >= 0 && !Hears(adapter, networks_[static_cast<size_t>(adapter.target)]))
+      Rejoin(adapter, at);
+    else if (adapter.link == Link::kSearching)
+      StartSearch(adapter, at);
+  }
+}
+
+// Radio off drops the link and silences the scan; radio on scans and joins
+// the wanted network again.
+void VirtualCard::RadioChanged(Adapter& adapter, uint64_t at) {
+  if (!adapter.present) return;
+  Scan(adapter, at);
+  Rejoin(adapter, at);
+}
+
+bool VirtualCard::Associated(const Adapter& adapter) const {
+  return adapter.link == Link::kAwaitingAuthentication || adapter.link == Link::kConnected;
+}
+
+bool VirtualCard::PortControlled(const Adapter& adapter) const {
+  return adapter.target >= 0 && NeedsSupplicant(adapter.linkSettings.authenticationMode);
+}
+
+std::string VirtualCard::LinkName(const Adapter& adapter) const {
+  if (adapter.target == Adapter::kOwnAdHoc)
+    return "own ad hoc network \"" + adapter.wantedSsid.value_or("") + "\"";
+  if (adapter.target < 0) return "no network";
+  const ScenarioNetwork& config = networks_[static_cast<size_t>(adapter.target)].config;
+  return "\"" + config.ssid + "\" (" + MacText(config.bssid) + ")";
+}
+
+int32_t VirtualCard::LinkSignalDbm(const Adapter& adapter) const {
+  return adapter.target >= 0 ? networks_[static_cast<size_t>(adapter.target)].signalDbm
+                             : kOwnAdHocSignalDbm;
+}
+
+uint32_t VirtualCard::LinkFrequencyKHz(const Adapter& adapter) const {
+  return adapter.target >= 0 ? networks_[static_cast<size_t>(adapter.target)].config.frequencyKHz
+                             : adapter.linkSettings.dsConfigKHz;
+}
+
+uint32_t VirtualCard::LinkNetworkType(const Adapter& adapter) const {
+  if (!Associated(adapter)) return adapter.settings.networkTypeInUse;
+  if (adapter.target >= 0 &&
+      networks_[static_cast<size_t>(adapter.target)].config.networkType == ndis::Ndis802_11FH)
+    return ndis::Ndis802_11FH;
+  if (IsFiveGigahertz(LinkFrequencyKHz(adapter))) return ndis::Ndis802_11OFDM5;
+  return Contains(adapter.config->networkTypes, ndis::Ndis802_11OFDM24) ? ndis::Ndis802_11OFDM24
+                                                                         : ndis::Ndis802_11DS;
+}
+
+// The fastest rate both ends support, among the desired rates when any of
+// them is common to both.
+uint8_t VirtualCard::LinkRate(const Adapter& adapter) const {
+  const std::vector<uint8_t>& own = adapter.config->supportedRates;
+  const std::vector<uint8_t>& theirs =
+      adapter.target >= 0 ? networks_[static_cast<size_t>(adapter.target)].config.rates : own;
+  const auto& desired = adapter.linkSettings.desiredRates;
+  const auto holds = [](const auto& list, uint8_t rate) {
+    return std::any_of(list.begin(), list.end(), [rate](uint8_t r) { return (r & 0x7F) == rate; });
+  };
+  uint8_t fastest = 0;
+  uint8_t fastestDesired = 0;
+  for (uint8_t rate : theirs) {
+    rate &= 0x7F;
+    if (!holds(own, rate)) continue;
+    fastest = std::max(fastest, rate);
+    if (rate != 0 && holds(desired, rate)) fastestDesired = std::max(fastestDesired, rate);
+  }
+  if (fastestDesired != 0) return fastestDesired;
+  if (fastest != 0) return fastest;
+  for (uint8_t rate : theirs) fastest = std::max(fastest, static_cast<uint8_t>(rate & 0x7F));
+  return fastest;
+}
+
+// Link quality follows the signal: 100 at -50 dBm and above, 0 at -100 dBm.
+uint32_t VirtualCard::LinkQuality(const Adapter& adapter) const {
+  if (!Associated(adapter)) return 0;
+  return static_cast<uint32_t>(std::clamp((LinkSignalDbm(adapter) + 100) * 2, 0, 100));
+}
+
+uint64_t VirtualCard::ConnectedMs(const Adapter& adapter) const {
+  uint64_t total = adapter.connectedBeforeMs;
+  if (adapter.link == Link::kConnected) total += nowMs_ - adapter.connectedSinceMs;
+  return total;
+}
+
+}  // namespace raduru
