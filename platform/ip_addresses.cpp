@@ -1,0 +1,175 @@
+#include "platform/ip_addresses.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netpacket/packet.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base_folder.h"
+
+namespace {
+
+constexpr size_t kMaxVirtualInterfacesFile = 64 * 1024;
+constexpr const char* kNoAddress = "0.0.0.0";
+
+std::string VirtualInterfacesPath() { return BaseFolder() + "/virtual-interfaces"; }
+
+std::optional<std::string> CanonicalIPv4(std::string_view text) {
+  in_addr address{};
+  const std::string copy(text);
+  if (inet_pton(AF_INET, copy.c_str(), &address) != 1) return std::nullopt;
+  char canonical[INET_ADDRSTRLEN];
+  if (inet_ntop(AF_INET, &address, canonical, sizeof canonical) == nullptr) return std::nullopt;
+  return canonical;
+}
+
+std::string MacText(const MacAddress& mac) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3],
+                mac[4], mac[5]);
+  return text;
+}
+
+// An address label ("eth0:1") belongs to its interface ("eth0").
+std::string_view InterfaceOf(std::string_view name) { return name.substr(0, name.find(':')); }
+
+std::vector<InterfaceAddress> KernelInterfaces() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return {};
+  struct Found {
+    std::string name;
+    MacAddress mac;
+    std::optional<std::string> ipv4;
+  };
+  std::vector<Found> found;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_PACKET ||
+        (entry->ifa_flags & IFF_LOOPBACK) != 0)
+      continue;
+    const auto* link = reinterpret_cast<const sockaddr_ll*>(entry->ifa_addr);
+    if (link->sll_halen != 6) continue;
+    Found item{entry->ifa_name, {}, std::nullopt};
+    std::copy_n(link->sll_addr, 6, item.mac.begin());
+    found.push_back(std::move(item));
+  }
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    char text[INET_ADDRSTRLEN];
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) == nullptr) continue;
+    for (Found& item : found)
+      if (!item.ipv4 && item.name == InterfaceOf(entry->ifa_name)) item.ipv4 = text;
+  }
+  freeifaddrs(list);
+  std::vector<InterfaceAddress> interfaces;
+  for (Found& item : found) interfaces.push_back({item.mac, item.ipv4.value_or(kNoAddress)});
+  return interfaces;
+}
+
+// Lines that do not hold a hardware address and an IPv4 address are skipped,
+// and so is anything past the size such a file can reasonably have.
+std::vector<InterfaceAddress> VirtualInterfaces() {
+  std::ifstream in(VirtualInterfacesPath(), std::ios::binary);
+  std::string content(kMaxVirtualInterfacesFile, '\0');
+  in.read(content.data(), static_cast<std::streamsize>(content.size()));
+  content.resize(static_cast<size_t>(in.gcount()));
+  // A line cut by the size limit could read as a different address.
+  if (content.size() == kMaxVirtualInterfacesFile) content.erase(content.rfind('\n') + 1);
+  std::vector<InterfaceAddress> interfaces;
+  std::istringstream lines(content);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string macText, addressText, extra;
+    if (!(fields >> macText >> addressText) || (fields >> extra)) continue;
+    const auto mac = ParseMacAddress(macText);
+    const auto address = CanonicalIPv4(addressText);
+    if (mac && address) interfaces.push_back({*mac, *address});
+  }
+  return interfaces;
+}
+
+bool WriteVirtualInterfaces(const std::vector<InterfaceAddress>& interfaces) {
+  const std::string folder = BaseFolder();
+  if (!EnsurePrivateFolder(folder)) return false;
+  std::string content;
+  for (const InterfaceAddress& item : interfaces)
+    content += MacText(item.mac) + " " + item.ipv4 + "\n";
+  std::string temporary = VirtualInterfacesPath() + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  bool written = true;
+  for (size_t done = 0; written && done < content.size();) {
+    const ssize_t n = write(fd, content.data() + done, content.size() - done);
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  written = written && fsync(fd) == 0;
+  written = (close(fd) == 0) && written;
+  if (!written || std::rename(temporary.c_str(), VirtualInterfacesPath().c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<MacAddress> ParseMacAddress(std::string_view text) {
+  if (text.size() != 17) return std::nullopt;
+  const auto nibble = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  const char separator = text[2];
+  if (separator != ':' && separator != '-') return std::nullopt;
+  MacAddress mac{};
+  for (size_t i = 0; i < 6; ++i) {
+    const size_t at = i * 3;
+    if (i > 0 && text[at - 1] != separator) return std::nullopt;
+    const int high = nibble(text[at]);
+    const int low = nibble(text[at + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    mac[i] = static_cast<uint8_t>((high << 4) | low);
+  }
+  return mac;
+}
+
+std::vector<InterfaceAddress> ListInterfaceAddresses() {
+  std::vector<InterfaceAddress> interfaces = KernelInterfaces();
+  for (InterfaceAddress& item : VirtualInterfaces()) interfaces.push_back(std::move(item));
+  return interfaces;
+}
+
+std::optional<std::string> FindIPv4AddressByMac(const MacAddress& mac) {
+  std::optional<std::string> address;
+  for (const InterfaceAddress& item : ListInterfaceAddresses())
+    if (item.mac == mac) address = item.ipv4;
+  return address;
+}
+
+bool PublishVirtualInterface(const MacAddress& mac, std::string_view ipv4) {
+  const auto address = CanonicalIPv4(ipv4);
+  if (!address) return false;
+  std::vector<InterfaceAddress> interfaces = VirtualInterfaces();
+  std::erase_if(interfaces, [&](const InterfaceAddress& item) { return item.mac == mac; });
+  interfaces.push_back({mac, *address});
+  return WriteVirtualInterfaces(interfaces);
+}
+
+bool WithdrawVirtualInterface(const MacAddress& mac) {
+  std::vector<InterfaceAddress> interfaces = VirtualInterfaces();
+  if (std::erase_if(interfaces, [&](const InterfaceAddress& item) { return item.mac == mac; }) == 0)
+    return true;
+  return WriteVirtualInterfaces(interfaces);
+}

@@ -1,0 +1,11 @@
+// Compiled into each binary we ship (see wlan_embed_version in CMakeLists.txt)
+// so the About page can show its version. Kept even though nothing refers to
+// it: the reader finds it by scanning the file.
+#include "platform/file_version.h"
+
+namespace {
+
+[[gnu::used]] constexpr VersionRecordBytes kEmbeddedVersionRecord = MakeVersionRecord(
+    WLAN_VERSION_MAJOR, WLAN_VERSION_MINOR, WLAN_VERSION_PATCH, WLAN_VERSION_BUILD, __DATE__);
+
+}  // namespace
