@@ -224,31 +224,64 @@ bool EnableWal(sqlite3* db) {
   return false;
 }
 
-// Brings a fresh file to the current schema; refuses files that hold anything else.
+enum class FileFormat { Current, Empty, Other };
+
+// What the file holds; nullopt (with *problem set) when it cannot be read.
+std::optional<FileFormat> FormatOf(sqlite3* db, std::string* problem) {
+  const auto version = QueryInt(db, "PRAGMA user_version");
+  const auto tables = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
+  if (!version || !tables) {
+    *problem = sqlite3_errmsg(db);
+    return std::nullopt;
+  }
+  if (*version == kSchemaVersion) return FileFormat::Current;
+  if (*version == 0 && *tables == 0) return FileFormat::Empty;
+  *problem = "not a registry file of this program (format " + std::to_string(*version) + ")";
+  return FileFormat::Other;
+}
+
+// Gives a fresh file the schema. Another process may be doing the same at
+// this moment, hence the check again inside the write transaction.
 bool PrepareSchema(sqlite3* db, std::string* problem) {
   if (!Exec(db, "BEGIN IMMEDIATE")) {
     *problem = sqlite3_errmsg(db);
     return false;
   }
   bool ready = false;
-  const auto version = QueryInt(db, "PRAGMA user_version");
-  const auto tables = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
-  if (!version || !tables) {
-    *problem = sqlite3_errmsg(db);
-  } else if (*version == kSchemaVersion) {
-    ready = true;
-  } else if (*version == 0 && *tables == 0) {
-    ready = Exec(db, kSchema) &&
-            Exec(db, "INSERT INTO keys(id, path_lower, parent_id, name, last_write) VALUES(1, '', NULL, '', 0)") &&
-            Exec(db, "PRAGMA user_version = 1");
-    if (!ready) *problem = sqlite3_errmsg(db);
-  } else {
-    *problem = "not a registry file of this program (format " + std::to_string(*version) + ")";
+  switch (FormatOf(db, problem).value_or(FileFormat::Other)) {
+    case FileFormat::Current:
+      ready = true;
+      break;
+    case FileFormat::Empty:
+      ready = Exec(db, kSchema) &&
+              Exec(db, "INSERT INTO keys(id, path_lower, parent_id, name, last_write) VALUES(1, '', NULL, '', 0)") &&
+              Exec(db, "PRAGMA user_version = 1");
+      if (!ready) *problem = sqlite3_errmsg(db);
+      break;
+    case FileFormat::Other:
+      break;
   }
   if (ready && Exec(db, "COMMIT")) return true;
   if (ready) *problem = sqlite3_errmsg(db);
   Exec(db, "ROLLBACK");
   return false;
+}
+
+// Checks the file before anything writes to it, since a damaged or foreign
+// file must stay exactly as it is for whoever wants to rescue it; then
+// readies it for use. "" when the store is usable.
+std::string ProblemOpening(sqlite3* db, RegistryAccess access) {
+  const auto check = QueryText(db, "PRAGMA quick_check");
+  if (!check) return sqlite3_errmsg(db);
+  if (*check != "ok") return "damaged (" + *check + ")";
+  std::string problem;
+  const auto format = FormatOf(db, &problem);
+  if (!format || *format == FileFormat::Other) return problem;
+  if (access == RegistryAccess::ReadOnly)
+    return *format == FileFormat::Current ? "" : "holds no registry yet";
+  if (!EnableWal(db) || !Exec(db, "PRAGMA synchronous=NORMAL")) return sqlite3_errmsg(db);
+  PrepareSchema(db, &problem);
+  return problem;
 }
 
 std::shared_ptr<RegistryStore> Refuse(const std::string& message, std::string* error, bool loud) {
@@ -294,24 +327,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
-  // Check the file before anything writes to it: a damaged file must stay
-  // exactly as it is, for whoever wants to rescue it.
-  std::string problem;
-  const auto check = QueryText(db, "PRAGMA quick_check");
-  if (!check) {
-    problem = sqlite3_errmsg(db);
-  } else if (*check != "ok") {
-    problem = "damaged (" + *check + ")";
-  } else if (access == RegistryAccess::ReadWrite) {
-    if (!EnableWal(db))
-      problem = sqlite3_errmsg(db);
-    else if (Exec(db, "PRAGMA synchronous=NORMAL"))
-      PrepareSchema(db, &problem);
-    else
-      problem = sqlite3_errmsg(db);
-  } else if (QueryInt(db, "PRAGMA user_version").value_or(-1) != kSchemaVersion) {
-    problem = "not a registry file of this program";
-  }
+  const std::string problem = ProblemOpening(db, access);
   if (!problem.empty()) {
     sqlite3_close(db);
     return Refuse("cannot use " + file + ": " + problem + "; the file was left untouched", error, true);

@@ -1,0 +1,237 @@
+#include "platform/registry_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/registry/registry_test_helpers.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(RegistryStore, KeysAndValueNamesIgnoreAsciiCaseButKeepTheirSpelling) {
+  TempBaseFolder base;
+  auto store = OpenStore(RegistryRoot::CurrentUser);
+
+  ASSERT_TRUE(store->CreateKey("Software\\Alpha\\Beta"));
+  EXPECT_TRUE(store->KeyExists("SOFTWARE\\alpha\\BETA"));
+  EXPECT_TRUE(store->KeyExists("software\\\\alpha\\"));  // empty components are ignored
+  EXPECT_TRUE(store->CreateKey("software\\ALPHA\\beta"));  // the same key again
+  EXPECT_EQ(store->SubKeyNames("SOFTWARE"), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(store->SubKeyNames("software\\alpha"), std::vector<std::string>{"Beta"});
+
+  ASSERT_TRUE(store->SetValue("software\\alpha\\beta", "Path", REG_SZ, Bytes("one")));
+  ASSERT_TRUE(store->SetValue("Software\\Alpha\\Beta", "PATH", REG_SZ, Bytes("two")));
+  ASSERT_TRUE(store->SetValue("Software\\Alpha\\Beta", "", REG_SZ, Bytes("default")));
+  EXPECT_EQ(store->ValueNames("Software\\Alpha\\Beta"), (std::vector<std::string>{"Path", ""}));
+  EXPECT_EQ(store->GetValue("SOFTWARE\\ALPHA\\BETA", "path")->data, Bytes("two"));
+  EXPECT_EQ(store->GetValue("Software\\Alpha\\Beta", "")->data, Bytes("default"));
+
+  // Only ASCII letters fold: other bytes are compared as they are.
+  ASSERT_TRUE(store->CreateKey("Software\\caf\xC3\xA9"));
+  EXPECT_FALSE(store->KeyExists("Software\\CAF\xC3\x89"));
+}
+
+TEST(RegistryStore, EveryTypeAndItsBytesSurviveReopening) {
+  TempBaseFolder base;
+  const std::vector<RegistryValue> values = {
+      {REG_NONE, {}},
+      {REG_SZ, Bytes(std::string("text\0", 5))},
+      {REG_EXPAND_SZ, Bytes(std::string("%HOME%\\x\0", 9))},
+      {REG_BINARY, {0x00, 0xFF, 0x00, 0x7F}},
+      {REG_DWORD, {5, 0, 0, 0}},
+      {REG_MULTI_SZ, Bytes(std::string("a\0b\0\0", 5))},
+      {11, std::vector<uint8_t>(1160, 0xA5)},  // a type the kind table does not know
+      {REG_BINARY, {}},
+  };
+  {
+    auto store = OpenStore(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(store->CreateKey("Types"));
+    for (size_t i = 0; i < values.size(); ++i)
+      ASSERT_TRUE(store->SetValue("Types", "v" + std::to_string(i), values[i].type, values[i].data));
+  }
+  auto store = OpenStore(RegistryRoot::LocalMachine);
+  for (size_t i = 0; i < values.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto read = store->GetValue("types", "V" + std::to_string(i));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->type, values[i].type);
+    EXPECT_EQ(read->data, values[i].data);
+  }
+  // The roots are separate files.
+  EXPECT_FALSE(OpenStore(RegistryRoot::CurrentUser)->KeyExists("Types"));
+}
+
+TEST(RegistryStore, WritesNeedAnExistingKeyAndDeletesReportWhatHappened) {
+  TempBaseFolder base;
+  auto store = OpenStore(RegistryRoot::LocalMachine);
+
+  EXPECT_FALSE(store->SetValue("Missing", "x", REG_SZ, Bytes("y")));
+  EXPECT_FALSE(store->KeyExists("Missing"));
+  EXPECT_FALSE(store->GetValue("Missing", "x").has_value());
+  EXPECT_FALSE(store->DeleteValue("Missing", "x"));
+  EXPECT_FALSE(store->DeleteKey("Missing"));
+  EXPECT_FALSE(store->DeleteKey(""));  // the root stays
+  EXPECT_TRUE(store->KeyExists(""));
+
+  ASSERT_TRUE(store->CreateKey("Software\\A\\B\\C"));
+  ASSERT_TRUE(store->CreateKey("Software\\AB"));
+  ASSERT_TRUE(store->CreateKey("Software\\A[x"));
+  ASSERT_TRUE(store->SetValue("Software\\A\\B", "v", REG_DWORD, RegistryDwordBytes(1)));
+  ASSERT_TRUE(store->SetValue("Software\\AB", "v", REG_DWORD, RegistryDwordBytes(2)));
+
+  EXPECT_TRUE(store->DeleteValue("Software\\AB", "V"));
+  EXPECT_FALSE(store->DeleteValue("Software\\AB", "v"));
+
+  ASSERT_TRUE(store->DeleteKey("software\\a"));
+  EXPECT_FALSE(store->KeyExists("Software\\A\\B\\C"));
+  EXPECT_FALSE(store->GetValue("Software\\A\\B", "v").has_value());
+  // Keys that only share the first letters are not part of the subtree.
+  EXPECT_EQ(store->SubKeyNames("Software"), (std::vector<std::string>{"A[x", "AB"}));
+  // A recreated key starts empty.
+  ASSERT_TRUE(store->CreateKey("Software\\A\\B"));
+  EXPECT_TRUE(store->ValueNames("Software\\A\\B").empty());
+}
+
+TEST(RegistryStore, KeyInfoCountsLengthsAndLastWriteTime) {
+  TempBaseFolder base;
+  auto store = OpenStore(RegistryRoot::LocalMachine);
+  uint64_t now = 1000;
+  store->SetTimeSource([&] { return now; });
+
+  ASSERT_TRUE(store->CreateKey("K\\Short"));
+  now = 2000;
+  ASSERT_TRUE(store->CreateKey("K\\Longest"));
+  EXPECT_EQ(store->QueryKeyInfo("K")->lastWriteTime, 2000u);  // a new subkey touches its parent
+  now = 3000;
+  ASSERT_TRUE(store->SetValue("K", "ab", REG_BINARY, std::vector<uint8_t>(7)));
+  ASSERT_TRUE(store->SetValue("K", "abcd", REG_SZ, Bytes("x")));
+
+  const auto info = store->QueryKeyInfo("k");
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->subKeyCount, 2u);
+  EXPECT_EQ(info->maxSubKeyNameLength, 7u);
+  EXPECT_EQ(info->valueCount, 2u);
+  EXPECT_EQ(info->maxValueNameLength, 4u);
+  EXPECT_EQ(info->maxValueDataSize, 7u);
+  EXPECT_EQ(info->lastWriteTime, 3000u);
+  EXPECT_EQ(store->QueryKeyInfo("K\\Short")->lastWriteTime, 1000u);
+  EXPECT_FALSE(store->QueryKeyInfo("K\\Missing").has_value());
+
+  now = 4000;
+  ASSERT_TRUE(store->DeleteValue("K", "ab"));
+  EXPECT_EQ(store->QueryKeyInfo("K")->lastWriteTime, 4000u);
+}
+
+TEST(RegistryStore, DefaultLastWriteTimeIsTheWallClockInRegistryUnits) {
+  TempBaseFolder base;
+  auto store = OpenStore(RegistryRoot::LocalMachine);
+  ASSERT_TRUE(store->CreateKey("K"));
+  const uint64_t unixSeconds = (store->QueryKeyInfo("K")->lastWriteTime - 116444736000000000ull) / 10000000;
+  EXPECT_NEAR(static_cast<double>(unixSeconds), static_cast<double>(time(nullptr)), 5.0);
+}
+
+TEST(RegistryStore, FilesArePrivateToTheirOwner) {
+  TempBaseFolder base;
+  auto store = OpenStore(RegistryRoot::CurrentUser);
+  ASSERT_TRUE(store->CreateKey("K"));
+  struct stat folder {}, file {};
+  ASSERT_EQ(stat((base.path() + "/registry").c_str(), &folder), 0);
+  ASSERT_EQ(stat(RegistryStore::FilePath(RegistryRoot::CurrentUser).c_str(), &file), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u);
+  EXPECT_EQ(file.st_mode & 0777, 0600u);
+  for (const auto& entry : std::filesystem::directory_iterator(base.path() + "/registry")) {
+    struct stat side {};
+    ASSERT_EQ(stat(entry.path().c_str(), &side), 0);
+    EXPECT_EQ(side.st_mode & 0077, 0u) << entry.path();
+  }
+}
+
+TEST(RegistryStore, ReadOnlyAccessReadsButNeverWrites) {
+  TempBaseFolder base;
+  std::string error;
+  EXPECT_EQ(RegistryStore::Open(RegistryRoot::LocalMachine, &error, RegistryAccess::ReadOnly), nullptr);
+  EXPECT_NE(error.find("HKLM.sqlite3"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(RegistryStore::FilePath(RegistryRoot::LocalMachine)));
+
+  {
+    auto store = OpenStore(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(store->CreateKey("K"));
+    ASSERT_TRUE(store->SetValue("K", "v", REG_SZ, Bytes("kept")));
+  }
+  const auto before = FileBytes(RegistryStore::FilePath(RegistryRoot::LocalMachine));
+  auto readOnly = RegistryStore::Open(RegistryRoot::LocalMachine, nullptr, RegistryAccess::ReadOnly);
+  ASSERT_NE(readOnly, nullptr);
+  EXPECT_FALSE(readOnly->writable());
+  EXPECT_EQ(readOnly->GetValue("K", "v")->data, Bytes("kept"));
+  EXPECT_FALSE(readOnly->CreateKey("K"));
+  EXPECT_FALSE(readOnly->CreateKey("New"));
+  EXPECT_FALSE(readOnly->SetValue("K", "v", REG_SZ, Bytes("lost")));
+  EXPECT_FALSE(readOnly->DeleteValue("K", "v"));
+  EXPECT_FALSE(readOnly->DeleteKey("K"));
+  readOnly.reset();
+  EXPECT_TRUE(FileBytes(RegistryStore::FilePath(RegistryRoot::LocalMachine)) == before);
+}
+
+// A store made by an earlier run, then damaged in the ways a disk or a careless
+// hand damages files.
+struct Damage {
+  const char* name;
+  void (*apply)(const std::string& file);
+};
+
+void OverwriteAll(const std::string& file) {
+  const auto size = std::filesystem::file_size(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, '\x5A');
+}
+void OverwriteSecondPage(const std::string& file) {
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(4096);
+  out << std::string(4096, '\xEE');
+}
+void ReplaceWithOtherDatabase(const std::string& file) {
+  std::filesystem::remove(file);
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+class RegistryStoreDamage : public testing::TestWithParam<Damage> {};
+
+TEST_P(RegistryStoreDamage, IsReportedNamingTheFileAndLeftByteForByte) {
+  TempBaseFolder base;
+  const std::string file = RegistryStore::FilePath(RegistryRoot::LocalMachine);
+  {
+    auto store = OpenStore(RegistryRoot::LocalMachine);
+    ASSERT_TRUE(store->CreateKey("Software\\A"));
+    for (int i = 0; i < 200; ++i)
+      ASSERT_TRUE(store->SetValue("Software\\A", "v" + std::to_string(i), REG_BINARY,
+                                  std::vector<uint8_t>(64, static_cast<uint8_t>(i))));
+  }
+  ASSERT_FALSE(std::filesystem::exists(file + "-wal"));  // all of it is in the main file now
+  GetParam().apply(file);
+  const auto damaged = FileBytes(file);
+
+  for (const auto access : {RegistryAccess::ReadWrite, RegistryAccess::ReadOnly}) {
+    std::string error;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RegistryStore::Open(RegistryRoot::LocalMachine, &error, access), nullptr);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+    EXPECT_NE(printed.find(file), std::string::npos) << printed;
+  }
+  EXPECT_TRUE(FileBytes(file) == damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RegistryStoreDamage,
+    testing::Values(Damage{"Garbage", OverwriteAll}, Damage{"DamagedPage", OverwriteSecondPage},
+                    Damage{"ForeignDatabase", ReplaceWithOtherDatabase}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
