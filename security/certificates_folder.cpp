@@ -1,15 +1,15 @@
 #include "security/certificates_folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace {
@@ -26,17 +26,25 @@ struct FileContents {
   bool hasEncryptedKey = false;
 };
 
+// Opened without blocking and checked on the open file, so a folder entry
+// that is a pipe or a device is never read.
 std::optional<std::vector<uint8_t>> ReadSmallRegularFile(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<uint64_t>(info.st_size) > kMaxCertificateFileSize)
-    return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(info.st_size));
-  std::copy_n(std::istreambuf_iterator<char>(in), static_cast<size_t>(info.st_size),
-              std::back_inserter(bytes));
+  std::optional<std::vector<uint8_t>> bytes;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<uint64_t>(info.st_size) <= kMaxCertificateFileSize) {
+    bytes.emplace(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+      const ssize_t n = read(fd, bytes->data() + done, bytes->size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    bytes->resize(done);
+  }
+  close(fd);
   return bytes;
 }
 

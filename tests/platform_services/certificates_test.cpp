@@ -1,5 +1,7 @@
 #include "security/certificates.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,6 +90,9 @@ class CertificateStoresTest : public testing::Test {
         personal("i_encrypted.pem",
                  {"Client Encrypted", "", "", kNow - kDay, kNow + year, "digitalSignature"},
                  "i_encrypted.key", true, true);
+    // Folder entries that are no files must not stop or block the listing.
+    ASSERT_EQ(mkfifo((my_ + "/pipe.pem").c_str(), 0600), 0);
+    std::filesystem::create_directory(my_ + "/folder.pem");
     // A bundle repeating a personal certificate without its key.
     WriteTextFile(my_ + "/z_bundle.pem", CertificatePem(certificates_.front().get()));
   }
