@@ -1,0 +1,353 @@
+#include "raduru/library.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "nic/ndis.h"
+#include "platform/trace.h"
+
+namespace raduru {
+namespace {
+
+// Text areas of the supplicant configuration that hold key material.
+constexpr BlobField kConfigSecrets[] = {{84, 128}, {264, 64}, {552, 32}};
+
+std::string Hex(ByteSpan bytes, const char* digits) {
+  std::string text;
+  for (uint8_t byte : bytes) {
+    text += digits[byte >> 4];
+    text += digits[byte & 0x0F];
+  }
+  return text;
+}
+
+std::string Described(const char* what, const std::string& detail) {
+  return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;
+}
+
+}  // namespace
+
+Library::Library(BackendFactory factory) : factory_(std::move(factory)) {}
+
+Library::~Library() = default;
+
+CardBackend* Library::Backend() {
+  if (backend_ == nullptr && !backend_failed_) {
+    const char* scenario = std::getenv(kScenarioVariable);
+    std::string error;
+    std::unique_ptr<CardBackend> backend =
+        factory_(scenario != nullptr ? scenario : "", clock_, &error);
+    if (backend == nullptr) {
+      // Remembered, so a bad scenario is reported once and not re-read on
+      // every call.
+      backend_failed_ = true;
+      log_.Write(Described("Scenario not loaded", error));
+    } else {
+      Install(std::move(backend));
+    }
+  }
+  return backend_.get();
+}
+
+void Library::Install(std::unique_ptr<CardBackend> backend) {
+  backend_ = std::move(backend);
+  backend_failed_ = false;
+  backend_->SetEventSink([this](const BackendEvent& event) { OnBackendEvent(event); });
+}
+
+void Library::OnBackendEvent(const BackendEvent& event) {
+  switch (event.kind) {
+    case BackendEventKind::kLog:
+      log_.Write(event.text);
+      return;
+    case BackendEventKind::kSupplicantLog:
+      log_.WriteSupplicant(event.text);
+      return;
+    case BackendEventKind::kAdapterRemoved:
+      log_.Write(Described("Adapter removed", event.text));
+      return;
+    case BackendEventKind::kAdapterArrived:
+      log_.Write(Described("Adapter arrived", event.text));
+      return;
+    case BackendEventKind::kMediaConnected:
+      log_.Write(Described("Media connected", event.text));
+      return;
+    case BackendEventKind::kMediaDisconnected:
+      log_.Write(Described("Media disconnected", event.text));
+      return;
+  }
+}
+
+template <typename Operation>
+int Library::Call(const char* what, bool needsSupplicant, Operation operation) {
+  CardBackend* backend = Backend();
+  if (backend == nullptr || (needsSupplicant && !backend->Capabilities().supplicant)) {
+    WLAN_TRACE("%s not supported\n", what);
+    return 0;
+  }
+  if (operation(*backend)) return 1;
+  WLAN_TRACE("%s Failed!\n", what);
+  return 0;
+}
+
+int Library::GetNICCount() {
+  CardBackend* backend = Backend();
+  return backend != nullptr ? backend->AdapterCount() : 0;
+}
+
+int Library::GetNICInfo(int index, NicInfo* info) {
+  if (info == nullptr || index < 0) return 0;
+  std::memset(info, 0, sizeof *info);
+  const int filled = Call("GetNICInfo", false, [&](CardBackend& backend) {
+    return index < backend.AdapterCount() && backend.AdapterInfo(index, *info);
+  });
+  // Every text ends within its field, whatever the card wrote.
+  info->DisplayName[sizeof info->DisplayName - 1] = '\0';
+  info->AdapterName[sizeof info->AdapterName - 1] = '\0';
+  info->DriverKey[sizeof info->DriverKey - 1] = '\0';
+  info->DriverVersion[sizeof info->DriverVersion - 1] = '\0';
+  info->DriverDate[sizeof info->DriverDate - 1] = '\0';
+  return filled;
+}
+
+int Library::SetSelectedNIC(const char* name, const ProfileFieldDesc* table, const char* keyPath) {
+  if (name == nullptr) return 0;
+  std::string fault;
+  std::optional<ProfileLayout> layout = CheckFieldTable(table, &fault);
+  if (!layout) {
+    profiles_.reset();
+    log_.Write(Described("SetSelectedNIC: field table refused", fault));
+    return 0;
+  }
+  if (!Call("SetSelectedNIC", false,
+            [&](CardBackend& backend) { return backend.SelectAdapter(name); })) {
+    log_.Write(std::string("SetSelectedNIC: no adapter ") + name);
+    return 0;
+  }
+  selected_adapter_ = name;
+  profiles_ = ProfileStore::Open(keyPath != nullptr ? keyPath : "", std::move(*layout), &fault);
+  if (profiles_ == nullptr) {
+    log_.Write(Described("SetSelectedNIC: profiles unavailable", fault));
+    return 0;
+  }
+  log_.Write(std::string("Selected adapter ") + name);
+  return 1;
+}
+
+int Library::IsCurNICActive() {
+  return Call("IsCurNICActive", false,
+              [](CardBackend& backend) { return backend.IsSelectedActive(); });
+}
+
+int Library::ReloadNIC() {
+  log_.Write("Reload adapter");
+  return Call("ReloadNIC", false, [](CardBackend& backend) { return backend.ReloadSelected(); });
+}
+
+void Library::LearnWepKey(ByteSpan record) {
+  const uint32_t keyLength = ReadU32LE(record, 8);
+  if (!Fits(record, ndis::kWepHeaderSize, keyLength)) return;
+  const ByteSpan key = record.subspan(ndis::kWepHeaderSize, keyLength);
+  log_.AddSecret(std::string(key.begin(), key.end()));
+  log_.AddSecret(Hex(key, "0123456789abcdef"));
+  log_.AddSecret(Hex(key, "0123456789ABCDEF"));
+}
+
+int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query,
+                           uint32_t* status) {
+  if (bytes == nullptr || status == nullptr) return 0;
+  const bool isQuery = query != 0;
+  MutableByteSpan span(static_cast<uint8_t*>(buffer), buffer != nullptr ? length : 0);
+
+  RecordedRequest& record = requests_.Add();
+  record.oid = oid;
+  record.query = isQuery;
+  record.length = length;
+  RequestLog::Keep(record.in, span);
+  // Learnt before the card sees it, so nothing the card logs can show it.
+  if (!isQuery && oid == ndis::OID_802_11_ADD_WEP) LearnWepKey(span);
+
+  bool ok = false;
+  uint32_t written = 0;
+  uint32_t ndisStatus = WLAN_NDIS_STATUS_ADAPTER_NOT_READY;
+  if (buffer == nullptr && length != 0) {
+    ndisStatus = WLAN_NDIS_STATUS_INVALID_DATA;
+  } else if (CardBackend* backend = Backend(); backend != nullptr) {
+    ndisStatus = WLAN_NDIS_STATUS_SUCCESS;
+    ok = backend->OidRequest(oid, span, isQuery, written, ndisStatus);
+  }
+  if (ok) {
+    ndisStatus = WLAN_NDIS_STATUS_SUCCESS;
+    written = std::min(written, length);
+  } else if (ndisStatus == WLAN_NDIS_STATUS_SUCCESS) {
+    // A refused request must never read as a successful one.
+    ndisStatus = WLAN_NDIS_STATUS_FAILURE;
+  }
+  if (!ok && ndisStatus != WLAN_NDIS_STATUS_BUFFER_TOO_SHORT) written = 0;
+
+  record.ok = ok;
+  record.status = ndisStatus;
+  record.bytes = written;
+  if (ok && isQuery)
+    RequestLog::Keep(record.out, span.first(written));
+  else
+    record.out.clear();
+
+  *bytes = written;
+  *status = ndisStatus;
+  if (!ok) WLAN_TRACE("MacOIDRequest(%x) Failed, status %x\n", oid, ndisStatus);
+  return ok ? 1 : 0;
+}
+
+int Library::GetWZCStatus() const { return wzc_running_ ? WLAN_WZC_RUNNING : kWzcStopped; }
+
+void Library::EnableWZCService(int enable) {
+  wzc_running_ = enable != 0;
+  log_.Write(wzc_running_ ? "WZC service may run" : "WZC service stopped");
+}
+
+int Library::GetWPASuppStatus() {
+  CardBackend* backend = Backend();
+  if (backend == nullptr || !backend->Capabilities().supplicant) return 0;
+  return backend->SupplicantStatus();
+}
+
+int Library::CreateSupplicant() {
+  return Call("CreateSupplicant", true,
+              [](CardBackend& backend) { return backend.CreateSupplicant(); });
+}
+
+int Library::ReleaseSupplicant() {
+  return Call("ReleaseSupplicant", true,
+              [](CardBackend& backend) { return backend.ReleaseSupplicant(); });
+}
+
+int Library::SupplicantEnd() {
+  return Call("SupplicantEnd", true,
+              [](CardBackend& backend) { return backend.EndAuthentication(); });
+}
+
+int Library::ConfigSupplicant(const void* config) {
+  if (config == nullptr) return 0;
+  const ByteSpan record(static_cast<const uint8_t*>(config), WLAN_SUPPLICANT_CONFIG_SIZE);
+  for (const BlobField& field : kConfigSecrets)
+    log_.AddSecret(ReadFixedText(record, field.offset, field.size));
+  log_.WriteSupplicant("Configure supplicant for SSID " + ReadFixedText(record, 8, 36));
+  return Call("ConfigSupplicant", true,
+              [&](CardBackend& backend) { return backend.ConfigureSupplicant(record); });
+}
+
+void Library::SetSupplicantLog(const char* path) {
+  log_.SetSupplicantLogPath(path);
+  log_.Write("Supplicant log " + log_.SupplicantLogPath());
+}
+
+int Library::ApplyIPSetting(const void* settings) {
+  if (settings == nullptr) return 0;
+  const ByteSpan record(static_cast<const uint8_t*>(settings), WLAN_IP_SETTINGS_SIZE);
+  return Call("ApplyIPSetting", false,
+              [&](CardBackend& backend) { return backend.ApplyIpSettings(record); });
+}
+
+int Library::GetIPInfo(void* settings) {
+  if (settings == nullptr) return 0;
+  const MutableByteSpan record(static_cast<uint8_t*>(settings), WLAN_IP_SETTINGS_SIZE);
+  return Call("GetIPInfo", false,
+              [&](CardBackend& backend) { return backend.GetIpSettings(record); });
+}
+
+void Library::WriteLog(const char* line) {
+  if (line != nullptr) log_.Write(line);
+}
+
+void Library::LearnSecrets(ByteSpan blob) {
+  for (const BlobField& field : profiles_->layout().secrets)
+    log_.AddSecret(ReadFixedText(blob, field.offset, field.size));
+}
+
+int Library::GetProfileNameList(char* buffer, int* count) {
+  if (buffer == nullptr || count == nullptr || profiles_ == nullptr) return 0;
+  const std::vector<std::string> names = profiles_->Names();
+  for (size_t i = 0; i < names.size(); ++i) {
+    char* slot = buffer + i * WLAN_PROFILE_NAME_STRIDE;
+    const size_t n = std::min<size_t>(names[i].size(), WLAN_PROFILE_NAME_MAX);
+    std::memcpy(slot, names[i].data(), n);
+    slot[n] = '\0';
+  }
+  *count = static_cast<int>(names.size());
+  return 1;
+}
+
+bool Library::ReturnBlob(bool found, const std::string& fault, const char* what,
+                         const std::vector<uint8_t>& buffer, const uint8_t** blob) {
+  if (!fault.empty()) log_.Write(Described(what, fault));
+  if (!found) {
+    *blob = nullptr;
+    return false;
+  }
+  LearnSecrets(buffer);
+  *blob = buffer.data();
+  return true;
+}
+
+int Library::GetProfile(const char* name, const uint8_t** blob) {
+  if (name == nullptr || blob == nullptr) return 0;
+  if (profiles_ == nullptr) {
+    *blob = nullptr;
+    return 0;
+  }
+  std::string fault;
+  const bool found = profiles_->Load(name, profile_buffer_, &fault);
+  return ReturnBlob(found, fault, "GetProfile", profile_buffer_, blob) ? 1 : 0;
+}
+
+int Library::GetLastAppliedProfile(const uint8_t** blob) {
+  if (blob == nullptr) return 0;
+  if (profiles_ == nullptr) {
+    *blob = nullptr;
+    return 0;
+  }
+  std::string fault;
+  const bool found = profiles_->LoadLastApplied(last_applied_buffer_, &fault);
+  return ReturnBlob(found, fault, "GetLastAppliedProfile", last_applied_buffer_, blob) ? 1 : 0;
+}
+
+int Library::SaveProfile(const uint8_t* blob, int a, int b) {
+  if (blob == nullptr || profiles_ == nullptr) return 0;
+  const ByteSpan bytes(blob, profiles_->layout().blobSize);
+  LearnSecrets(bytes);
+  const std::string name = ProfileNameOf(profiles_->layout(), bytes);
+  if (a != 0) log_.Write("Applying profile " + name);
+  std::string fault;
+  if (!profiles_->Save(bytes, b != 0, &fault)) {
+    log_.Write(Described(("SaveProfile " + name).c_str(), fault));
+    return 0;
+  }
+  return 1;
+}
+
+int Library::RemoveProfile(const char* name) {
+  if (name == nullptr || profiles_ == nullptr) return 0;
+  return profiles_->Remove(name) ? 1 : 0;
+}
+
+bool Library::LoadScenario(const std::string& path, std::string* error) {
+  std::unique_ptr<CardBackend> backend = factory_(path, clock_, error);
+  if (backend == nullptr) {
+    log_.Write(Described("Scenario not loaded", error != nullptr ? *error : ""));
+    return false;
+  }
+  Install(std::move(backend));
+  log_.Write("Scenario loaded " + (path.empty() ? std::string("(built-in)") : path));
+  if (!selected_adapter_.empty() && !backend_->SelectAdapter(selected_adapter_))
+    selected_adapter_.clear();
+  return true;
+}
+
+bool Library::TriggerEvent(size_t index) {
+  return Call("TriggerEvent", false,
+              [&](CardBackend& backend) { return backend.TriggerTimelineEvent(index); }) != 0;
+}
+
+}  // namespace raduru

@@ -1,0 +1,115 @@
+// The adapter library behind the WLAN_ exports: one card backend (created on
+// first use from $RADURU_SCENARIO or the built-in scenario), the profile
+// store of the selected adapter, the logs, the library's idea of the
+// system's wireless zero-configuration service (WZC), and the log of OID
+// requests. Callers' null pointers and bad indexes are failures, never
+// crashes. Not thread-safe: the exports serialise every call.
+//
+// WLAN_SaveProfile (blob, a, b):
+//   a = 1  the save opens an apply: the library notes it in its log. The
+//          stored copy is written as for any save.
+//   b = 1  the blob also becomes the last applied profile, kept as its own
+//          copy, so WLAN_GetLastAppliedProfile returns what was applied even
+//          after the profile is edited or removed, and after a restart.
+// So (1, 1) then (0, 1) before an apply store the profile, mark it applied
+// once in the log and record it as last applied (the second save repeats
+// the first harmlessly); (0, 0) after editing only stores it.
+//
+// WLAN_SetSelectedNIC (name, table, keyPath, a, b): the table must pass
+// CheckFieldTable, the adapter must exist, and the profile store must open;
+// otherwise 0, and profile calls fail until a selection succeeds. a and b
+// (the callers send 0 and 4) carry no meaning here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nic/wlan_api.h"
+#include "raduru/backend.h"
+#include "raduru/library_clock.h"
+#include "raduru/library_log.h"
+#include "raduru/library_requests.h"
+#include "raduru/profile_store.h"
+
+namespace raduru {
+
+using BackendFactory =
+    std::function<std::unique_ptr<CardBackend>(const std::string&, Clock&, std::string*)>;
+
+inline constexpr const char* kScenarioVariable = "RADURU_SCENARIO";
+// WLAN_GetWZCStatus: WLAN_WZC_RUNNING (2) while the service may run, else this.
+inline constexpr int kWzcStopped = 1;
+
+class Library {
+ public:
+  explicit Library(BackendFactory factory = &CreateVirtualCard);
+  ~Library();
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+
+  int GetNICCount();
+  int GetNICInfo(int index, NicInfo* info);
+  int SetSelectedNIC(const char* name, const ProfileFieldDesc* table, const char* keyPath);
+  int IsCurNICActive();
+  int ReloadNIC();
+  int MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query,
+                    uint32_t* status);
+  int GetWZCStatus() const;
+  void EnableWZCService(int enable);
+  int GetWPASuppStatus();
+  int CreateSupplicant();
+  int ReleaseSupplicant();
+  int SupplicantEnd();
+  int ConfigSupplicant(const void* config);
+  void SetSupplicantLog(const char* path);
+  int ApplyIPSetting(const void* settings);
+  int GetIPInfo(void* settings);
+  void WriteLog(const char* line);
+  int GetProfileNameList(char* buffer, int* count);
+  int GetProfile(const char* name, const uint8_t** blob);
+  int GetLastAppliedProfile(const uint8_t** blob);
+  int SaveProfile(const uint8_t* blob, int a, int b);
+  int RemoveProfile(const char* name);
+
+  // Replaces the card with one built from `path` (empty: the built-in
+  // scenario) and selects the same adapter again when the new card has it.
+  // A scenario that does not load leaves the current card in place.
+  bool LoadScenario(const std::string& path, std::string* error);
+  bool TriggerEvent(size_t index);
+  LibraryClock& clock() { return clock_; }
+  RequestLog& requests() { return requests_; }
+
+ private:
+  CardBackend* Backend();
+  void Install(std::unique_ptr<CardBackend> backend);
+  void OnBackendEvent(const BackendEvent& event);
+  // The one path for backend calls: no card, or a card without the
+  // capability, answers 0 the same way for every operation.
+  template <typename Operation>
+  int Call(const char* what, bool needsSupplicant, Operation operation);
+  void LearnSecrets(ByteSpan blob);
+  void LearnWepKey(ByteSpan record);
+  bool ReturnBlob(bool found, const std::string& fault, const char* what,
+                  const std::vector<uint8_t>& buffer, const uint8_t** blob);
+
+  BackendFactory factory_;
+  LibraryClock clock_;
+  std::string selected_adapter_;
+  LibraryLog log_;
+  std::unique_ptr<ProfileStore> profiles_;
+  bool wzc_running_ = true;
+  RequestLog requests_;
+  // One buffer per function: a returned blob stays valid until the next call
+  // of the function that returned it.
+  std::vector<uint8_t> profile_buffer_;
+  std::vector<uint8_t> last_applied_buffer_;
+  // Last, so the card goes first and may still log on its way out.
+  std::unique_ptr<CardBackend> backend_;
+  bool backend_failed_ = false;
+};
+
+}  // namespace raduru

@@ -1,0 +1,109 @@
+#include "raduru/library_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/base_folder.h"
+#include "platform/trace.h"
+
+namespace raduru {
+namespace {
+
+constexpr size_t kMaxLineLength = 4096;
+// Enough for every key of a few profiles and a supplicant configuration.
+constexpr size_t kMaxSecrets = 128;
+
+void ReplaceAll(std::string& text, std::string_view secret) {
+  for (size_t at = text.find(secret); at != std::string::npos;
+       at = text.find(secret, at + std::string_view(kRedacted).size())) {
+    text.replace(at, secret.size(), kRedacted);
+  }
+}
+
+}  // namespace
+
+LibraryLog::LibraryLog(WallClock wallClock) : wall_clock_(std::move(wallClock)) {}
+
+std::string LibraryLog::LogFolder() { return BaseFolder() + "/logs"; }
+
+void LibraryLog::Write(std::string_view line) {
+  if (!EnsurePrivateFolder(LogFolder()) ||
+      !Append(LogFolder() + "/" + kLibraryLogName, Format(line)))
+    WLAN_TRACE("WriteLog Failed!\n");
+}
+
+void LibraryLog::WriteSupplicant(std::string_view line) {
+  const std::string text = Format(line);
+  if (!supplicant_path_.empty() && Append(supplicant_path_, text)) return;
+  if (!EnsurePrivateFolder(LogFolder()) ||
+      !Append(LogFolder() + "/" + kDefaultSupplicantLogName, text))
+    WLAN_TRACE("Supplicant log Failed!\n");
+}
+
+void LibraryLog::SetSupplicantLogPath(const char* path) {
+  supplicant_path_.clear();
+  if (path == nullptr || path[0] == '\0') return;
+  std::string candidate(path);
+  std::replace(candidate.begin(), candidate.end(), '\\', '/');
+  const size_t slash = candidate.rfind('/');
+  if (candidate[0] != '/' || slash + 1 == candidate.size()) return;
+  struct stat info {};
+  const std::string folder = slash == 0 ? "/" : candidate.substr(0, slash);
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
+  supplicant_path_ = std::move(candidate);
+}
+
+std::string LibraryLog::SupplicantLogPath() const {
+  return supplicant_path_.empty() ? LogFolder() + "/" + kDefaultSupplicantLogName
+                                  : supplicant_path_;
+}
+
+void LibraryLog::AddSecret(std::string_view secret) {
+  if (secret.empty()) return;
+  if (std::find(secrets_.begin(), secrets_.end(), secret) != secrets_.end()) return;
+  if (secrets_.size() == kMaxSecrets) secrets_.pop_front();
+  secrets_.emplace_back(secret);
+}
+
+std::string LibraryLog::Format(std::string_view line) const {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  std::string text(line.substr(0, kMaxLineLength));
+  // One record per line: an embedded line break could forge a record.
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7F) c = ' ';
+  }
+  // Longer secrets first, so one that contains another is blanked whole.
+  std::vector<std::string_view> ordered(secrets_.begin(), secrets_.end());
+  std::sort(ordered.begin(), ordered.end(),
+            [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  for (std::string_view secret : ordered) ReplaceAll(text, secret);
+
+  const auto now = wall_clock_();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[40];
+  const size_t n = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(stamp + n, sizeof stamp - n, ".%03d ", static_cast<int>(millis));
+  return stamp + text + "\n";
+}
+
+bool LibraryLog::Append(const std::string& path, std::string_view line) const {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  // A file that existed before with wider rights is narrowed to the owner.
+  fchmod(fd, 0600);
+  const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  close(fd);
+  return written;
+}
+
+}  // namespace raduru

@@ -1,0 +1,65 @@
+/* Control of the adapter library for tests and demos, beside the WLAN_
+ * functions: choose the scenario, drive simulated time, replay timeline
+ * events, and read back what the card was told. Every call takes the same
+ * lock as the WLAN_ functions. */
+#ifndef RADURU_CONTROL_H
+#define RADURU_CONTROL_H
+
+#include <stdint.h>
+
+#include "nic/wlan_api.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Replaces the card with one built from the scenario file at `path` (NULL or
+ * "" for the built-in scenario); the adapter selected before is selected
+ * again when the new card has it. On failure returns 0, keeps the current
+ * card and writes the reason, NUL-terminated, into `error` (may be NULL). */
+WLAN_EXPORT int RaduruControl_LoadScenario(const char* path, char* error, uint32_t errorSize);
+
+/* 1: time stands still until advanced or set (it starts at the current real
+ * tick); 0: real time again. Switch before the card is first used for runs
+ * that must repeat exactly. */
+WLAN_EXPORT void RaduruControl_UseSimulatedTime(int on);
+/* Both return 0 while the time is real. */
+WLAN_EXPORT int RaduruControl_AdvanceTime(uint32_t milliseconds);
+WLAN_EXPORT int RaduruControl_SetTime(uint32_t tick);
+/* The library's current tick, simulated or real. */
+WLAN_EXPORT uint32_t RaduruControl_GetTime(void);
+
+/* Replays the scenario's timeline entry `index` now. */
+WLAN_EXPORT int RaduruControl_TriggerEvent(uint32_t index);
+
+/* One recorded WLAN_MacOIDRequest. The byte copies are capped (2048 each);
+ * inLength and outLength give how many were kept. */
+typedef struct RaduruRequest {
+  uint32_t Oid;
+  int32_t Query;      /* 1 query, 0 set */
+  int32_t Result;     /* what WLAN_MacOIDRequest returned */
+  uint32_t Status;    /* the NDIS status reported */
+  uint32_t Length;    /* the caller's buffer length */
+  uint32_t Bytes;     /* bytes written, read or needed, as reported */
+  uint32_t InLength;  /* caller's bytes kept, as they were before the call */
+  uint32_t OutLength; /* answer bytes kept (successful queries only) */
+} RaduruRequest;
+
+/* Requests kept, at most the last 4096. */
+WLAN_EXPORT int RaduruControl_GetRequestCount(void);
+/* Index 0 is the oldest kept. Copies up to inSize/outSize bytes into `in` and
+ * `out` (either may be NULL). Returns 0 for an index out of range. */
+WLAN_EXPORT int RaduruControl_GetRequest(int index, RaduruRequest* request, void* in,
+                                         uint32_t inSize, void* out, uint32_t outSize);
+WLAN_EXPORT void RaduruControl_ClearRequests(void);
+
+/* Drops the card and all the library's state, as a restart of the program
+ * would; profiles stay on disk. Blob pointers handed out before are invalid
+ * afterwards. */
+WLAN_EXPORT void RaduruControl_Reset(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
