@@ -138,18 +138,22 @@ OidAnswer VirtualCard::Query(Adapter& adapter, uint32_t oid, MutableByteSpan buf
 OidAnswer VirtualCard::Set(Adapter& adapter, uint32_t oid, MutableByteSpan buffer) {
   CardSettings& settings = adapter.settings;
   const ScenarioAdapter& config = *adapter.config;
-  const auto supportsAuthentication = [&config](uint32_t mode) {
+  // Open, shared and automatic WEP authentication and plain WEP are always
+  // there; the WPA modes and ciphers only as the capability pairs list them.
+  const auto listed = [&config](auto field, uint32_t value) {
     return std::any_of(config.authEncryptionPairs.begin(), config.authEncryptionPairs.end(),
-                       [mode](const AuthEncryptionPair& pair) { return pair.authentication == mode; });
+                       [&](const AuthEncryptionPair& pair) { return pair.*field == value; });
   };
-  const auto supportsEncryption = [&config](uint32_t status) {
-    if (status == ndis::Ndis802_11WEPDisabled) return true;
-    const bool settable = status == ndis::Ndis802_11WEPEnabled ||
-                          status == ndis::Ndis802_11Encryption2Enabled ||
-                          status == ndis::Ndis802_11Encryption3Enabled;
-    return settable &&
-           std::any_of(config.authEncryptionPairs.begin(), config.authEncryptionPairs.end(),
-                       [status](const AuthEncryptionPair& pair) { return pair.encryption == status; });
+  const auto supportsAuthentication = [&listed](uint32_t mode) {
+    return mode <= ndis::Ndis802_11AuthModeAutoSwitch ||
+           (mode <= ndis::Ndis802_11AuthModeWPA2PSK &&
+            listed(&AuthEncryptionPair::authentication, mode));
+  };
+  const auto supportsEncryption = [&listed](uint32_t status) {
+    return status == ndis::Ndis802_11WEPEnabled || status == ndis::Ndis802_11WEPDisabled ||
+           ((status == ndis::Ndis802_11Encryption2Enabled ||
+             status == ndis::Ndis802_11Encryption3Enabled) &&
+            listed(&AuthEncryptionPair::encryption, status));
   };
   switch (oid) {
     case ndis::OID_802_11_BSSID_LIST_SCAN:
