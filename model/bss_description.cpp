@@ -1,10 +1,22 @@
 #include "model/bss_description.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "nic/ndis.h"
 
 CBSSDescription::~CBSSDescription() = default;
+
+void CBSSDescription::CopyFrom(const CBSSDescription& other) {
+  std::memcpy(BssRecord, other.BssRecord, kBssRecordSize);
+  Channel = other.Channel;
+  PhyKind = other.PhyKind;
+  CreateTick = other.CreateTick;
+  UpdateTick = other.UpdateTick;
+  WpaVersion = other.WpaVersion;
+  KeyMgmt = other.KeyMgmt;
+  PairwiseCipher = other.PairwiseCipher;
+}
 
 uint32_t CBSSDescription::Length() const { return ReadU32LE(Record(), ndis::kBssLength); }
 

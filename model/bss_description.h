@@ -16,8 +16,13 @@ class CBSSDescription {
  public:
   CBSSDescription() = default;
   explicit CBSSDescription(uint32_t tick) : CreateTick(tick), UpdateTick(tick) {}
-  CBSSDescription(const CBSSDescription&) = default;
-  CBSSDescription& operator=(const CBSSDescription&) = default;
+  // Entries are copied whole, and often (the list keeps them by value); the
+  // record area goes through memcpy rather than a byte loop.
+  CBSSDescription(const CBSSDescription& other) { CopyFrom(other); }
+  CBSSDescription& operator=(const CBSSDescription& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+  }
   virtual ~CBSSDescription();
 
   uint8_t BssRecord[kBssRecordSize]{};
@@ -45,4 +50,7 @@ class CBSSDescription {
   // The elements after the 12 fixed element bytes, bounded by IeLength, by
   // the record's Length and by the bytes kept here.
   ByteSpan VariableElements() const;
+
+ private:
+  void CopyFrom(const CBSSDescription& other);
 };

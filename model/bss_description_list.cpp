@@ -115,8 +115,9 @@ void CBSSDescriptionList::Merge(uint32_t count, ByteSpan records, RecordForm for
     if (Accepts(record)) AppendEntry(record, form);
     offset += length;
   }
-  AgeOut();
-  FoldAdHoc();
+  MarkAged();
+  MarkFoldedAdHoc();
+  RemoveMarked();
 }
 
 bool CBSSDescriptionList::Accepts(ByteSpan record) {
@@ -172,37 +173,36 @@ void CBSSDescriptionList::AppendEntry(ByteSpan record, RecordForm form) {
   entry.PhyKind = PhyKindOf(entry);
 }
 
-void CBSSDescriptionList::AgeOut() {
+void CBSSDescriptionList::MarkAged() {
   const uint32_t now = clock_.TickCount();
-  std::erase_if(entries_, [now](const CBSSDescription& entry) {
-    return TicksSince(now, entry.UpdateTick) > kMaxUpdateAge &&
-           TicksSince(now, entry.CreateTick) > kMaxCreateAge;
-  });
+  removed_.assign(entries_.size(), 0);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    removed_[i] = TicksSince(now, entries_[i].UpdateTick) > kMaxUpdateAge &&
+                  TicksSince(now, entries_[i].CreateTick) > kMaxCreateAge;
+  }
 }
 
-void CBSSDescriptionList::FoldAdHoc() {
+void CBSSDescriptionList::MarkFoldedAdHoc() {
   // Later sightings of an ad hoc network fold into its first entry, which
-  // takes the newer record. Folded entries are only marked here and removed
-  // in one pass afterwards, so each record moves at most once.
+  // takes the newer record.
   const size_t n = entries_.size();
-  folded_.assign(n, 0);
-  bool anyFolded = false;
   for (size_t p = 0; p < n; ++p) {
-    if (folded_[p] || entries_[p].InfrastructureMode() != ndis::Ndis802_11IBSS) continue;
+    if (removed_[p] || entries_[p].InfrastructureMode() != ndis::Ndis802_11IBSS) continue;
     for (size_t q = p + 1; q < n; ++q) {
-      if (folded_[q] || !IsSameAdHocNetwork(entries_[p], entries_[q])) continue;
+      if (removed_[q] || !IsSameAdHocNetwork(entries_[p], entries_[q])) continue;
       if (entries_[q].UpdateTick > entries_[p].UpdateTick ||
           entries_[q].CreateTick > entries_[p].CreateTick) {
         entries_[p] = entries_[q];
       }
-      folded_[q] = 1;
-      anyFolded = true;
+      removed_[q] = 1;
     }
   }
-  if (!anyFolded) return;
+}
+
+void CBSSDescriptionList::RemoveMarked() {
   size_t kept = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (folded_[i]) continue;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (removed_[i]) continue;
     if (kept != i) entries_[kept] = entries_[i];
     ++kept;
   }

@@ -42,9 +42,12 @@ class CBSSDescriptionList {
   void Merge(uint32_t count, ByteSpan records, RecordForm form);
   bool Accepts(ByteSpan record);
   void AppendEntry(ByteSpan record, RecordForm form);
-  void AgeOut();
-  void FoldAdHoc();
+  // Aging and folding only mark entries; one pass then removes them all,
+  // so each surviving entry moves at most once per merge.
+  void MarkAged();
+  void MarkFoldedAdHoc();
+  void RemoveMarked();
 
   std::vector<CBSSDescription> entries_;
-  std::vector<uint8_t> folded_;  // FoldAdHoc's marks, kept to reuse the allocation
+  std::vector<uint8_t> removed_;  // marks, parallel to entries_; kept to reuse the allocation
 };
