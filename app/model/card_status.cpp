@@ -1,0 +1,45 @@
+#include "app/model/card_status.h"
+
+#include <algorithm>
+
+#include "model/regulatory.h"
+#include "platform/bytes.h"
+
+void CardStatusTexts::Refresh(const CardStatusInput& input) {
+  if (!input.usable) {
+    ssid.clear();
+    domain = "N/A";
+    resetEnabled = false;
+    ClearConnection();
+    return;
+  }
+  resetEnabled = true;
+  domain = std::string(RegionDisplayName(input.capabilities.regionCode));
+
+  if (input.status.mediaState != ndis::NdisMediaStateConnected) {
+    ClearConnection();
+    ssid = input.radioOn ? "Scanning......" : "Radio is off.";
+    return;
+  }
+  bssid = FromFixed(input.status.bssid);
+  std::replace(bssid.begin(), bssid.end(), ':', '-');
+  ssid = FromFixed(input.status.ssid);
+  channel = std::to_string(input.status.channel);
+  rxLinkSpeed = "NA";
+  txLinkSpeed = std::to_string(input.status.linkSpeed);
+  // The card reports 5.5 Mb/s truncated to 5.
+  if (txLinkSpeed == "5") txLinkSpeed = "5.5";
+  txThroughput = std::to_string(input.transmittedFrames);
+  rxThroughput = std::to_string(input.receivedFrames);
+  if (input.ipAddress) ipAddress = *input.ipAddress;
+}
+
+void CardStatusTexts::ClearConnection() {
+  bssid = "00-00-00-00-00-00";
+  channel = "0";
+  txLinkSpeed.clear();
+  rxLinkSpeed.clear();
+  ipAddress.clear();
+  txThroughput = "0";
+  rxThroughput = "0";
+}

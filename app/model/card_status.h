@@ -1,0 +1,41 @@
+// The Card Status page's nine texts and its reset button state, kept between
+// refreshes as the page keeps them (a failed address lookup leaves the last
+// address shown).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "nic/adapter_records.h"
+
+struct CardStatusInput {
+  bool usable = false;
+  DynamicProperty status;
+  StaticProperty capabilities;
+  bool radioOn = true;
+  uint32_t transmittedFrames = 0;  // per second, from the last tick
+  uint32_t receivedFrames = 0;
+  // The address of the interface with the card's MAC address; nullopt when
+  // the lookup failed or found no such interface.
+  std::optional<std::string> ipAddress;
+};
+
+class CardStatusTexts {
+ public:
+  void Refresh(const CardStatusInput& input);
+
+  std::string ssid;
+  std::string bssid;
+  std::string channel;
+  std::string txLinkSpeed;
+  std::string rxLinkSpeed;
+  std::string txThroughput;
+  std::string rxThroughput;
+  std::string domain;
+  std::string ipAddress;
+  bool resetEnabled = false;
+
+ private:
+  void ClearConnection();
+};

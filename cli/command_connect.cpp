@@ -1,0 +1,89 @@
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "nic/ndis.h"
+#include "pages/model/profile_connect.h"
+#include "platform/bytes.h"
+
+namespace {
+
+constexpr long kDefaultTimeoutSeconds = 15;
+constexpr long kMaxTimeoutSeconds = 3600;
+constexpr uint32_t kPollMs = 250;
+constexpr const char* kAnySsid = "ANY";
+
+bool ConnectedTo(const DynamicProperty& status, const std::string& ssid) {
+  return status.mediaState == ndis::NdisMediaStateConnected &&
+         (ssid == kAnySsid || FromFixed(status.ssid) == ssid);
+}
+
+}  // namespace
+
+int RunConnect(CommandContext& context) {
+  Output& out = context.out;
+  if (auto message = context.args.RejectOptionsOutside({"--timeout"})) {
+    out.Message(*message);
+    return kExitUsage;
+  }
+  const auto& words = context.args.Positionals();
+  if (words.size() != 2) {
+    out.Message("wlan-cli connect NAME [--timeout S]");
+    return kExitUsage;
+  }
+  const std::string& name = words[1];
+  const auto timeout = ParseNumber(
+      context.args.Value("--timeout").value_or(std::to_string(kDefaultTimeoutSeconds)), 1,
+      kMaxTimeoutSeconds);
+  if (!timeout) {
+    out.Message("--timeout is a number of seconds from 1 to 3600.");
+    return kExitUsage;
+  }
+
+  Session& session = context.session;
+  CUINICManager& manager = session.manager();
+  if (!session.IsAdapterUsable()) {
+    out.Message("The adapter is not usable.");
+    return kExitNoAdapter;
+  }
+  Profile profile;
+  if (!manager.GetProfile(name, profile)) {
+    out.Message("No profile named \"" + name + "\".");
+    return kExitNotFound;
+  }
+  // Applying uses the card's rates and supplicant option from its capabilities.
+  session.Capabilities();
+  const ApplyOutcome outcome = SaveAndApplyProfile(manager, session.clock(), profile);
+  if (outcome.attemptsActed == 0) {
+    out.Message("The card did not take profile \"" + name + "\".");
+    return kExitFailed;
+  }
+
+  Clock& clock = session.clock();
+  const uint32_t start = clock.TickCount();
+  DynamicProperty status;
+  bool connected = false;
+  while (true) {
+    manager.RefreshDynamicProperty(status);
+    connected = ConnectedTo(status, profile.SSID);
+    if (connected || TicksSince(clock.TickCount(), start) >= *timeout * 1000) break;
+    clock.Sleep(kPollMs);
+  }
+
+  std::string bssid = FromFixed(status.bssid);
+  std::replace(bssid.begin(), bssid.end(), ':', '-');
+  if (out.json()) {
+    Json document{{"profile", name}, {"ssid", profile.SSID}, {"connected", connected}};
+    if (connected) {
+      document["bssid"] = bssid;
+      document["channel"] = status.channel;
+    }
+    out.Document(document);
+  } else if (connected) {
+    out.Line("Connected to \"" + FromFixed(status.ssid) + "\" (BSSID " + bssid + ", channel " +
+             std::to_string(status.channel) + ").");
+  }
+  if (connected) return kExitOk;
+  out.Message("Not connected: \"" + profile.SSID + "\" did not take profile \"" + name +
+              "\" within " + std::to_string(*timeout) +
+              " s. Check the profile's security settings and keys.");
+  return kExitNotConnected;
+}

@@ -1,0 +1,207 @@
+#include <algorithm>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/profile_options.h"
+#include "nic/ndis.h"
+#include "pages/model/profile_editor_rules.h"
+#include "pages/model/profile_rows.h"
+#include "security/wep_keys.h"
+
+namespace {
+
+int Usage(Output& out, const std::string& message) {
+  out.Message(message);
+  return kExitUsage;
+}
+
+const char* EapName(uint32_t eapType) {
+  switch (eapType) {
+    case 1:
+      return "LEAP";
+    case 2:
+      return "PEAP";
+    case 3:
+      return "TLS";
+    case 4:
+      return "TTLS";
+    default:
+      return "";
+  }
+}
+
+const char* InnerMethodName(uint32_t phase2) {
+  switch (phase2) {
+    case 2:
+      return "CHAP";
+    case 3:
+      return "MS-CHAP";
+    case 4:
+      return "MS-CHAPv2";
+    default:
+      return "PAP";
+  }
+}
+
+// What the Security page would show, in words; keys and passwords never.
+std::vector<std::pair<std::string, std::string>> SecurityFields(const Profile& profile) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  switch (ShownSecurityMethod(profile)) {
+    case SecurityMethod::kNone:
+      fields.push_back({"security", "None"});
+      break;
+    case SecurityMethod::kWep: {
+      fields.push_back({"security", "WEP"});
+      WepKeySet set;
+      set.Keys = profile.Keys;
+      set.DefaultKeyId = profile.DefaultKeyId;
+      set.IsAlpha = profile.IsAlpha;
+      set.IsUsePassphrase = profile.IsUsePassphrase;
+      fields.push_back({"keyFormat", std::string(WepKeyFormatLabel(InferKeyFormat(set)))});
+      fields.push_back({"defaultKey", "Key " + std::to_string(profile.DefaultKeyId + 1)});
+      std::string present;
+      for (size_t i = 0; i < profile.Keys.size(); ++i)
+        if (!profile.Keys[i].empty()) present += (present.empty() ? "" : ",") + std::to_string(i + 1);
+      fields.push_back({"keysSet", present});
+      break;
+    }
+    case SecurityMethod::kWpaPsk:
+      fields.push_back({"security", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2PSK
+                                        ? "WPA2-PSK"
+                                        : "WPA-PSK"});
+      break;
+    case SecurityMethod::kWpaEap:
+      fields.push_back(
+          {"security", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2 ? "WPA2" : "WPA"});
+      fields.push_back({"eap", EapName(profile.EAPType)});
+      fields.push_back({"domain", profile.DomainName});
+      fields.push_back({"login", profile.LoginName});
+      if (profile.EAPType == 3) {
+        fields.push_back({"certificate", profile.UserCertificateName});
+      } else {
+        fields.push_back({"user", profile.UserName});
+      }
+      if (profile.EAPType == 4) fields.push_back({"inner", InnerMethodName(profile.EAPPhase2)});
+      fields.push_back({"ca", profile.CAName.empty() ? "Any" : profile.CAName});
+      break;
+  }
+  return fields;
+}
+
+int List(CommandContext& context) {
+  CUINICManager& manager = context.session.manager();
+  std::vector<std::string> names;
+  if (!manager.GetProfileNameList(names)) {
+    context.out.Message("The adapter library did not list the profiles.");
+    return kExitFailed;
+  }
+  Json list = Json::array();
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& name : SortProfileNames(names)) {
+    Profile profile;
+    if (!manager.GetProfile(name, profile)) continue;
+    const ProfileRow row = MakeProfileRow(profile);
+    list.push_back({{"name", row.name},
+                    {"ssid", row.ssid},
+                    {"networkType", row.networkType},
+                    {"encryption", row.encryption}});
+    rows.push_back({row.name, row.ssid, row.networkType, row.encryption});
+  }
+  if (context.out.json())
+    context.out.Document(list);
+  else
+    context.out.Table({"Profile Name", "SSID", "Network Type", "Encryption"}, rows);
+  return kExitOk;
+}
+
+int Show(CommandContext& context, const std::string& name) {
+  Profile profile;
+  if (!context.session.manager().GetProfile(name, profile)) {
+    context.out.Message("No profile named \"" + name + "\".");
+    return kExitNotFound;
+  }
+  const ProfileRow row = MakeProfileRow(profile);
+  std::vector<std::pair<std::string, std::string>> fields = {
+      {"name", row.name},
+      {"ssid", row.ssid},
+      {"networkType", row.networkType},
+      {"encryption", row.encryption}};
+  const auto security = SecurityFields(profile);
+  fields.insert(fields.end(), security.begin(), security.end());
+  if (context.out.json()) {
+    Json document = Json::object();
+    for (const auto& [key, value] : fields) document[key] = value;
+    context.out.Document(document);
+  } else {
+    context.out.Fields(fields);
+  }
+  return kExitOk;
+}
+
+int Add(CommandContext& context, const std::string& name) {
+  Profile profile;
+  const ProfileBuild build =
+      BuildProfileFromOptions(context.args, name, context.session.manager(), profile);
+  if (build.exitCode != kExitOk) {
+    context.out.Message(build.message);
+    return build.exitCode;
+  }
+  context.session.manager().SaveProfile(profile, 0, 0);
+  if (context.out.json())
+    context.out.Document(Json{{"saved", name}});
+  else
+    context.out.Line("Profile \"" + name + "\" saved.");
+  return kExitOk;
+}
+
+int Remove(CommandContext& context, const std::string& name) {
+  Session& session = context.session;
+  CUINICManager& manager = session.manager();
+  Profile profile;
+  if (!manager.GetProfile(name, profile)) {
+    context.out.Message("No profile named \"" + name + "\".");
+    return kExitNotFound;
+  }
+  // The profile the card is connected with stays.
+  Profile lastApplied;
+  manager.GetLastAppliedProfile(lastApplied);
+  DynamicProperty status;
+  status.mediaState = ndis::NdisMediaStateDisconnected;
+  if (session.IsAdapterUsable()) manager.RefreshDynamicProperty(status);
+  if (name == lastApplied.ProfileName && status.mediaState == ndis::NdisMediaStateConnected) {
+    context.out.Message("Profile \"" + name + "\" is connected now and cannot be deleted.");
+    return kExitInvalid;
+  }
+  manager.RemoveProfile(name);
+  if (context.out.json())
+    context.out.Document(Json{{"removed", name}});
+  else
+    context.out.Line("Profile \"" + name + "\" removed.");
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunProfiles(CommandContext& context) {
+  const auto& words = context.args.Positionals();
+  const std::string action = words.size() > 1 ? words[1] : "list";
+  const bool named = action == "show" || action == "add" || action == "remove";
+  if (!named && action != "list") return Usage(context.out, "Unknown profiles action " + action + ".");
+  if (named && words.size() != 3)
+    return Usage(context.out, "wlan-cli profiles " + action + " NAME");
+  if (!named && words.size() > 2) return Usage(context.out, "wlan-cli profiles list");
+
+  const auto misplaced =
+      action == "add"
+          ? context.args.RejectOptionsOutside(
+                {"--ssid", "--adhoc", "--security", "--key-format", "--key-index", "--key-bits",
+                 "--key-file", "--psk-file", "--eap", "--user", "--password-file", "--domain",
+                 "--login", "--ca", "--cert", "--inner"})
+          : context.args.RejectOptionsOutside({});
+  if (misplaced) return Usage(context.out, *misplaced);
+
+  if (action == "list") return List(context);
+  if (action == "show") return Show(context, words[2]);
+  if (action == "add") return Add(context, words[2]);
+  return Remove(context, words[2]);
+}

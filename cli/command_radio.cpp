@@ -1,0 +1,48 @@
+#include "app/model/radio_switch.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "platform/radio_setting.h"
+
+int RunRadio(CommandContext& context) {
+  Output& out = context.out;
+  if (auto message = context.args.RejectOptionsOutside({})) {
+    out.Message(*message);
+    return kExitUsage;
+  }
+  const auto& words = context.args.Positionals();
+  const std::string action = words.size() > 1 ? words[1] : "";
+  if (words.size() > 2 || (action != "on" && action != "off" && !action.empty())) {
+    out.Message("wlan-cli radio [on|off]");
+    return kExitUsage;
+  }
+  Session& session = context.session;
+  CUINICManager& manager = session.manager();
+  if (!session.IsAdapterUsable()) {
+    out.Message("The adapter is not usable.");
+    return kExitNoAdapter;
+  }
+  if (manager.AdapterKind() != kAdapterKindJv) {
+    out.Message("This adapter has no radio switch.");
+    return kExitFailed;
+  }
+
+  RadioSwitch radio;
+  radio.Read(manager);
+  if (!action.empty()) {
+    if (!radio.Set(manager, action == "on")) {
+      out.Message("The card refused to switch its radio " + action + ".");
+      return kExitFailed;
+    }
+    StoreRadioSetting(manager, RadioSettingValue(radio.state()));
+  }
+  const bool on = radio.state() != 0;
+  if (!action.empty() && on != (action == "on")) {
+    out.Message(std::string("The radio is still ") + (on ? "on" : "off") + ".");
+    return kExitFailed;
+  }
+  if (out.json())
+    out.Document(Json{{"radio", on ? "on" : "off"}});
+  else
+    out.Line(on ? "Radio is on." : "Radio is off.");
+  return kExitOk;
+}

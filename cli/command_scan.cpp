@@ -1,0 +1,51 @@
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "model/frequency.h"
+#include "pages/model/site_survey_row.h"
+
+namespace {
+
+// The Site Survey page reads the list a second after asking for a scan, and
+// after its 1.4 s progress animation.
+constexpr uint32_t kScanSettleMs = 2400;
+
+}  // namespace
+
+int RunScan(CommandContext& context) {
+  if (auto message = context.args.RejectOptionsOutside({})) {
+    context.out.Message(*message);
+    return kExitUsage;
+  }
+  Session& session = context.session;
+  if (!session.IsAdapterUsable()) {
+    context.out.Message("The adapter is not usable.");
+    return kExitNoAdapter;
+  }
+  const bool extended = session.Capabilities().extendedScanEntries != 0;
+  CAdapter& adapter = *session.manager().GetAdapter();
+  adapter.StartScan();
+  session.clock().Sleep(kScanSettleMs);
+  adapter.RefreshBSS();
+
+  Json list = Json::array();
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < adapter.GetCount(); ++i) {
+    BssEntry entry;
+    if (!adapter.GetBSSEntry(i, entry)) continue;
+    const SiteSurveyRow row = BuildSiteSurveyRow(entry, extended);
+    list.push_back({{"ssid", row.ssid},
+                    {"bssid", row.bssid},
+                    {"channel", row.channel},
+                    {"channelNumber", FrequencyToChannel(entry.configuration.dsConfig)},
+                    {"encryption", row.encryption},
+                    {"networkType", row.networkType},
+                    {"signal", row.signal},
+                    {"rssi", entry.rssi}});
+    rows.push_back({row.ssid, row.bssid, row.channel, row.encryption, row.networkType, row.signal});
+  }
+  if (context.out.json())
+    context.out.Document(list);
+  else
+    context.out.Table({"SSID", "BSSID", "CH", "Encryption", "Network Type", "Signal"}, rows);
+  return kExitOk;
+}

@@ -1,0 +1,21 @@
+// The companion's subcommands. Each returns the process exit code.
+#pragma once
+
+#include "cli/arguments.h"
+#include "cli/output.h"
+#include "cli/session.h"
+
+struct CommandContext {
+  Session& session;
+  const Arguments& args;
+  Output& out;
+  // Whether the --adapter selection succeeded (status still reports without one).
+  bool selected = false;
+};
+
+int RunAdapters(CommandContext& context);
+int RunStatus(CommandContext& context);
+int RunScan(CommandContext& context);
+int RunProfiles(CommandContext& context);
+int RunConnect(CommandContext& context);
+int RunRadio(CommandContext& context);

@@ -1,0 +1,123 @@
+// wlan-cli: the utility's command-line companion, for scripts and tests.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/output.h"
+#include "cli/session.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(Usage: wlan-cli [--scenario FILE] [--adapter N] [--json] COMMAND
+
+Commands:
+  adapters                  list the adapters
+  status [--samples N]      the Card Status fields; signal and link quality are the
+                            means of N one-second samples (default 1)
+  scan                      scan and list the networks (Site Survey columns)
+  profiles list             list the stored profiles
+  profiles show NAME        one profile's settings (never its keys or passwords)
+  profiles add NAME [--ssid SSID] [--adhoc] [--security METHOD] [security options]
+                            store a new profile (replaces one of the same name)
+  profiles remove NAME      delete a profile (not the one connected now)
+  connect NAME [--timeout S]
+                            save and apply the profile, then wait up to S seconds
+                            (default 15) for the connection
+  radio [on|off]            show or switch the radio
+
+Security (profiles add):
+  --security none|wep|wpa-psk|wpa2-psk|wpa|wpa2
+  wep:      --key-format ascii|hex|passphrase  --key-index 1-4
+            --key-bits 64|128 (or four, comma-separated)  --key-file FILE
+            (the file holds keys 1-4, one per line; in passphrase format the
+            passphrase)
+  wpa-psk:  --psk-file FILE
+  wpa:      --eap tls|peap|ttls  --domain TEXT  --login TEXT  --ca THUMBPRINT
+            tls: --cert THUMBPRINT
+            peap, ttls: --user NAME  --password-file FILE
+            ttls: --inner pap|chap|ms-chap|ms-chapv2
+  Secrets are read from the files named ("-" is standard input) or, on a
+  terminal, asked for without echo. They are never taken from the command line.
+
+Options:
+  --scenario FILE           the virtual card's scenario (default: built-in)
+  --adapter N               the adapter to use, from 0 (default 0)
+  --json                    print listings as JSON
+
+Exit codes:
+  0  done
+  1  usage error, or a secret could not be read
+  2  no adapter library, no adapter, or the adapter is not usable
+  3  the settings were refused (the message says why)
+  4  not connected within the timeout
+  5  no such profile or certificate
+  6  the card refused a request
+)";
+
+enum class Selection { kNone, kRequired, kReportWithout };
+
+struct Command {
+  const char* name;
+  int (*run)(CommandContext&);
+  Selection selection;
+};
+
+constexpr Command kCommands[] = {
+    {"adapters", RunAdapters, Selection::kNone},
+    {"status", RunStatus, Selection::kReportWithout},
+    {"scan", RunScan, Selection::kRequired},
+    {"profiles", RunProfiles, Selection::kRequired},
+    {"connect", RunConnect, Selection::kRequired},
+    {"radio", RunRadio, Selection::kRequired},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto args = Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!args) {
+    std::cerr << error << "\n" << kHelp;
+    return kExitUsage;
+  }
+  if (args->Flag("--help")) {
+    std::cout << kHelp;
+    return kExitOk;
+  }
+  if (args->Positionals().empty()) {
+    std::cerr << kHelp;
+    return kExitUsage;
+  }
+  const Command* command = nullptr;
+  for (const Command& candidate : kCommands)
+    if (args->Positionals()[0] == candidate.name) command = &candidate;
+  if (command == nullptr) {
+    std::cerr << "Unknown command " << args->Positionals()[0] << ".\n" << kHelp;
+    return kExitUsage;
+  }
+  const auto adapter = ParseNumber(args->Value("--adapter").value_or("0"), 0, 1000);
+  if (!adapter) {
+    std::cerr << "--adapter is an adapter number from 0.\n";
+    return kExitUsage;
+  }
+
+  Output out(args->Flag("--json"), std::cout, std::cerr);
+  auto session = Session::Open(args->Value("--scenario").value_or(""), &error);
+  if (!session) {
+    out.Message(error);
+    return kExitNoAdapter;
+  }
+  CommandContext context{*session, *args, out};
+  if (command->selection != Selection::kNone) {
+    int code = kExitOk;
+    context.selected = session->SelectAdapter(static_cast<int>(*adapter), &error, &code);
+    if (!context.selected) {
+      out.Message(error);
+      if (command->selection == Selection::kRequired) return code;
+    }
+  }
+  return command->run(context);
+}

@@ -1,0 +1,31 @@
+// How the Profile page hands a profile to the card: it saves the profile as
+// one about to be applied (twice, with the library's flag pairs), then
+// applies it up to two times, waiting a second after each attempt and
+// stopping early once the supplicant reports authenticated.
+#pragma once
+
+#include <functional>
+
+#include "nic/nic_manager.h"
+#include "platform/clock.h"
+#include "profiles/profile.h"
+
+inline constexpr uint32_t kApplyAttemptWait = 1000;
+inline constexpr int kApplyAttempts = 2;
+
+struct ApplyOutcome {
+  int attemptsActed = 0;     // attempts that ApplyConnection acted on
+  int supplicantStatus = 0;  // the last status read
+};
+
+// Both saves of a profile about to be applied: flags (1, 1), then (0, 1).
+void SaveProfileForApply(CUINICManager& manager, Profile& profile);
+
+// `apply` is the caller's ApplyConnection (the main window wraps it with its
+// adapter check and privacy icon); `readStatus` its supplicant status.
+ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply,
+                                       const std::function<int()>& readStatus, Clock& clock,
+                                       Profile& profile);
+
+// The whole sequence straight on the manager.
+ApplyOutcome SaveAndApplyProfile(CUINICManager& manager, Clock& clock, Profile& profile);

@@ -1,0 +1,21 @@
+// The profile list as the Profile page shows it: names sorted by byte value,
+// and one row of words per profile.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "profiles/profile.h"
+
+struct ProfileRow {
+  std::string name;
+  std::string ssid;
+  std::string networkType;  // Infrastructure, Ad Hoc
+  std::string encryption;   // On, Off
+  int image = 0;            // 1 infrastructure, 0 ad hoc
+};
+
+ProfileRow MakeProfileRow(const Profile& profile);
+
+// Ascending by byte value; with two names or more, empty names are dropped.
+std::vector<std::string> SortProfileNames(std::vector<std::string> names);

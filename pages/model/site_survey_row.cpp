@@ -1,0 +1,73 @@
+#include "pages/model/site_survey_row.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "model/frequency.h"
+#include "nic/ndis.h"
+#include "platform/bytes.h"
+
+namespace {
+
+// Above the fastest 802.11b rate the network offers OFDM rates.
+constexpr int kFastest11bRateMbps = 22;
+constexpr uint32_t kKeyMgmt8021X = 4;
+constexpr int32_t kExcellentRssi = -65;
+constexpr int32_t kGoodRssi = -75;
+
+std::string SsidText(const BssEntry& entry) {
+  const size_t length = std::min<size_t>(entry.ssidLength, entry.ssid.size());
+  return ReadFixedText(ByteSpan(entry.ssid.data(), length), 0, length);
+}
+
+std::string BssidText(const BssEntry& entry) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", entry.bssid[0],
+                entry.bssid[1], entry.bssid[2], entry.bssid[3], entry.bssid[4], entry.bssid[5]);
+  return text;
+}
+
+bool IsInfrastructure(const BssEntry& entry) {
+  return entry.infrastructureMode == ndis::Ndis802_11Infrastructure;
+}
+
+}  // namespace
+
+int HighestRateMbps(const BssEntry& entry) {
+  int highest = 0;
+  for (uint8_t rate : entry.supportedRates) {
+    const int value = rate & 0x7F;
+    if (value == 0) break;
+    highest = std::max(highest, value / 2);
+  }
+  return highest;
+}
+
+std::string EncryptionWord(const BssEntry& entry, bool extendedScanEntries) {
+  if (entry.privacy == 0) return "None";
+  if (!extendedScanEntries || entry.wpaVersion == 0) return "WEP";
+  const bool eap = (entry.keyMgmt & kKeyMgmt8021X) != 0;
+  if (entry.wpaVersion == 1) return eap ? "WPA" : "WPA-PSK";
+  return eap ? "WPA2" : "WPA2-PSK";
+}
+
+std::string SignalWord(const BssEntry& entry) {
+  // An ad hoc peer's signal is not rated.
+  if (!IsInfrastructure(entry) || entry.rssi >= kExcellentRssi) return "Excellent";
+  if (entry.rssi >= kGoodRssi) return "Good";
+  return "Fair";
+}
+
+SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries) {
+  SiteSurveyRow row;
+  row.ssid = SsidText(entry);
+  row.bssid = BssidText(entry);
+  const char* band = HighestRateMbps(entry) > kFastest11bRateMbps ? "G" : "B";
+  row.channel = std::to_string(FrequencyToChannel(entry.configuration.dsConfig)) + " (" + band +
+                ")";
+  row.encryption = EncryptionWord(entry, extendedScanEntries);
+  row.networkType = IsInfrastructure(entry) ? "Infrastructure" : "Ad Hoc";
+  row.signal = SignalWord(entry);
+  row.image = IsInfrastructure(entry) ? 1 : 0;
+  return row;
+}

@@ -1,0 +1,28 @@
+// The Site Survey list's words for one scanned network, in column order:
+// SSID, BSSID, CH, Encryption, Network Type, Signal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "nic/adapter_records.h"
+
+struct SiteSurveyRow {
+  std::string ssid;
+  std::string bssid;        // "XX-XX-XX-XX-XX-XX"
+  std::string channel;      // "%d (G)" or "%d (B)"
+  std::string encryption;   // None, WEP, WPA, WPA-PSK, WPA2, WPA2-PSK
+  std::string networkType;  // Infrastructure, Ad Hoc
+  std::string signal;       // Excellent, Good, Fair
+  int image = 0;            // 1 infrastructure, 0 any other mode
+};
+
+// `extendedScanEntries` is the static properties' flag: without extended
+// records there is no WPA information, so any privacy shows as WEP.
+SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries);
+
+// Highest supported rate in Mbit/s: rates in 500 kb/s units, basic bit
+// cleared, up to the first zero.
+int HighestRateMbps(const BssEntry& entry);
+std::string EncryptionWord(const BssEntry& entry, bool extendedScanEntries);
+std::string SignalWord(const BssEntry& entry);

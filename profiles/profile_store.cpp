@@ -1,0 +1,62 @@
+// The manager's profile store operations. The adapter library keeps the
+// blobs by profile name; the adapter object packs and unpacks them.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "nic/nic_manager.h"
+#include "platform/bytes.h"
+
+bool CUINICManager::GetProfile(const std::string& name, Profile& profile) {
+  if (!adapter_) return false;
+  adapter_->LoadDefaultProfile(profile);
+  // An empty name asks for a fresh default profile.
+  if (name.empty()) return true;
+  const uint8_t* blob = nullptr;
+  if (library_.GetProfile(name.c_str(), &blob) == 0 || blob == nullptr) return false;
+  // The blob stays the library's; it is only read, within the table's size.
+  adapter_->UnpackProfile(ByteSpan(blob, static_cast<size_t>(adapter_->GetProfileSize())),
+                          profile);
+  return true;
+}
+
+bool CUINICManager::GetLastAppliedProfile(Profile& profile) {
+  if (!adapter_) return false;
+  adapter_->LoadDefaultProfile(profile);
+  const uint8_t* blob = nullptr;
+  if (library_.GetLastAppliedProfile(&blob) != 0 && blob != nullptr) {
+    adapter_->UnpackProfile(ByteSpan(blob, static_cast<size_t>(adapter_->GetProfileSize())),
+                            profile);
+    return true;
+  }
+  adapter_->LoadDefaultProfile(profile);
+  return false;
+}
+
+int CUINICManager::SaveProfile(Profile& profile, int a, int b) {
+  if (!adapter_) return 0;
+  std::vector<uint8_t> blob(static_cast<size_t>(adapter_->GetProfileSize()));
+  adapter_->PackProfile(profile, blob);
+  library_.SaveProfile(blob.data(), a, b);
+  return 1;
+}
+
+bool CUINICManager::GetProfileNameList(std::vector<std::string>& names) {
+  names.clear();
+  std::array<char, WLAN_PROFILE_NAME_LIST_SIZE> buffer{};
+  int count = 0;
+  if (library_.GetProfileNameList(buffer.data(), &count) == 0) return false;
+  constexpr int kMaxNames = WLAN_PROFILE_NAME_LIST_SIZE / WLAN_PROFILE_NAME_STRIDE;
+  const ByteSpan bytes(reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size());
+  for (int i = 0; i < std::min(count, kMaxNames); ++i) {
+    // A name the library did not terminate ends at its longest, not in the next slot.
+    names.push_back(ReadFixedText(bytes, static_cast<size_t>(i) * WLAN_PROFILE_NAME_STRIDE,
+                                  WLAN_PROFILE_NAME_MAX));
+  }
+  return true;
+}
+
+int CUINICManager::RemoveProfile(const std::string& name) {
+  library_.RemoveProfile(name.c_str());
+  return 1;
+}
