@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "nic/ndis.h"
@@ -66,6 +68,12 @@ int RunConnect(CommandContext& context) {
     connected = ConnectedTo(status, profile.SSID);
     if (connected || TicksSince(clock.TickCount(), start) >= *timeout * 1000) break;
     clock.Sleep(kPollMs);
+  }
+  if (connected) {
+    // The channel list was read for the band in use before the connection;
+    // a network on the other band would show channel 0 against it.
+    session.RereadCapabilities();
+    manager.RefreshDynamicProperty(status);
   }
 
   std::string bssid = FromFixed(status.bssid);

@@ -43,46 +43,53 @@ const char* InnerMethodName(uint32_t phase2) {
   }
 }
 
+// One shown setting: its JSON key, its label in the text form, its value.
+struct Field {
+  std::string key;
+  std::string label;
+  std::string value;
+};
+
 // What the Security page would show, in words; keys and passwords never.
-std::vector<std::pair<std::string, std::string>> SecurityFields(const Profile& profile) {
-  std::vector<std::pair<std::string, std::string>> fields;
+std::vector<Field> SecurityFields(const Profile& profile) {
+  std::vector<Field> fields;
   switch (ShownSecurityMethod(profile)) {
     case SecurityMethod::kNone:
-      fields.push_back({"security", "None"});
+      fields.push_back({"security", "Security:", "None"});
       break;
     case SecurityMethod::kWep: {
-      fields.push_back({"security", "WEP"});
+      fields.push_back({"security", "Security:", "WEP"});
       WepKeySet set;
       set.Keys = profile.Keys;
       set.DefaultKeyId = profile.DefaultKeyId;
       set.IsAlpha = profile.IsAlpha;
       set.IsUsePassphrase = profile.IsUsePassphrase;
-      fields.push_back({"keyFormat", std::string(WepKeyFormatLabel(InferKeyFormat(set)))});
-      fields.push_back({"defaultKey", "Key " + std::to_string(profile.DefaultKeyId + 1)});
+      fields.push_back({"keyFormat", "Key Format:", std::string(WepKeyFormatLabel(InferKeyFormat(set)))});
+      fields.push_back({"keyIndex", "Key Index:", "Key " + std::to_string(profile.DefaultKeyId + 1)});
       std::string present;
       for (size_t i = 0; i < profile.Keys.size(); ++i)
         if (!profile.Keys[i].empty()) present += (present.empty() ? "" : ",") + std::to_string(i + 1);
-      fields.push_back({"keysSet", present});
+      fields.push_back({"keysSet", "Keys Set:", present});
       break;
     }
     case SecurityMethod::kWpaPsk:
-      fields.push_back({"security", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2PSK
+      fields.push_back({"security", "Security:", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2PSK
                                         ? "WPA2-PSK"
                                         : "WPA-PSK"});
       break;
     case SecurityMethod::kWpaEap:
       fields.push_back(
-          {"security", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2 ? "WPA2" : "WPA"});
-      fields.push_back({"eap", EapName(profile.EAPType)});
-      fields.push_back({"domain", profile.DomainName});
-      fields.push_back({"login", profile.LoginName});
+          {"security", "Security:", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2 ? "WPA2" : "WPA"});
+      fields.push_back({"eap", "EAP Type:", EapName(profile.EAPType)});
+      fields.push_back({"domain", "Server / Domain Name:", profile.DomainName});
+      fields.push_back({"login", "Login Name:", profile.LoginName});
       if (profile.EAPType == 3) {
-        fields.push_back({"certificate", profile.UserCertificateName});
+        fields.push_back({"certificate", "Certificate:", profile.UserCertificateName});
       } else {
-        fields.push_back({"user", profile.UserName});
+        fields.push_back({"user", "User Name:", profile.UserName});
       }
-      if (profile.EAPType == 4) fields.push_back({"inner", InnerMethodName(profile.EAPPhase2)});
-      fields.push_back({"ca", profile.CAName.empty() ? "Any" : profile.CAName});
+      if (profile.EAPType == 4) fields.push_back({"inner", "Authentication:", InnerMethodName(profile.EAPPhase2)});
+      fields.push_back({"ca", "Trusted CA:", profile.CAName.empty() ? "Any" : profile.CAName});
       break;
   }
   return fields;
@@ -121,19 +128,20 @@ int Show(CommandContext& context, const std::string& name) {
     return kExitNotFound;
   }
   const ProfileRow row = MakeProfileRow(profile);
-  std::vector<std::pair<std::string, std::string>> fields = {
-      {"name", row.name},
-      {"ssid", row.ssid},
-      {"networkType", row.networkType},
-      {"encryption", row.encryption}};
+  std::vector<Field> fields = {{"name", "Profile Name:", row.name},
+                               {"ssid", "SSID:", row.ssid},
+                               {"networkType", "Network Type:", row.networkType},
+                               {"encryption", "Encryption:", row.encryption}};
   const auto security = SecurityFields(profile);
   fields.insert(fields.end(), security.begin(), security.end());
   if (context.out.json()) {
     Json document = Json::object();
-    for (const auto& [key, value] : fields) document[key] = value;
+    for (const Field& field : fields) document[field.key] = field.value;
     context.out.Document(document);
   } else {
-    context.out.Fields(fields);
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const Field& field : fields) lines.emplace_back(field.label, field.value);
+    context.out.Fields(lines);
   }
   return kExitOk;
 }

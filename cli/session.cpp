@@ -1,15 +1,38 @@
 #include "cli/session.h"
 
-#include <cstdlib>
+#include <dlfcn.h>
+
 #include <filesystem>
 
 #include "app/model/adapter_selection.h"
 #include "cli/exit_codes.h"
+#include "raduru/raduru_control.h"
 
 namespace {
 
-// Where the adapter library looks for the scenario of its virtual card.
-constexpr const char* kScenarioVariable = "RADURU_SCENARIO";
+// The virtual card's world is chosen through the library's control export,
+// which also says what is wrong with a scenario that does not load. A
+// library without the export drives real cards and takes no scenario.
+bool LoadScenario(const std::string& libraryPath, const std::string& scenario,
+                  std::string* error) {
+  void* handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  if (handle == nullptr) {
+    *error = "The adapter library is not loaded.";
+    return false;
+  }
+  auto* load = reinterpret_cast<decltype(RaduruControl_LoadScenario)*>(
+      dlsym(handle, "RaduruControl_LoadScenario"));
+  bool loaded = false;
+  if (load == nullptr) {
+    *error = "The adapter library takes no scenario.";
+  } else {
+    char reason[1024] = {};
+    loaded = load(scenario.c_str(), reason, sizeof reason) != 0;
+    if (!loaded) *error = std::string("Scenario not loaded: ") + reason;
+  }
+  dlclose(handle);
+  return loaded;
+}
 
 }  // namespace
 
@@ -21,8 +44,6 @@ std::string ProgramFolder() {
 }
 
 std::unique_ptr<Session> Session::Open(const std::string& scenario, std::string* error) {
-  // The library reads the scenario when the card is first used.
-  if (!scenario.empty()) setenv(kScenarioVariable, scenario.c_str(), 1);
   std::unique_ptr<Session> session(new Session());
   const std::string path = ProgramFolder() + "/" + kNicLibraryFileName;
   std::string reason;
@@ -31,6 +52,7 @@ std::unique_ptr<Session> Session::Open(const std::string& scenario, std::string*
     *error = "Cannot load the adapter library " + path + ": " + reason;
     return nullptr;
   }
+  if (!scenario.empty() && !LoadScenario(path, scenario, error)) return nullptr;
   session->manager_ = std::make_unique<CUINICManager>(*session->library_, session->clock_);
   return session;
 }
@@ -72,4 +94,9 @@ const StaticProperty& Session::Capabilities() {
     manager_->RefreshStaticProperty(*capabilities_);
   }
   return *capabilities_;
+}
+
+const StaticProperty& Session::RereadCapabilities() {
+  capabilities_.reset();
+  return Capabilities();
 }

@@ -36,6 +36,8 @@ class Session {
   // The capabilities, read once after the selection as the main window does
   // before anything needs them.
   const StaticProperty& Capabilities();
+  // Reads them again: the card's channel list follows the band in use.
+  const StaticProperty& RereadCapabilities();
 
  private:
   Session() = default;

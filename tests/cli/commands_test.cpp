@@ -1,0 +1,209 @@
+// The companion's commands, one process per run: listings in both forms,
+// profiles kept across runs, the dialogs' messages and the exit codes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/support/test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+class Cli : public testing::Test {
+ protected:
+  std::string Secret(const std::string& content) {
+    return WriteSecretFile(home_.path(), "secret" + std::to_string(++secrets_), content);
+  }
+  TempBaseFolder home_;
+  int secrets_ = 0;
+};
+
+const json* FindBy(const json& list, const std::string& key, const std::string& value) {
+  for (const json& item : list)
+    if (item[key] == value) return &item;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(Cli, ProfileSavedInOneRunIsThereInTheNext) {
+  const std::string psk = Secret("correct horse battery\n");
+  ASSERT_EQ(RunCli({"profiles", "add", "Home", "--ssid", "Home-WPA", "--security", "wpa-psk",
+                    "--psk-file", psk})
+                .exitCode,
+            0);
+
+  const CliRun listed = RunCli({"--json", "profiles", "list"});
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  EXPECT_EQ(json::parse(listed.out),
+            json::parse(R"([{"name": "Home", "ssid": "Home-WPA",
+                             "networkType": "Infrastructure", "encryption": "On"}])"));
+
+  const CliRun shown = RunCli({"--json", "profiles", "show", "Home"});
+  ASSERT_EQ(shown.exitCode, 0);
+  EXPECT_EQ(json::parse(shown.out)["security"], "WPA-PSK");
+  EXPECT_EQ(shown.out.find("correct horse"), std::string::npos);
+
+  // Still connects after the restart.
+  EXPECT_EQ(RunCli({"connect", "Home", "--timeout", "10"}).exitCode, 0);
+
+  EXPECT_EQ(RunCli({"profiles", "remove", "Home"}).exitCode, 0);
+  EXPECT_EQ(RunCli({"profiles", "show", "Home"}).exitCode, 5);
+  EXPECT_EQ(json::parse(RunCli({"--json", "profiles", "list"}).out), json::array());
+}
+
+TEST_F(Cli, RefusedSettingsGiveTheDialogsMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  };
+  const std::string fourChars = Secret("abcd\n");
+  const std::string shortPsk = Secret("seven77\n");
+  const std::string badHexPsk = Secret(std::string(63, 'a') + "g\n");
+  const std::string password = Secret("pw\n");
+  const Case cases[] = {
+      {{"profiles", "add", "", "--ssid", "x"}, 3, "Invalid Profile Name\n"},
+      {{"profiles", "add", "A", "--adhoc"}, 3, "NULL SSID is not allowed, when apply Adhoc mode.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wep", "--key-file", fourChars},
+       3, "\nLength of WEP Key1 is incorrect.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wep", "--key-index", "3",
+        "--key-file", fourChars},
+       3, "\nLength of WEP Key1 is incorrect.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file", shortPsk},
+       3, "Length of Passphrase is incorrect!\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file", badHexPsk},
+       3,
+       "Invalid HEX number Format for PSK when length is 64\n ...... Please input number from "
+       "'0'-'9', 'A'-'F' or 'a'-'f'.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa", "--eap", "peap",
+        "--password-file", password},
+       3, "Invalid User Name!\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa", "--eap", "ttls", "--user",
+        "bob", "--password-file", Secret("\n")},
+       3, "Invalid Pasword!\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa", "--eap", "tls"},
+       3, "Please assign a certificate.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa", "--eap", "tls", "--cert",
+        std::string(40, 'A')},
+       5, "No personal certificate " + std::string(40, 'A') + " with a private key.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--adhoc", "--security", "wpa-psk"},
+       1, "WPA security is offered for infrastructure networks only.\n"},
+      // No file and no terminal: nothing to read the key from.
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk"},
+       1, "No terminal to ask for the Pre-shared key on; give it in a file instead.\n"},
+      {{"profiles", "show", "Nowhere"}, 5, "No profile named \"Nowhere\".\n"},
+      {{"connect", "Nowhere"}, 5, "No profile named \"Nowhere\".\n"},
+      {{"status", "--timeout", "3"}, 1, "Option --timeout does not apply to this command.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.err, c.message);
+  }
+  // Nothing refused was stored.
+  EXPECT_EQ(json::parse(RunCli({"--json", "profiles", "list"}).out), json::array());
+}
+
+TEST_F(Cli, ANewProfileMayNotTakeTheNameOfTheOneAppliedLast) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Lobby", "--ssid", "Lobby"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"connect", "Lobby", "--timeout", "10"}).exitCode, 0);
+  const CliRun again = RunCli({"profiles", "add", "Lobby", "--ssid", "Other"});
+  EXPECT_EQ(again.exitCode, 3);
+  EXPECT_EQ(again.err, "Duplicated Profile.\n");
+}
+
+TEST_F(Cli, SecretsComeFromStandardInputToo) {
+  const CliRun added = RunCli({"profiles", "add", "Home", "--ssid", "Home-WPA2", "--security",
+                               "wpa2-psk", "--psk-file", "-"},
+                              "staple-battery-2005\n");
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  EXPECT_EQ(json::parse(RunCli({"--json", "profiles", "show", "Home"}).out)["security"],
+            "WPA2-PSK");
+}
+
+TEST_F(Cli, StatusAndScanShowWhatThePagesShow) {
+  const CliRun status = RunCli({"--json", "status"});
+  ASSERT_EQ(status.exitCode, 0) << status.err;
+  const json card = json::parse(status.out);
+  EXPECT_EQ(card["usable"], true);
+  EXPECT_EQ(card["connected"], false);
+  EXPECT_EQ(card["ssid"], "Scanning......");
+  EXPECT_EQ(card["bssid"], "00-00-00-00-00-00");
+  EXPECT_EQ(card["domain"], "United States");
+
+  const CliRun scan = RunCli({"--json", "scan"});
+  ASSERT_EQ(scan.exitCode, 0) << scan.err;
+  const json networks = json::parse(scan.out);
+  struct Row {
+    const char* ssid;
+    const char* channel;
+    const char* encryption;
+    const char* networkType;
+  };
+  for (const Row& row : {Row{"Lobby", "1 (G)", "None", "Infrastructure"},
+                         Row{"Office-WEP64", "6 (G)", "WEP", "Infrastructure"},
+                         Row{"Home-WPA", "3 (G)", "WPA-PSK", "Infrastructure"},
+                         Row{"Home-WPA2", "9 (G)", "WPA2-PSK", "Infrastructure"},
+                         Row{"Corp-8021X", "6 (G)", "WPA2", "Infrastructure"},
+                         Row{"Picnic", "10 (B)", "None", "Ad Hoc"}}) {
+    SCOPED_TRACE(row.ssid);
+    const json* found = FindBy(networks, "ssid", row.ssid);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ((*found)["channel"], row.channel);
+    EXPECT_EQ((*found)["encryption"], row.encryption);
+    EXPECT_EQ((*found)["networkType"], row.networkType);
+  }
+  // A hidden network is not listed.
+  EXPECT_EQ(FindBy(networks, "ssid", "Backroom"), nullptr);
+
+  const CliRun table = RunCli({"scan"});
+  EXPECT_EQ(table.out.rfind("SSID", 0), 0u);
+  EXPECT_NE(table.out.find("CH"), std::string::npos);
+}
+
+TEST_F(Cli, RadioSwitchesAndReportsItsState) {
+  const CliRun off = RunCli({"radio", "off"});
+  EXPECT_EQ(off.exitCode, 0) << off.err;
+  EXPECT_EQ(off.out, "Radio is off.\n");
+  const CliRun on = RunCli({"--json", "radio", "on"});
+  EXPECT_EQ(on.exitCode, 0) << on.err;
+  EXPECT_EQ(json::parse(on.out)["radio"], "on");
+  EXPECT_EQ(RunCli({"radio", "sideways"}).exitCode, 1);
+}
+
+TEST_F(Cli, AdaptersAndScenarios) {
+  const CliRun adapters = RunCli({"--json", "adapters"});
+  ASSERT_EQ(adapters.exitCode, 0);
+  const json list = json::parse(adapters.out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["entry"], "[7] Virtual 802.11a/b/g Wireless LAN Card");
+  EXPECT_EQ(list[0]["kind"], 6);
+
+  // An adapter that is not plugged in, and one of a kind without an adapter object.
+  const std::string absent = home_.path() + "/absent.json";
+  std::ofstream(absent) << R"({"adapters": [{"adapterName": "wlan0", "mac": "02:00:00:00:00:01",
+                                              "present": false}], "networks": []})";
+  const CliRun none = RunCli({"--scenario", absent, "status"});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_EQ(none.err, "No adapter found.\n");
+  const std::string older = home_.path() + "/older.json";
+  std::ofstream(older) << R"({"adapters": [{"adapterName": "wlan0", "mac": "02:00:00:00:00:01"},
+                                            {"adapterName": "old0", "kind": 4,
+                                             "mac": "02:00:00:00:00:02"}], "networks": []})";
+  const CliRun other = RunCli({"--scenario", older, "--adapter", "1", "scan"});
+  EXPECT_EQ(other.exitCode, 2);
+  EXPECT_NE(other.err.find("is not of a kind this program drives"), std::string::npos);
+
+  const CliRun missing = RunCli({"--scenario", home_.path() + "/nowhere.json", "adapters"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("Scenario not loaded: "), std::string::npos);
+
+  EXPECT_EQ(RunCli({"--adapter", "1", "scan"}).exitCode, 2);
+  EXPECT_EQ(RunCli({}).exitCode, 1);
+  EXPECT_EQ(RunCli({"--help"}).exitCode, 0);
+}
