@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "nic/ndis.h"
+#include "platform/ip_addresses.h"
 #include "raduru/air_frames.h"
 #include "raduru/association_rules.h"
 
@@ -46,6 +47,11 @@ VirtualCard::VirtualCard(Scenario scenario, Clock& clock)
   for (const auto& config : scenario_.adapters) adapters_.emplace_back(config);
   for (auto& adapter : adapters_)
     if (adapter.present) Scan(adapter, 0);
+}
+
+VirtualCard::~VirtualCard() {
+  for (const auto& adapter : adapters_)
+    if (adapter.link == Link::kConnected) WithdrawVirtualInterface(adapter.config->mac);
 }
 
 BackendCapabilities VirtualCard::Capabilities() const {

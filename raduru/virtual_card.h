@@ -45,6 +45,7 @@ class VirtualCard final : public CardBackend {
   VirtualCard(Scenario scenario, Clock& clock);
   VirtualCard(const VirtualCard&) = delete;
   VirtualCard& operator=(const VirtualCard&) = delete;
+  ~VirtualCard() override;
 
   BackendCapabilities Capabilities() const override;
   void SetEventSink(BackendEventSink sink) override;
@@ -136,6 +137,7 @@ class VirtualCard final : public CardBackend {
   void CompleteAuthentication(Adapter& adapter, uint64_t at);
   void Connect(Adapter& adapter, uint64_t at);
   void ClosePorts(Adapter& adapter, uint64_t at);
+  void MediaDown(Adapter& adapter, uint64_t at, const std::string& why);
   void DropLink(Adapter& adapter, uint64_t at);
   void Rejoin(Adapter& adapter, uint64_t at);
   void AirChanged(uint64_t at);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "nic/ndis.h"
+#include "platform/ip_addresses.h"
 #include "platform/trace.h"
 #include "raduru/air_frames.h"
 #include "raduru/association_rules.h"
+#include "raduru/simulated_address.h"
 #include "raduru/virtual_card.h"
 
 namespace raduru {
@@ -151,25 +153,30 @@ void VirtualCard::CompleteAuthentication(Adapter& adapter, uint64_t at) {
 void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
   adapter.link = Link::kConnected;
   adapter.connectedSinceMs = at;
+  PublishVirtualInterface(adapter.config->mac,
+                          SimulatedIpv4(adapter.ipSettings, adapter.target,
+                                        static_cast<size_t>(&adapter - adapters_.data())));
   if (IsSelected(adapter)) Emit(BackendEventKind::kMediaConnected, "Connected to " + LinkName(adapter));
+}
+
+// The link stops carrying data: its connected time is counted, the sink told
+// and the simulated interface's address taken away.
+void VirtualCard::MediaDown(Adapter& adapter, uint64_t at, const std::string& why) {
+  adapter.connectedBeforeMs += at - adapter.connectedSinceMs;
+  WithdrawVirtualInterface(adapter.config->mac);
+  if (IsSelected(adapter)) Emit(BackendEventKind::kMediaDisconnected, why + LinkName(adapter));
 }
 
 // Media goes down but the association stays: a WPA link whose
 // authentication ended or is about to run again.
 void VirtualCard::ClosePorts(Adapter& adapter, uint64_t at) {
   if (adapter.link != Link::kConnected || !PortControlled(adapter)) return;
-  adapter.connectedBeforeMs += at - adapter.connectedSinceMs;
+  MediaDown(adapter, at, "Ports closed on ");
   adapter.link = Link::kAwaitingAuthentication;
-  if (IsSelected(adapter))
-    Emit(BackendEventKind::kMediaDisconnected, "Ports closed on " + LinkName(adapter));
 }
 
 void VirtualCard::DropLink(Adapter& adapter, uint64_t at) {
-  if (adapter.link == Link::kConnected) {
-    adapter.connectedBeforeMs += at - adapter.connectedSinceMs;
-    if (IsSelected(adapter))
-      Emit(BackendEventKind::kMediaDisconnected, "Disconnected from " + LinkName(adapter));
-  }
+  if (adapter.link == Link::kConnected) MediaDown(adapter, at, "Disconnected from ");
   adapter.link = adapter.wantedSsid ? Link::kSearching : Link::kIdle;
   adapter.target = Adapter::kNoTarget;
   adapter.linkDueMs = kNever;

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,20 +18,24 @@
 
 namespace {
 
-class ScratchFile {
+// A private folder for the scenario file, also used as the base folder so
+// that what the card publishes while linked stays out of the real one.
+class ScratchFolder {
  public:
-  ScratchFile() {
+  ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "scenario-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    path_ = pattern;
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    folder_ = pattern;
+    setenv("WLANUTIL_HOME", folder_.c_str(), 1);
   }
-  ~ScratchFile() { std::remove(path_.c_str()); }
-  const std::string& path() const { return path_; }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string ScenarioPath() const { return folder_ + "/scenario.json"; }
 
  private:
-  std::string path_;
+  std::string folder_;
 };
 
 constexpr uint32_t kQueries[] = {
@@ -89,14 +92,15 @@ void JoinWhatIsHeard(raduru::CardBackend& card, FakeClock& clock) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const ScratchFile file;
-  std::ofstream(file.path(), std::ios::binary | std::ios::trunc)
+  static const ScratchFolder scratch;
+  const std::string path = scratch.ScenarioPath();
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   FakeClock clock(0xFFFFF000u);  // the tick counter wraps during the workout
   std::string error;
-  auto card = raduru::CreateVirtualCard(file.path(), clock, &error);
+  auto card = raduru::CreateVirtualCard(path, clock, &error);
   if (!card) {
-    if (error.rfind(file.path() + ": ", 0) != 0) std::abort();  // refused without saying where
+    if (error.rfind(path + ": ", 0) != 0) std::abort();  // refused without saying where
     return 0;
   }
   for (int index = 0; index < card->AdapterCount(); ++index) {

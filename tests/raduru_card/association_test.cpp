@@ -5,6 +5,7 @@
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
+#include "platform/ip_addresses.h"
 #include "raduru/virtual_card.h"
 #include "tests/raduru_card/card_harness.h"
 
@@ -66,9 +67,13 @@ class AssociationTest : public testing::TestWithParam<Attempt> {};
 TEST_P(AssociationTest, ConnectsOnlyWithMatchingSettings) {
   const Attempt& attempt = GetParam();
   Harness harness;
-  if (attempt.credential) ASSERT_TRUE(harness.card().CreateSupplicant());
+  if (attempt.credential) {
+    ASSERT_TRUE(harness.card().CreateSupplicant());
+  }
   harness.ApplyJoin(attempt.join);
-  if (attempt.credential) ASSERT_TRUE(harness.Configure(*attempt.credential));
+  if (attempt.credential) {
+    ASSERT_TRUE(harness.Configure(*attempt.credential));
+  }
   harness.Advance(1000);
 
   EXPECT_EQ(harness.MediaConnected(), attempt.connects);
@@ -203,6 +208,32 @@ TEST(LinkStateTest, ConnectedLinkReportsTheNetwork) {
   harness.ApplyJoin({.ssid = "Lobby"});
   harness.Advance(1000);
   EXPECT_EQ(harness.QueryU32(ndis::OID_GEN_LINK_SPEED), 110000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LinkStateTest, ConnectedLinkPublishesTheInterfaceAddress) {
+  Harness harness;
+  const MacAddress mac = {0x02, 0x4A, 0x56, 0x00, 0x10, 0x01};
+  harness.ApplyJoin({.ssid = "Lobby"});
+  harness.Advance(1000);
+  ASSERT_TRUE(harness.MediaConnected());  // the card catches up when it is asked
+  EXPECT_EQ(FindIPv4AddressByMac(mac), "192.168.10.100");  // leased on the first network
+  harness.Set(ndis::OID_802_11_DISASSOCIATE, std::vector<uint8_t>(4));
+  EXPECT_EQ(FindIPv4AddressByMac(mac), std::nullopt);
+
+  // A static address from the IP settings wins over the lease.
+  std::vector<uint8_t> settings(WLAN_IP_SETTINGS_SIZE);
+  settings[64] = 10;
+  settings[67] = 7;
+  WriteU32LE(settings, 132, 1);
+  ASSERT_TRUE(harness.card().ApplyIpSettings(settings));
+  harness.ApplyJoin({.ssid = "Lobby"});
+  harness.Advance(1000);
+  ASSERT_TRUE(harness.MediaConnected());
+  EXPECT_EQ(FindIPv4AddressByMac(mac), "10.0.0.7");
 }
 
 }  // namespace

@@ -46,23 +46,23 @@ class Harness {
 
   // What the utility's profile application sends, in its order.
   struct Join {
-    std::string ssid;  // "" stands for any network
+    std::string ssid{};  // "" stands for any network
     uint32_t infrastructureMode = 1;
     uint32_t authenticationMode = 0;
     uint32_t encryptionStatus = 1;
     uint32_t channel = 1;
-    std::optional<uint32_t> wepKeyIndex;  // adds the key as transmit key
-    std::vector<uint8_t> wepKey;
+    std::optional<uint32_t> wepKeyIndex{};  // adds the key as transmit key
+    std::vector<uint8_t> wepKey{};
   };
   void ApplyJoin(const Join& join);
 
   // The supplicant's part of a profile.
   struct Credential {
     uint32_t eapType = 6;
-    std::string psk;
-    std::string userCertificate;
-    std::string userName;
-    std::string password;
+    std::string psk{};
+    std::string userCertificate{};
+    std::string userName{};
+    std::string password{};
     uint32_t authenticationMode = 4;
     uint32_t encryptionStatus = 4;
   };
