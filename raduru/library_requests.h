@@ -24,9 +24,10 @@ struct RecordedRequest {
 class RequestLog {
  public:
   static constexpr size_t kCapacity = 4096;
-  // A scan buffer is 64 KiB of zeros going in; keeping all of it for every
-  // request would make the log's memory grow with scans, not with interest.
-  static constexpr size_t kMaxRecordedBytes = 2048;
+  // Room for a scan answer of a few dozen networks. A scan buffer is 64 KiB
+  // of zeros going in; keeping all of it for every request would make the
+  // log's memory grow with scans, not with interest.
+  static constexpr size_t kMaxRecordedBytes = 8192;
 
   // The slot for a new request; the oldest one is reused once the log is full.
   RecordedRequest& Add();

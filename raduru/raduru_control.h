@@ -32,7 +32,7 @@ WLAN_EXPORT uint32_t RaduruControl_GetTime(void);
 /* Replays the scenario's timeline entry `index` now. */
 WLAN_EXPORT int RaduruControl_TriggerEvent(uint32_t index);
 
-/* One recorded WLAN_MacOIDRequest. The byte copies are capped (2048 each);
+/* One recorded WLAN_MacOIDRequest. The byte copies are capped (8192 each);
  * inLength and outLength give how many were kept. */
 typedef struct RaduruRequest {
   uint32_t Oid;

@@ -1,9 +1,11 @@
 // The control interface and the library's handling of callers' arguments.
+#include <dlfcn.h>
 #include <gmock/gmock.h>
 
 #include <fstream>
 
 #include "nic/ndis.h"
+#include "nic/nic_library.h"
 #include "platform/bytes.h"
 #include "tests/raduru/library_fixture.h"
 
@@ -14,9 +16,9 @@ namespace {
 RaduruRequest Request(int index, std::vector<uint8_t>* in = nullptr,
                       std::vector<uint8_t>* out = nullptr) {
   RaduruRequest request{};
-  std::vector<uint8_t> inBytes(4096);
-  std::vector<uint8_t> outBytes(4096);
-  EXPECT_EQ(RaduruControl_GetRequest(index, &request, inBytes.data(), 4096, outBytes.data(), 4096),
+  std::vector<uint8_t> inBytes(8192);
+  std::vector<uint8_t> outBytes(8192);
+  EXPECT_EQ(RaduruControl_GetRequest(index, &request, inBytes.data(), 8192, outBytes.data(), 8192),
             1);
   if (in != nullptr) in->assign(inBytes.begin(), inBytes.begin() + request.InLength);
   if (out != nullptr) out->assign(outBytes.begin(), outBytes.begin() + request.OutLength);
@@ -178,4 +180,76 @@ TEST_F(LibraryTest, ZeroConfigurationServiceFollowsTheCallers) {
   EXPECT_EQ(WLAN_GetWZCStatus(), WLAN_WZC_RUNNING);
   EXPECT_EQ(WLAN_EnableZeroConfiguration(0), 1);
   EXPECT_NE(WLAN_GetWZCStatus(), WLAN_WZC_RUNNING);
+}
+
+TEST(LibraryExports, TheProgramFindsEveryFunctionInTheBuiltLibrary) {
+  const std::string path = std::string(WLAN_BUILD_DIR) + "/" + kNicLibraryFileName;
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  for (const char* name : {"WLAN_GetNICCount",
+                           "WLAN_GetNICInfo",
+                           "WLAN_SetSelectedNIC",
+                           "WLAN_IsCurNICActive",
+                           "WLAN_ReloadNIC",
+                           "WLAN_MacOIDRequest",
+                           "WLAN_GetWZCStatus",
+                           "WLAN_EnableWZCService",
+                           "WLAN_EnableZeroConfiguration",
+                           "WLAN_GetWPASuppStatus",
+                           "WLAN_CreateSupplicant",
+                           "WLAN_ReleaseSupplicant",
+                           "WLAN_SupplicantEnd",
+                           "WLAN_ConfigSupplicant",
+                           "WLAN_SetSupplicantLog",
+                           "WLAN_ApplyIPSetting",
+                           "WLAN_GetIPInfo",
+                           "WLAN_WriteLog",
+                           "WLAN_GetProfileNameList",
+                           "WLAN_GetProfile",
+                           "WLAN_GetLastAppliedProfile",
+                           "WLAN_SaveProfile",
+                           "WLAN_RemoveProfile",
+                           "RaduruControl_LoadScenario",
+                           "RaduruControl_UseSimulatedTime",
+                           "RaduruControl_AdvanceTime",
+                           "RaduruControl_SetTime",
+                           "RaduruControl_GetTime",
+                           "RaduruControl_TriggerEvent",
+                           "RaduruControl_GetRequestCount",
+                           "RaduruControl_GetRequest",
+                           "RaduruControl_ClearRequests",
+                           "RaduruControl_Reset"})
+    EXPECT_NE(dlsym(handle, name), nullptr) << name;
+  dlclose(handle);
+
+  std::string error;
+  EXPECT_NE(LoadNicLibrary(path, &error), nullptr) << error;
+}
+
+TEST_F(LibraryTest, TimelineEventsRunWhenTriggeredOrDueAndReachTheLog) {
+  const std::string path = base_.path() + "/timeline.json";
+  std::ofstream(path) << R"({
+    "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000002}",
+                  "mac": "02:00:00:00:00:02", "driverKey": "SYSTEM\\Class\\0002",
+                  "channelReport": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]}],
+    "networks": [{"bssid": "00:11:22:33:44:66", "ssid": "Lobby", "channel": 1}],
+    "timeline": [{"atMs": 3600000, "event": "adapterOut"},
+                 {"atMs": 3660000, "event": "adapterIn"}]
+  })";
+  char error[512] = "";
+  ASSERT_EQ(RaduruControl_LoadScenario(path.c_str(), error, sizeof error), 1) << error;
+  ASSERT_EQ(SelectFirstAdapter(), 1);
+
+  EXPECT_EQ(RaduruControl_TriggerEvent(0), 1);
+  EXPECT_EQ(WLAN_IsCurNICActive(), 0);
+  EXPECT_EQ(RaduruControl_TriggerEvent(2), 0);
+
+  // The second entry comes due with simulated time.
+  EXPECT_EQ(WLAN_GetNICCount(), 0);
+  ASSERT_EQ(RaduruControl_AdvanceTime(3660000), 1);
+  EXPECT_EQ(WLAN_GetNICCount(), 1);
+
+  const std::string log = ReadFile(base_.path() + "/logs/raduru.log");
+  EXPECT_THAT(log, HasSubstr("Adapter removed: "));
+  EXPECT_THAT(log, HasSubstr("Adapter arrived: "));
 }
