@@ -161,9 +161,9 @@ bool VirtualCard::AdapterInfo(int index, NicInfo& info) {
   CatchUp();
   FlushEvents();
   std::memset(&info, 0, sizeof info);
+  int position = 0;
   for (const auto& adapter : adapters_) {
-    if (!adapter.present) continue;
-    if (index-- != 0) continue;
+    if (!adapter.present || position++ != index) continue;
     const ScenarioAdapter& config = *adapter.config;
     info.AdapterKind = config.kind;
     CopyToFixed(info.DisplayName, config.displayName);

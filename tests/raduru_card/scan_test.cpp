@@ -1,6 +1,8 @@
 // What the card says about itself and what it hears, byte for byte.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "nic/ndis.h"
 #include "platform/bytes.h"
 #include "tests/raduru_card/card_harness.h"
@@ -27,6 +29,7 @@ TEST(CardIdentityTest, DefaultAdapterDescribesItself) {
   EXPECT_STRNE(info.DriverDate, "");
   EXPECT_FALSE(card.AdapterInfo(1, info));
   EXPECT_FALSE(card.AdapterInfo(-1, info));
+  EXPECT_FALSE(card.AdapterInfo(std::numeric_limits<int>::min(), info));
   EXPECT_TRUE(card.IsSelectedActive());
 }
 
