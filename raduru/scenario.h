@@ -108,6 +108,23 @@ struct Scenario {
   std::vector<TimelineEvent> timeline;  // in file order
 };
 
+// The JSON form (the built-in scenario shows most of it):
+//   adapters[]: adapterName and mac required; kind, displayName, driverKey
+//     (ends in four digits), driverVersion, driverDate, region, channelReport,
+//     allChannels, supportedRates, wpa2 or authEncryptionPairs [[mode, status]],
+//     networkTypes, networkTypeInUse, extendedScanEntries, sensitivityDbm, present.
+//   networks[]: bssid, ssid and channel or frequencyMHz required; hidden,
+//     hiddenSsid ("empty"/"zeros"), networkType, mode ("infrastructure"/"adhoc"),
+//     rates, signalDbm, beaconPeriod, atimWindow, capability, privacy,
+//     wep {key (hex) or text, authentication "open"/"shared"},
+//     wpa and rsn {group, pairwise[], keyManagement[] of "802.1x"/"psk"},
+//     psk, eapAccounts [{user, password} or {certificate: thumbprint}],
+//     elements (raw hex), present.
+//   timeline[]: atMs and event required; "signal" (bssid, signalDbm),
+//     "networkDown"/"networkUp" (bssid), "adapterOut"/"adapterIn" (adapter),
+//     "hardwareRadio" (adapter, on). adapter is an adapterName, the first by default.
+// Unknown fields are faults, so a misspelt field is not silently ignored.
+
 // Parses and validates a scenario. On a fault returns nothing and sets
 // `error` to "<source>: <place>: <fault>", the place being a JSON path such
 // as networks[3].bssid or a line and column for a syntax error.
