@@ -1,6 +1,5 @@
 #include "raduru/library.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,7 +27,7 @@ std::string Described(const char* what, const std::string& detail) {
 
 }  // namespace
 
-Library::Library(BackendFactory factory) : factory_(std::move(factory)) {}
+Library::Library() = default;
 
 Library::~Library() = default;
 
@@ -37,7 +36,7 @@ CardBackend* Library::Backend() {
     const char* scenario = std::getenv(kScenarioVariable);
     std::string error;
     std::unique_ptr<CardBackend> backend =
-        factory_(scenario != nullptr ? scenario : "", clock_, &error);
+        CreateVirtualCard(scenario != nullptr ? scenario : "", clock_, &error);
     if (backend == nullptr) {
       // Remembered, so a bad scenario is reported once and not re-read on
       // every call.
@@ -333,7 +332,7 @@ int Library::RemoveProfile(const char* name) {
 }
 
 bool Library::LoadScenario(const std::string& path, std::string* error) {
-  std::unique_ptr<CardBackend> backend = factory_(path, clock_, error);
+  std::unique_ptr<CardBackend> backend = CreateVirtualCard(path, clock_, error);
   if (backend == nullptr) {
     log_.Write(Described("Scenario not loaded", error != nullptr ? *error : ""));
     return false;

@@ -15,15 +15,14 @@
 // once in the log and record it as last applied (the second save repeats
 // the first harmlessly); (0, 0) after editing only stores it.
 //
-// WLAN_SetSelectedNIC (name, table, keyPath, a, b): the table must pass
-// CheckFieldTable, the adapter must exist, and the profile store must open;
-// otherwise 0, and profile calls fail until a selection succeeds. a and b
-// (the callers send 0 and 4) carry no meaning here.
+// WLAN_SetSelectedNIC (name, table, keyPath, a, b): 1 when the table passes
+// CheckFieldTable, the adapter exists and its profile store opens. A refused
+// table also drops the profile store, so profile calls fail until a good
+// selection. a and b (the callers send 0 and 4) carry no meaning here.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,16 +36,13 @@
 
 namespace raduru {
 
-using BackendFactory =
-    std::function<std::unique_ptr<CardBackend>(const std::string&, Clock&, std::string*)>;
-
 inline constexpr const char* kScenarioVariable = "RADURU_SCENARIO";
 // WLAN_GetWZCStatus: WLAN_WZC_RUNNING (2) while the service may run, else this.
 inline constexpr int kWzcStopped = 1;
 
 class Library {
  public:
-  explicit Library(BackendFactory factory = &CreateVirtualCard);
+  Library();
   ~Library();
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -96,7 +92,6 @@ class Library {
   bool ReturnBlob(bool found, const std::string& fault, const char* what,
                   const std::vector<uint8_t>& buffer, const uint8_t** blob);
 
-  BackendFactory factory_;
   LibraryClock clock_;
   std::string selected_adapter_;
   LibraryLog log_;

@@ -253,3 +253,44 @@ TEST_F(LibraryTest, TimelineEventsRunWhenTriggeredOrDueAndReachTheLog) {
   EXPECT_THAT(log, HasSubstr("Adapter removed: "));
   EXPECT_THAT(log, HasSubstr("Adapter arrived: "));
 }
+
+TEST_F(LibraryTest, ScenarioComesFromTheEnvironmentOnFirstUse) {
+  struct ScenarioVariable {
+    explicit ScenarioVariable(const std::string& path) {
+      setenv("RADURU_SCENARIO", path.c_str(), 1);
+    }
+    ~ScenarioVariable() { unsetenv("RADURU_SCENARIO"); }
+  };
+  const std::string good = base_.path() + "/one.json";
+  std::ofstream(good) << R"({
+    "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000003}",
+                  "mac": "02:00:00:00:00:03", "driverKey": "SYSTEM\\Class\\0003"}],
+    "networks": []
+  })";
+  {
+    ScenarioVariable variable(good);
+    RaduruControl_Reset();
+    NicInfo info{};
+    ASSERT_EQ(WLAN_GetNICInfo(0, &info), 1);
+    EXPECT_STREQ(info.AdapterName, "{0F0E0D0C-0000-4000-8000-000000000003}");
+  }
+  {
+    // A scenario that does not load leaves the library without a card, says
+    // why in its log, and is not read again on every call.
+    const std::string missing = base_.path() + "/missing.json";
+    ScenarioVariable variable(missing);
+    RaduruControl_Reset();
+    EXPECT_EQ(WLAN_GetNICCount(), 0);
+    EXPECT_EQ(WLAN_IsCurNICActive(), 0);
+    std::vector<uint8_t> buffer(4);
+    uint32_t bytes = 0;
+    uint32_t status = 0;
+    EXPECT_EQ(WLAN_MacOIDRequest(ndis::OID_GEN_LINK_SPEED, buffer.data(), 4, &bytes, WLAN_OID_QUERY,
+                                 &status),
+              0);
+    EXPECT_EQ(status, WLAN_NDIS_STATUS_ADAPTER_NOT_READY);
+    const std::string log = ReadFile(base_.path() + "/logs/raduru.log");
+    EXPECT_THAT(log, HasSubstr("Scenario not loaded: " + missing));
+    EXPECT_EQ(log.find("Scenario not loaded"), log.rfind("Scenario not loaded"));
+  }
+}
