@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/status_report.h"
 #include "nic/ndis.h"
 #include "pages/model/profile_connect.h"
 #include "platform/bytes.h"
@@ -69,25 +71,29 @@ int RunConnect(CommandContext& context) {
     if (connected || TicksSince(clock.TickCount(), start) >= *timeout * 1000) break;
     clock.Sleep(kPollMs);
   }
+  std::optional<StatusReport> report;
   if (connected) {
     // The channel list was read for the band in use before the connection;
     // a network on the other band would show channel 0 against it.
     session.RereadCapabilities();
     manager.RefreshDynamicProperty(status);
+    report = CollectStatus(session, true, 1);
   }
 
   std::string bssid = FromFixed(status.bssid);
   std::replace(bssid.begin(), bssid.end(), ':', '-');
   if (out.json()) {
     Json document{{"profile", name}, {"ssid", profile.SSID}, {"connected", connected}};
-    if (connected) {
+    if (report) {
       document["bssid"] = bssid;
       document["channel"] = status.channel;
+      document["status"] = StatusJson(*report);
     }
     out.Document(document);
-  } else if (connected) {
+  } else if (report) {
     out.Line("Connected to \"" + FromFixed(status.ssid) + "\" (BSSID " + bssid + ", channel " +
              std::to_string(status.channel) + ").");
+    PrintStatus(out, *report);
   }
   if (connected) return kExitOk;
   out.Message("Not connected: \"" + profile.SSID + "\" did not take profile \"" + name +

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/registry_store.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
 
@@ -166,13 +167,21 @@ TEST_F(Cli, StatusAndScanShowWhatThePagesShow) {
   EXPECT_NE(table.out.find("CH"), std::string::npos);
 }
 
-TEST_F(Cli, RadioSwitchesAndReportsItsState) {
+TEST_F(Cli, RadioSwitchesAndIsRememberedInTheDriverParameters) {
+  const char* driverKey =
+      "SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002BE10318}\\0007";
+  auto radioParameter = [driverKey] {
+    auto value = RegistryStore::Open(HKEY_LOCAL_MACHINE)->GetValue(driverKey, "Radio");
+    return value ? RegistryValueText(*value) : std::string("(none)");
+  };
   const CliRun off = RunCli({"radio", "off"});
   EXPECT_EQ(off.exitCode, 0) << off.err;
   EXPECT_EQ(off.out, "Radio is off.\n");
+  EXPECT_EQ(radioParameter(), "0");
   const CliRun on = RunCli({"--json", "radio", "on"});
   EXPECT_EQ(on.exitCode, 0) << on.err;
   EXPECT_EQ(json::parse(on.out)["radio"], "on");
+  EXPECT_EQ(radioParameter(), "1");
   EXPECT_EQ(RunCli({"radio", "sideways"}).exitCode, 1);
 }
 

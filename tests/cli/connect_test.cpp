@@ -55,6 +55,11 @@ TEST_P(ConnectsTo, ItsNetworkWithTheRightSettings) {
   EXPECT_EQ(report["ssid"], network.ssid);
   EXPECT_EQ(report["bssid"], network.bssid);
   EXPECT_EQ(report["channel"], network.channel);
+  // The Card Status fields as the window shows them once connected.
+  EXPECT_EQ(report["status"]["connected"], true);
+  EXPECT_EQ(report["status"]["ssid"], network.ssid);
+  EXPECT_EQ(report["status"]["bssid"], network.bssid);
+  EXPECT_EQ(report["status"]["channel"], std::to_string(network.channel));
   // The secret reaches neither output.
   std::istringstream lines(network.secret);
   for (std::string line; std::getline(lines, line);) {

@@ -152,3 +152,13 @@ TEST_F(ManagerTest, Mode4xIsSetOnlyByTheTextOneUnderTheDriverKey) {
   Select(6);
   EXPECT_FALSE(manager_->Mode4x());
 }
+
+TEST_F(ManagerTest, RadioParametersGoToTheSelectedAdaptersDriverKey) {
+  EXPECT_EQ(manager_->SelectedDriverKey(), std::nullopt);
+  Select(6);
+  // Rebuilding the adapter list reads every adapter's NicInfo afterwards.
+  library_.nics.push_back(MakeNicInfo(6, "wlan1", "SYSTEM\\Class\\0009"));
+  NicInfo other{};
+  manager_->GetNICInfo(1, other);
+  EXPECT_EQ(manager_->SelectedDriverKey(), std::string(kDriverKey));
+}
