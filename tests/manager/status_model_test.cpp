@@ -3,6 +3,7 @@
 
 #include "app/model/adapter_selection.h"
 #include "app/model/card_status.h"
+#include "app/model/radio_switch.h"
 #include "app/model/signal_history.h"
 #include "platform/bytes.h"
 #include "tests/manager/manager_fixture.h"
@@ -122,4 +123,39 @@ TEST_F(ManagerTest, SelectionGivesTheLibraryTheSettingsPathAndTheSupplicantLog) 
   EXPECT_TRUE(Called("SetSelectedNIC wlan0 \\Software\\Tessaly, Inc.\\wlanutility\\wlan0 0 4"));
   EXPECT_TRUE(Called("SetSupplicantLog /opt/w/SuppLog.txt 0"));
   EXPECT_EQ(manager_->SupplicantMode(), kSupplicantModeDefault);
+}
+
+TEST_F(ManagerTest, RadioIsReadAndSwitchedOnlyOnTheChipAdapter) {
+  RadioSwitch radio;
+  Select(6);
+  library_.AnswerSubcodeU32(ndis::kSubcodeRadio, 0);
+  EXPECT_TRUE(radio.Read(*manager_));
+  EXPECT_EQ(radio.state(), 0u);
+  EXPECT_FALSE(radio.Read(*manager_));  // unchanged
+
+  // A refused switch changes nothing.
+  library_.FailSubcode(ndis::kSubcodeRadio);
+  EXPECT_FALSE(radio.Set(*manager_, true));
+  EXPECT_EQ(radio.state(), 0u);
+
+  // The set carries the wanted state in the third word.
+  ScriptedNicLibrary fresh;
+  CUINICManager chip(fresh, clock_, [](std::string_view) { return true; });
+  chip.SetSelectedNIC("wlan0", 6, kKeyPath, 0, 4);
+  fresh.AnswerSubcodeU32(ndis::kSubcodeRadio, 1);
+  RadioSwitch other;
+  EXPECT_TRUE(other.Set(chip, false));
+  ASSERT_GE(fresh.requests.size(), 1u);
+  const OidRequest& set = fresh.requests[fresh.requests.size() - 2];
+  EXPECT_FALSE(set.query);
+  EXPECT_EQ(ReadU32LE(set.bytes, 8), 0u);
+  EXPECT_EQ(other.state(), 1u);  // the card still reports on, as read back
+  EXPECT_EQ(RadioSettingValue(other.state()), 1u);
+
+  // No radio on adapters of other kinds.
+  library_.requests.clear();
+  Select(3);
+  EXPECT_FALSE(radio.Read(*manager_));
+  EXPECT_FALSE(radio.Set(*manager_, true));
+  EXPECT_TRUE(library_.requests.empty());
 }
