@@ -73,7 +73,7 @@ inline void WriteFixedText(MutableByteSpan bytes, size_t offset, size_t size,
                            std::string_view text) {
   if (!Fits(bytes, offset, size)) return;
   const size_t n = std::min(size, text.size());
-  std::memcpy(bytes.data() + offset, text.data(), n);
+  if (n > 0) std::memcpy(bytes.data() + offset, text.data(), n);
   std::memset(bytes.data() + offset + n, 0, size - n);
 }
 
@@ -81,7 +81,7 @@ inline void WriteFixedText(MutableByteSpan bytes, size_t offset, size_t size,
 template <size_t N>
 void CopyToFixed(char (&target)[N], std::string_view text) {
   const size_t n = std::min(N - 1, text.size());
-  std::memcpy(target, text.data(), n);
+  if (n > 0) std::memcpy(target, text.data(), n);
   std::memset(target + n, 0, N - n);
 }
 
