@@ -44,10 +44,6 @@ int RunConnect(CommandContext& context) {
 
   Session& session = context.session;
   CUINICManager& manager = session.manager();
-  if (!session.IsAdapterUsable()) {
-    out.Message("The adapter is not usable.");
-    return kExitNoAdapter;
-  }
   Profile profile;
   if (!manager.GetProfile(name, profile)) {
     out.Message("No profile named \"" + name + "\".");

@@ -15,12 +15,7 @@ int RunRadio(CommandContext& context) {
     out.Message("wlan-cli radio [on|off]");
     return kExitUsage;
   }
-  Session& session = context.session;
-  CUINICManager& manager = session.manager();
-  if (!session.IsAdapterUsable()) {
-    out.Message("The adapter is not usable.");
-    return kExitNoAdapter;
-  }
+  CUINICManager& manager = context.session.manager();
   if (manager.AdapterKind() != kAdapterKindJv) {
     out.Message("This adapter has no radio switch.");
     return kExitFailed;

@@ -17,10 +17,6 @@ int RunScan(CommandContext& context) {
     return kExitUsage;
   }
   Session& session = context.session;
-  if (!session.IsAdapterUsable()) {
-    context.out.Message("The adapter is not usable.");
-    return kExitNoAdapter;
-  }
   const bool extended = session.Capabilities().extendedScanEntries != 0;
   CAdapter& adapter = *session.manager().GetAdapter();
   adapter.StartScan();

@@ -24,6 +24,6 @@ int RunStatus(CommandContext& context) {
   else
     PrintStatus(context.out, report);
   if (report.usable) return kExitOk;
-  if (context.selected) context.out.Message("The adapter is not usable.");
+  if (context.selected) context.out.Message(kAdapterNotUsableMessage);
   return kExitNoAdapter;
 }

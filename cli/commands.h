@@ -5,6 +5,9 @@
 #include "cli/output.h"
 #include "cli/session.h"
 
+inline constexpr const char* kAdapterNotUsableMessage = "The adapter is not usable.";
+
+// scan, connect and radio run only once main has found the adapter usable.
 struct CommandContext {
   Session& session;
   const Arguments& args;

@@ -57,7 +57,10 @@ Exit codes:
   6  the card refused a request
 )";
 
-enum class Selection { kNone, kRequired, kReportWithout };
+// What a command needs before it runs: nothing, an adapter selected with
+// --adapter (status reports even without one), or a selected adapter that is
+// usable.
+enum class Selection { kNone, kReportWithout, kRequired, kUsable };
 
 struct Command {
   const char* name;
@@ -68,10 +71,10 @@ struct Command {
 constexpr Command kCommands[] = {
     {"adapters", RunAdapters, Selection::kNone},
     {"status", RunStatus, Selection::kReportWithout},
-    {"scan", RunScan, Selection::kRequired},
+    {"scan", RunScan, Selection::kUsable},
     {"profiles", RunProfiles, Selection::kRequired},
-    {"connect", RunConnect, Selection::kRequired},
-    {"radio", RunRadio, Selection::kRequired},
+    {"connect", RunConnect, Selection::kUsable},
+    {"radio", RunRadio, Selection::kUsable},
 };
 
 }  // namespace
@@ -112,11 +115,13 @@ int main(int argc, char** argv) {
   }
   CommandContext context{*session, *args, out};
   if (command->selection != Selection::kNone) {
-    int code = kExitOk;
-    context.selected = session->SelectAdapter(static_cast<int>(*adapter), &error, &code);
+    context.selected = session->SelectAdapter(static_cast<int>(*adapter), &error);
     if (!context.selected) {
       out.Message(error);
-      if (command->selection == Selection::kRequired) return code;
+      if (command->selection != Selection::kReportWithout) return kExitNoAdapter;
+    } else if (command->selection == Selection::kUsable && !session->IsAdapterUsable()) {
+      out.Message(kAdapterNotUsableMessage);
+      return kExitNoAdapter;
     }
   }
   return command->run(context);

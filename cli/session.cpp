@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "app/model/adapter_selection.h"
-#include "cli/exit_codes.h"
 #include "raduru/raduru_control.h"
 
 namespace {
@@ -57,8 +56,7 @@ std::unique_ptr<Session> Session::Open(const std::string& scenario, std::string*
   return session;
 }
 
-bool Session::SelectAdapter(int index, std::string* error, int* exitCode) {
-  *exitCode = kExitNoAdapter;
+bool Session::SelectAdapter(int index, std::string* error) {
   adapterCount_ = manager_->GetNICCount();
   if (adapterCount_ <= 0) {
     *error = "No adapter found.";

@@ -22,8 +22,8 @@ class Session {
   // with a message when the library cannot be loaded.
   static std::unique_ptr<Session> Open(const std::string& scenario, std::string* error);
 
-  // Selects adapter `index`. On failure a message, and the exit code to use.
-  bool SelectAdapter(int index, std::string* error, int* exitCode);
+  // Selects adapter `index`; on failure a message.
+  bool SelectAdapter(int index, std::string* error);
   // After SelectAdapter: adapters present and the selected one usable.
   bool IsAdapterUsable();
 
