@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "model/frequency.h"
@@ -29,11 +30,16 @@ uint8_t HexValue(char digit) {
   return 0;  // the editor only lets hex digits through; anything else counts 0
 }
 
+// The default key is read as far as its stored row holds it, so the key the
+// card gets is the key that was saved.
+constexpr size_t kMaxDefaultKeyCharacters = 64;
+
 // The default key's bytes: a text key's characters, or one byte per pair of
-// hex digits. Nothing when the key does not fit the WEP record: cutting it
-// would silently make it a different key.
+// hex digits. Nothing when a text key does not fit the WEP record: cutting it
+// further would silently make it a different key.
 std::optional<std::vector<uint8_t>> DefaultWepKeyBytes(const Profile& profile) {
-  const std::string& text = profile.DefaultKeys;
+  const std::string_view text =
+      std::string_view(profile.DefaultKeys).substr(0, kMaxDefaultKeyCharacters);
   const size_t length = profile.IsAlpha != 0 ? text.size() : text.size() / 2;
   if (length > kMaxWepKeyBytes) return std::nullopt;
   if (profile.IsAlpha != 0) return std::vector<uint8_t>(text.begin(), text.end());

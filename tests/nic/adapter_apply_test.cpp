@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,24 +107,32 @@ TEST_F(ApplyProfileTest, HexKeyBecomesOneBytePerDigitPair) {
               ElementsAre(0x0a, 0xb1, 0xc2, 0xd3, 0xe4));
 }
 
-TEST_F(ApplyProfileTest, KeyThatDoesNotFitTheWepRecordIsNotSent) {
+TEST_F(ApplyProfileTest, KeyIsReadToItsStoredLengthAndSentOnlyWhenItFits) {
+  // At most 64 characters count, as the stored row holds; a text key longer
+  // than the record's 52 key bytes is not sent at all.
   struct Case {
     bool text;
     size_t characters;
-    bool sent;
+    std::optional<uint32_t> keyLength;
   };
-  for (const Case c : {Case{true, 52, true}, Case{true, 53, false}, Case{true, 64, false},
-                       Case{false, 104, true}, Case{false, 106, false}}) {
+  for (const Case& c : {Case{true, 52, 52}, Case{true, 53, std::nullopt},
+                        Case{true, 64, std::nullopt}, Case{true, 70, std::nullopt},
+                        Case{false, 64, 32}, Case{false, 104, 32}}) {
     library.requests.clear();
     UseWepTextKey(std::string(c.characters, c.text ? 'k' : 'A'), 1);
     profile.IsAlpha = c.text ? 1 : 0;
 
     EXPECT_TRUE(adapter.ApplyProfile(profile)) << c.characters;
     const auto added = Sets(ndis::OID_802_11_ADD_WEP);
-    ASSERT_EQ(added.size(), c.sent ? 1u : 0u) << c.characters << (c.text ? " text" : " hex");
-    if (c.sent) {
-      EXPECT_EQ(ReadU32LE(added[0]->bytes, 0), 64u);
-      EXPECT_EQ(ReadU32LE(added[0]->bytes, 8), 52u);
+    ASSERT_EQ(added.size(), c.keyLength ? 1u : 0u) << c.characters << (c.text ? " text" : " hex");
+    if (c.keyLength) {
+      EXPECT_EQ(added[0]->length, 64u);
+      EXPECT_EQ(ReadU32LE(added[0]->bytes, 0), *c.keyLength + 12);
+      EXPECT_EQ(ReadU32LE(added[0]->bytes, 8), *c.keyLength);
+      const uint8_t expected = c.text ? 'k' : 0xAA;
+      EXPECT_THAT(std::vector<uint8_t>(added[0]->bytes.begin() + 12,
+                                       added[0]->bytes.begin() + 12 + *c.keyLength),
+                  ::testing::Each(expected));
     }
     // The old keys are still removed and the remaining steps still run.
     EXPECT_EQ(Sets(ndis::OID_802_11_REMOVE_WEP).size(), 4u);
