@@ -108,7 +108,11 @@ ProfileBuild ConfigurePreSharedKey(const Arguments& args, bool wpa2, Profile& pr
   std::string error;
   auto text = ReadSecret(args.Value("--psk-file").value_or(""), "Pre-shared key", &error);
   if (!text) return Usage(error);
-  const PreSharedKeyCheck check = ValidatePreSharedKey(*text);
+  PreSharedKeyCheck check = ValidatePreSharedKey(*text);
+  // The placeholder keeps the stored key, and a profile made here has none:
+  // judge the key it would keep rather than store an empty one as accepted.
+  if (check.outcome == PreSharedKeyCheck::Outcome::KeepStored)
+    check = ValidatePreSharedKey(profile.PSKKey);
   switch (check.outcome) {
     case PreSharedKeyCheck::Outcome::Reject:
       return Refused(check.text);

@@ -76,6 +76,10 @@ TEST_F(Cli, RefusedSettingsGiveTheDialogsMessages) {
        3, "\nLength of WEP Key1 is incorrect.\n"},
       {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file", shortPsk},
        3, "Length of Passphrase is incorrect!\n"},
+      // The entry field's placeholder keeps a stored key; a new profile has none.
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file",
+        Secret("********\n")},
+       3, "Length of Passphrase is incorrect!\n"},
       {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file", badHexPsk},
        3,
        "Invalid HEX number Format for PSK when length is 64\n ...... Please input number from "
