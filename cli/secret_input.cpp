@@ -11,6 +11,17 @@
 
 namespace {
 
+// Far more than four keys or a password need; a device or a wrong file
+// named by mistake is not read without end.
+constexpr std::streamsize kMaxSecretFileBytes = 4096;
+
+bool ReadBounded(std::istream& stream, std::string& content) {
+  content.resize(kMaxSecretFileBytes + 1);
+  stream.read(content.data(), kMaxSecretFileBytes + 1);
+  content.resize(static_cast<size_t>(stream.gcount()));
+  return stream.gcount() <= kMaxSecretFileBytes;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream stream(text);
@@ -46,18 +57,25 @@ class EchoOff {
 
 std::optional<std::vector<std::string>> ReadSecretLines(const std::string& file,
                                                         std::string* error) {
-  std::ostringstream content;
+  std::string content;
+  bool whole = false;
   if (file == "-") {
-    content << std::cin.rdbuf();
+    whole = ReadBounded(std::cin, content);
   } else {
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
       if (error != nullptr) *error = "Cannot read the secret file " + file + ".";
       return std::nullopt;
     }
-    content << stream.rdbuf();
+    whole = ReadBounded(stream, content);
   }
-  return SplitLines(content.str());
+  if (!whole) {
+    if (error != nullptr)
+      *error = "The secret file " + file + " is longer than " +
+               std::to_string(kMaxSecretFileBytes) + " bytes.";
+    return std::nullopt;
+  }
+  return SplitLines(content);
 }
 
 std::optional<std::string> ReadSecret(const std::string& file, const std::string& prompt,

@@ -100,6 +100,10 @@ TEST_F(Cli, RefusedSettingsGiveTheDialogsMessages) {
       // No file and no terminal: nothing to read the key from.
       {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk"},
        1, "No terminal to ask for the Pre-shared key on; give it in a file instead.\n"},
+      // A device named by mistake is not read without end.
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file",
+        "/dev/zero"},
+       1, "The secret file /dev/zero is longer than 4096 bytes.\n"},
       {{"profiles", "show", "Nowhere"}, 5, "No profile named \"Nowhere\".\n"},
       {{"connect", "Nowhere"}, 5, "No profile named \"Nowhere\".\n"},
       {{"status", "--timeout", "3"}, 1, "Option --timeout does not apply to this command.\n"},
