@@ -26,7 +26,6 @@ uint32_t ChannelToFrequency(uint8_t channel) {
 
 bool IsFiveGigahertzFrequency(uint32_t kHz) {
   const uint32_t mhz = kHz / 1000;
-  if (mhz >= 2412 && mhz <= 2484) return false;
   return (mhz >= 5000 && mhz <= 6000) || (mhz >= 4910 && mhz <= 4995);
 }
 
