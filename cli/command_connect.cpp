@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <optional>
 
 #include "cli/commands.h"
@@ -72,23 +71,20 @@ int RunConnect(CommandContext& context) {
     // The channel list was read for the band in use before the connection;
     // a network on the other band would show channel 0 against it.
     session.RereadCapabilities();
-    manager.RefreshDynamicProperty(status);
     report = CollectStatus(session, true, 1);
   }
 
-  std::string bssid = FromFixed(status.bssid);
-  std::replace(bssid.begin(), bssid.end(), ':', '-');
   if (out.json()) {
     Json document{{"profile", name}, {"ssid", profile.SSID}, {"connected", connected}};
     if (report) {
-      document["bssid"] = bssid;
-      document["channel"] = status.channel;
+      document["bssid"] = report->texts.bssid;
+      document["channel"] = report->status.channel;
       document["status"] = StatusJson(*report);
     }
     out.Document(document);
   } else if (report) {
-    out.Line("Connected to \"" + FromFixed(status.ssid) + "\" (BSSID " + bssid + ", channel " +
-             std::to_string(status.channel) + ").");
+    out.Line("Connected to \"" + report->texts.ssid + "\" (BSSID " + report->texts.bssid +
+             ", channel " + report->texts.channel + ").");
     PrintStatus(out, *report);
   }
   if (connected) return kExitOk;

@@ -38,6 +38,7 @@ StatusReport CollectStatus(Session& session, bool selected, long samples) {
       report.usable && input.status.mediaState == ndis::NdisMediaStateConnected;
   if (report.connected) input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
 
+  report.status = input.status;
   report.texts.Refresh(input);
   report.signalMean = history.SignalMean();
   report.linkMean = history.LinkMean();

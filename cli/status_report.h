@@ -12,6 +12,7 @@ struct StatusReport {
   std::string adapter;  // the adapter list's entry text
   bool usable = false;
   bool connected = false;
+  DynamicProperty status;  // the last record read
   CardStatusTexts texts;
   int signalMean = 0;
   int linkMean = 0;
