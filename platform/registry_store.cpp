@@ -10,6 +10,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/ascii_case.h"
 #include "platform/autostart.h"
 #include "platform/base_folder.h"
 
@@ -44,8 +45,7 @@ constexpr const char* kSubtree = "(path_lower = ?1 OR (path_lower >= ?1 || '\\' 
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : lower) c = ::LowerAscii(c);
   return lower;
 }
 
