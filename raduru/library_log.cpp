@@ -72,17 +72,21 @@ void LibraryLog::AddSecret(std::string_view secret) {
 
 std::string LibraryLog::Format(std::string_view line) const {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  std::string text(line.substr(0, kMaxLineLength));
+  // Secrets are blanked in the line as given, before it is cut or cleaned:
+  // a cut through a secret, or a control byte inside one, would otherwise
+  // let part of it through. Longer secrets first, so one that contains
+  // another is blanked whole.
+  std::string text(line);
+  std::vector<std::string_view> ordered(secrets_.begin(), secrets_.end());
+  std::sort(ordered.begin(), ordered.end(),
+            [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  for (std::string_view secret : ordered) ReplaceAll(text, secret);
+  text.resize(std::min(text.size(), kMaxLineLength));
   // One record per line: an embedded line break could forge a record.
   for (char& c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if ((byte < 0x20 && c != '\t') || byte == 0x7F) c = ' ';
   }
-  // Longer secrets first, so one that contains another is blanked whole.
-  std::vector<std::string_view> ordered(secrets_.begin(), secrets_.end());
-  std::sort(ordered.begin(), ordered.end(),
-            [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
-  for (std::string_view secret : ordered) ReplaceAll(text, secret);
 
   const auto now = wall_clock_();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);

@@ -88,6 +88,30 @@ TEST_F(LogTest, KeyMaterialNeverReachesALog) {
   EXPECT_THAT(logs, HasSubstr("hex key ********"));
 }
 
+// A long line is cut and control bytes are cleaned only after the secrets
+// are blanked, so neither can leave part of a secret in the file.
+TEST_F(LogTest, NoPartOfASecretSurvivesTheCutOrTheCleaning) {
+  ASSERT_EQ(SelectFirstAdapter(), 1);
+  WLAN_ConfigSupplicant(SupplicantConfig("corp", "correct horse battery", "").data());
+  std::vector<uint8_t> wep(64);
+  WriteU32LE(wep, 0, 17);
+  WriteU32LE(wep, 4, 0x80000000u);
+  WriteU32LE(wep, 8, 5);
+  const uint8_t key[] = {0x01, 'Q', 'u', 'x', 'z'};
+  std::copy(std::begin(key), std::end(key), wep.begin() + 12);
+  uint32_t bytes = 0;
+  uint32_t status = 0;
+  WLAN_MacOIDRequest(ndis::OID_802_11_ADD_WEP, wep.data(), 64, &bytes, WLAN_OID_SET, &status);
+
+  WLAN_WriteLog((std::string(4090, '.') + "correct horse battery").c_str());
+  WLAN_WriteLog("raw key \x01Quxz end");
+
+  const std::string logs = ReadFile(LibraryLogPath());
+  EXPECT_THAT(logs, Not(HasSubstr("correc")));
+  EXPECT_THAT(logs, Not(HasSubstr("Quxz")));
+  EXPECT_THAT(logs, HasSubstr("raw key ******** end"));
+}
+
 TEST_F(LogTest, SupplicantLogGoesWhereTheCallerSaysWhenThatIsUsable) {
   const std::string folder = base_.path() + "/program";
   std::filesystem::create_directories(folder);
