@@ -50,7 +50,8 @@ Options:
 Exit codes:
   0  done
   1  usage error, or a secret could not be read
-  2  no adapter library, no adapter, or the adapter is not usable
+  2  no adapter library, the scenario did not load, no adapter, or the adapter
+     is not usable
   3  the settings were refused (the message says why)
   4  not connected within the timeout
   5  no such profile or certificate
