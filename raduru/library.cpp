@@ -1,5 +1,7 @@
 #include "raduru/library.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,15 +13,6 @@ namespace {
 
 // Text areas of the supplicant configuration that hold key material.
 constexpr BlobField kConfigSecrets[] = {{84, 128}, {264, 64}, {552, 32}};
-
-std::string Hex(ByteSpan bytes, const char* digits) {
-  std::string text;
-  for (uint8_t byte : bytes) {
-    text += digits[byte >> 4];
-    text += digits[byte & 0x0F];
-  }
-  return text;
-}
 
 std::string Described(const char* what, const std::string& detail) {
   return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;
@@ -148,9 +141,12 @@ void Library::LearnWepKey(ByteSpan record) {
   const uint32_t keyLength = ReadU32LE(record, 8);
   if (!Fits(record, ndis::kWepHeaderSize, keyLength)) return;
   const ByteSpan key = record.subspan(ndis::kWepHeaderSize, keyLength);
+  std::string hex = UpperHex(key);
   log_.AddSecret(std::string(key.begin(), key.end()));
-  log_.AddSecret(Hex(key, "0123456789abcdef"));
-  log_.AddSecret(Hex(key, "0123456789ABCDEF"));
+  log_.AddSecret(hex);
+  std::transform(hex.begin(), hex.end(), hex.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  log_.AddSecret(hex);
 }
 
 int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query,
