@@ -77,6 +77,18 @@ inline void WriteFixedText(MutableByteSpan bytes, size_t offset, size_t size,
   std::memset(bytes.data() + offset + n, 0, size - n);
 }
 
+// Bytes as hex text, high nibble first, digits 0-9 and upper-case A-F.
+inline std::string UpperHex(ByteSpan bytes) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const uint8_t byte : bytes) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 0x0F];
+  }
+  return text;
+}
+
 // Copies a text into a fixed char array, always NUL-terminated within it.
 template <size_t N>
 void CopyToFixed(char (&target)[N], std::string_view text) {

@@ -10,11 +10,10 @@
 
 #include "platform/ascii_case.h"
 #include "platform/base_folder.h"
+#include "platform/bytes.h"
 #include "security/certificates_folder.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::string FolderFromEnvironment(const char* variable, std::string fallback) {
   const char* folder = std::getenv(variable);
@@ -125,13 +124,7 @@ std::string FourDigitYearFormat(std::string_view format) {
 }  // namespace
 
 std::string CertificateIdentifier(const std::vector<uint8_t>& thumbprint) {
-  std::string text;
-  text.reserve(thumbprint.size() * 2);
-  for (const uint8_t byte : thumbprint) {
-    text += kHexDigits[byte >> 4];
-    text += kHexDigits[byte & 0x0F];
-  }
-  return text;
+  return UpperHex(thumbprint);
 }
 
 std::optional<std::vector<uint8_t>> DecodeCertificateIdentifier(std::string_view identifier) {

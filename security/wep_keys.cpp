@@ -4,16 +4,10 @@
 
 #include <cstdio>
 
+#include "platform/bytes.h"
 #include "platform/trace.h"
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(std::string& text, uint8_t byte) {
-  text += kHexDigits[byte >> 4];
-  text += kHexDigits[byte & 0x0F];
-}
 
 // The common 64-bit WEP passphrase method: the passphrase folded into a
 // 32-bit seed that drives a linear congruential generator.
@@ -22,12 +16,12 @@ std::string Generate40BitKeys(std::string_view passphrase) {
   for (size_t i = 0; i < passphrase.size(); ++i) {
     seed ^= static_cast<uint32_t>(static_cast<uint8_t>(passphrase[i])) << (8 * (i % 4));
   }
-  std::string keys;
-  for (int i = 0; i < 20; ++i) {
+  std::array<uint8_t, 20> keys{};
+  for (uint8_t& byte : keys) {
     seed = seed * 214013u + 2531011u;
-    AppendHex(keys, static_cast<uint8_t>((seed >> 16) & 0xFF));
+    byte = static_cast<uint8_t>((seed >> 16) & 0xFF);
   }
-  return keys;
+  return UpperHex(keys);
 }
 
 // The 128-bit method: MD5 of the passphrase repeated to 64 bytes, first 13
@@ -44,9 +38,7 @@ std::string Generate104BitKey(std::string_view passphrase) {
     WLAN_TRACE("GeneratePassphraseKeys: MD5 unavailable\n");
     return {};
   }
-  std::string key;
-  for (int i = 0; i < 13; ++i) AppendHex(key, digest[i]);
-  return key;
+  return UpperHex(ByteSpan(digest, 13));
 }
 
 std::string WrongLengthMessage(int keyNumber) {
