@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "security/profile_security.h"
 #include "security/wep_keys.h"
 
@@ -13,8 +14,6 @@ constexpr char kWrongLength[] = "Length of Passphrase is incorrect!";
 constexpr char kBadHex[] =
     "Invalid HEX number Format for PSK when length is 64\n ...... Please input number from "
     "'0'-'9', 'A'-'F' or 'a'-'f'.";
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -29,7 +28,7 @@ PreSharedKeyCheck ValidatePreSharedKey(std::string_view text) {
   using Outcome = PreSharedKeyCheck::Outcome;
   if (text == kPreSharedKeyPlaceholder) return {Outcome::KeepStored, {}};
   std::string key(text);
-  if (key.size() == kHexKeyChars) std::transform(key.begin(), key.end(), key.begin(), AsciiUpper);
+  if (key.size() == kHexKeyChars) std::transform(key.begin(), key.end(), key.begin(), UpperAscii);
   // Longer than the key row holds: storing it would silently cut it into a
   // different key.
   if (key.size() < kMinPassphraseChars || key.size() > kPreSharedKeyMaxChars) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/base_folder.h"
 #include "platform/bytes.h"
 #include "platform/registry_key.h"
@@ -26,9 +27,8 @@ std::string MakeBaseFolder() {
   return pattern;
 }
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+std::string UpperAsciiText(std::string text) {
+  for (char& c : text) c = UpperAscii(c);
   return text;
 }
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!store->SetValue("Fuzz", name, type, stored)) std::abort();
 
-  const auto info = key.GetValueInfo(UpperAscii(name));
+  const auto info = key.GetValueInfo(UpperAsciiText(name));
   if (!info.ok || info.size != stored.size() || info.kind != KindOfRegistryType(type)) std::abort();
 
   const std::string text = key.ReadString(name);
