@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/atomic_file.h"
 #include "platform/base_folder.h"
 #include "platform/registry_store.h"
 
@@ -78,30 +79,6 @@ EntryState StateOf(const std::string& path) {
                                                                           : EntryState::Foreign;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
-
-// Temporary file beside the entry, then rename: a reader sees the old entry
-// or the new one, never half of one.
-bool WriteAtomically(const std::string& path, std::string_view text) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
 std::string EnvOrEmpty(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
@@ -142,5 +119,5 @@ bool MirrorRunValue(std::string_view valueName, const RegistryValue* value) {
       break;
   }
   return EnsurePrivateFolder(AutostartFolder()) &&
-         WriteAtomically(path, EntryText(valueName, command));
+         ReplaceFileAtomically(path, EntryText(valueName, command));
 }

@@ -5,14 +5,13 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/atomic_file.h"
 #include "platform/base_folder.h"
 
 namespace {
@@ -103,22 +102,7 @@ bool WriteVirtualInterfaces(const std::vector<InterfaceAddress>& interfaces) {
   std::string content;
   for (const InterfaceAddress& item : interfaces)
     content += MacText(item.mac) + " " + item.ipv4 + "\n";
-  std::string temporary = VirtualInterfacesPath() + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool written = true;
-  for (size_t done = 0; written && done < content.size();) {
-    const ssize_t n = write(fd, content.data() + done, content.size() - done);
-    written = n > 0;
-    if (written) done += static_cast<size_t>(n);
-  }
-  written = written && fsync(fd) == 0;
-  written = (close(fd) == 0) && written;
-  if (!written || std::rename(temporary.c_str(), VirtualInterfacesPath().c_str()) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return ReplaceFileAtomically(VirtualInterfacesPath(), content);
 }
 
 }  // namespace
