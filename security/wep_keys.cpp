@@ -41,9 +41,12 @@ std::string Generate104BitKey(std::string_view passphrase) {
   return UpperHex(ByteSpan(digest, 13));
 }
 
-std::string WrongLengthMessage(int keyNumber) {
+// Numbered from 1. Wide, because an index that names no key may be any
+// 32-bit value and one more than the largest would overflow.
+std::string WrongLengthMessage(int64_t keyIndex) {
   char message[64];
-  std::snprintf(message, sizeof message, "\nLength of WEP Key%d is incorrect.", keyNumber);
+  std::snprintf(message, sizeof message, "\nLength of WEP Key%lld is incorrect.",
+                static_cast<long long>(keyIndex + 1));
   return message;
 }
 
@@ -138,12 +141,12 @@ WepKeyCheck ValidateWepKeySet(const WepKeySet& set, WepKeyFormat format, const W
     const bool isDefault = static_cast<int32_t>(i) == set.DefaultKeyId;
     const std::string& key = set.Keys[i];
     if (key.size() != KeyFieldLimit(format, sizes[i])) {
-      if (isDefault || !key.empty()) return {false, WrongLengthMessage(static_cast<int>(i) + 1)};
+      if (isDefault || !key.empty()) return {false, WrongLengthMessage(static_cast<int64_t>(i))};
       continue;
     }
     if (isDefault) defaultKeyValid = true;
   }
-  if (!defaultKeyValid) return {false, WrongLengthMessage(set.DefaultKeyId + 1)};
+  if (!defaultKeyValid) return {false, WrongLengthMessage(set.DefaultKeyId)};
   return {true, {}};
 }
 

@@ -186,10 +186,16 @@ TEST(WepKeyValidation, Messages) {
     EXPECT_EQ(check.message, c.message) << c.name;
   }
 
-  WepKeySet noDefault;
-  noDefault.DefaultKeyId = -1;
-  noDefault.Keys = {"abcde", "abcde", "abcde", "abcde"};
-  EXPECT_FALSE(ValidateWepKeySet(noDefault, WepKeyFormat::Ascii, all64).accepted);
+  // An index that names no key is refused, the largest one included.
+  for (const int32_t outside : {-1, 4, INT32_MAX}) {
+    WepKeySet noDefault;
+    noDefault.DefaultKeyId = outside;
+    noDefault.Keys = {"abcde", "abcde", "abcde", "abcde"};
+    const WepKeyCheck check = ValidateWepKeySet(noDefault, WepKeyFormat::Ascii, all64);
+    EXPECT_FALSE(check.accepted) << outside;
+    EXPECT_EQ(check.message, "\nLength of WEP Key" + std::to_string(int64_t{outside} + 1) +
+                                 " is incorrect.");
+  }
 }
 
 TEST(WepKeyValidation, AcceptanceSetsFlags) {
