@@ -7,15 +7,15 @@
 #include "nic/jv_adapter.h"
 #include "nic/ndis.h"
 #include "platform/clock.h"
+#include "tests/model/bss_record_builder.h"
 #include "tests/nic/adapter_test_bytes.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using adapter_test::AnswerStaticRead;
-using adapter_test::BssFields;
 using adapter_test::BssidList;
-using adapter_test::BssRecordEx;
+using bss_test::BssRecordBuilder;
 using ::testing::ElementsAre;
 
 // Records what RefreshBSS hands to the scan list instead of merging it.
@@ -74,7 +74,7 @@ TEST_F(RefreshBssTest, FirstReadIsImmediateEvenRightAfterTheTickCounterStarts) {
 }
 
 TEST_F(RefreshBssTest, ParsesOnlyTheBytesTheCardWrote) {
-  const auto record = BssRecordEx(BssFields{});
+  const auto record = BssRecordBuilder().Extended();
   library.Answer(ndis::OID_802_11_BSSID_LIST, BssidList({record}));
 
   ASSERT_TRUE(adapter.RefreshBSS());
@@ -98,7 +98,7 @@ TEST_F(RefreshBssTest, UsesExtendedRecordsOnceCapabilitiesAreRead) {
 }
 
 TEST_F(RefreshBssTest, TooShortBufferIsRetriedWithTheNeededLengthAndSpareRoom) {
-  std::vector<uint8_t> list = BssidList({BssRecordEx(BssFields{})});
+  std::vector<uint8_t> list = BssidList({BssRecordBuilder().Extended()});
   list.resize(70000);
   library.Answer(ndis::OID_802_11_BSSID_LIST, list);
 
@@ -165,20 +165,22 @@ TEST(AdapterScanTest, EntriesCarryTheRecordAndWhatTheListDerived) {
   StaticProperty capabilities;
   adapter.GetStaticProperty(capabilities);
 
-  BssFields fields;
-  fields.mac = {0x00, 0x0c, 0x41, 0x82, 0xb2, 0x55};
-  fields.ssid = "Office";
-  fields.rssi = -48;
-  // RSN: version 1, group CCMP, pairwise CCMP, AKM PSK, capabilities.
-  fields.elements = {48,   20, 1,    0,    0x00, 0x0F, 0xAC, 4,    1, 0, 0x00,
-                     0x0F, 0xAC, 4, 1, 0, 0x00, 0x0F, 0xAC, 2, 0, 0};
-  library.Answer(ndis::OID_802_11_BSSID_LIST, BssidList({BssRecordEx(fields)}));
+  BssRecordBuilder builder;
+  builder.Mac({0x00, 0x0c, 0x41, 0x82, 0xb2, 0x55})
+      .Ssid("Office")
+      .Type(ndis::Ndis802_11OFDM24)
+      .Rates({0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24, 0x30, 0x48})
+      .Elements(bss_test::RsnElement(4, {4}, {2}));  // group CCMP, pairwise CCMP, AKM PSK
+  builder.privacy = 1;
+  builder.rssi = -48;
+  const auto record = builder.Extended();
+  library.Answer(ndis::OID_802_11_BSSID_LIST, BssidList({record}));
   ASSERT_TRUE(adapter.RefreshBSS());
   ASSERT_EQ(adapter.GetCount(), 1);
 
   BssEntry entry;
   ASSERT_TRUE(adapter.GetBSSEntry(0, entry));
-  EXPECT_EQ(entry.length, BssRecordEx(fields).size());
+  EXPECT_EQ(entry.length, record.size());
   EXPECT_THAT(entry.bssid, ElementsAre(0x00, 0x0c, 0x41, 0x82, 0xb2, 0x55));
   EXPECT_EQ(entry.ssidLength, 6u);
   EXPECT_EQ(std::string(entry.ssid.begin(), entry.ssid.begin() + 6), "Office");
