@@ -3,6 +3,7 @@
 // starts, so the card itself never meets a value it cannot handle.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,12 @@ struct ScenarioAdapter {
   int32_t sensitivityDbm = -90;  // weaker networks are not heard
   bool presentAtStart = true;
 };
+
+// The card can use networks of this NDIS network type.
+inline bool SupportsNetworkType(const ScenarioAdapter& adapter, uint32_t type) {
+  return std::find(adapter.networkTypes.begin(), adapter.networkTypes.end(), type) !=
+         adapter.networkTypes.end();
+}
 
 // Contents of a WPA vendor element or an RSN element.
 struct SecuritySuites {

@@ -366,14 +366,13 @@ bool ReadAdapter(const Json& value, const std::string& path, size_t index, Fault
   if ((adapter.mac[0] & 1) != 0 ||
       std::all_of(adapter.mac.begin(), adapter.mac.end(), [](uint8_t b) { return b == 0; }))
     return o.Fail("mac", "must be a unicast address");
-  const auto& types = adapter.networkTypes;
-  const bool hasOfdm24 =
-      std::find(types.begin(), types.end(), ndis::Ndis802_11OFDM24) != types.end();
-  adapter.networkTypeInUse = hasOfdm24 ? ndis::Ndis802_11OFDM24 : types.front();
+  adapter.networkTypeInUse = SupportsNetworkType(adapter, ndis::Ndis802_11OFDM24)
+                                 ? ndis::Ndis802_11OFDM24
+                                 : adapter.networkTypes.front();
   if (!o.Number("networkTypeInUse", ndis::Ndis802_11FH, ndis::Ndis802_11OFDM24,
                 adapter.networkTypeInUse))
     return false;
-  if (std::find(types.begin(), types.end(), adapter.networkTypeInUse) == types.end())
+  if (!SupportsNetworkType(adapter, adapter.networkTypeInUse))
     return o.Fail("networkTypeInUse", "is not one of networkTypes");
   return true;
 }

@@ -16,10 +16,6 @@ namespace {
 // A card alone in the ad hoc network it started hears itself at full strength.
 constexpr int32_t kOwnAdHocSignalDbm = -40;
 
-bool Contains(const std::vector<uint32_t>& list, uint32_t value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 std::string MacText(const MacAddress& mac) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
@@ -50,7 +46,7 @@ bool VirtualCard::RadioOn(const Adapter& adapter) const {
 bool VirtualCard::Hears(const Adapter& adapter, const Network& network) const {
   return adapter.present && RadioOn(adapter) && network.present &&
          network.signalDbm >= adapter.config->sensitivityDbm &&
-         Contains(adapter.config->networkTypes, network.config.networkType) &&
+         SupportsNetworkType(*adapter.config, network.config.networkType) &&
          adapter.channels.CanTune(network.config.frequencyKHz);
 }
 
@@ -242,8 +238,8 @@ uint32_t VirtualCard::LinkNetworkType(const Adapter& adapter) const {
       networks_[static_cast<size_t>(adapter.target)].config.networkType == ndis::Ndis802_11FH)
     return ndis::Ndis802_11FH;
   if (IsFiveGigahertz(LinkFrequencyKHz(adapter))) return ndis::Ndis802_11OFDM5;
-  return Contains(adapter.config->networkTypes, ndis::Ndis802_11OFDM24) ? ndis::Ndis802_11OFDM24
-                                                                         : ndis::Ndis802_11DS;
+  return SupportsNetworkType(*adapter.config, ndis::Ndis802_11OFDM24) ? ndis::Ndis802_11OFDM24
+                                                                     : ndis::Ndis802_11DS;
 }
 
 // The fastest rate both ends support, among the desired rates when any of

@@ -66,10 +66,6 @@ OidAnswer SetU32(ByteSpan buffer, uint32_t& field, Accept accept) {
   return Success(4);
 }
 
-bool Contains(const std::vector<uint32_t>& list, uint32_t value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 }  // namespace
 
 OidAnswer VirtualCard::Query(Adapter& adapter, uint32_t oid, MutableByteSpan buffer) {
@@ -182,7 +178,7 @@ OidAnswer VirtualCard::Set(Adapter& adapter, uint32_t oid, MutableByteSpan buffe
       return SetU32(buffer, settings.rtsThreshold, [](uint32_t value) { return value <= 2347; });
     case ndis::OID_802_11_NETWORK_TYPE_IN_USE:
       return SetU32(buffer, settings.networkTypeInUse,
-                    [&config](uint32_t type) { return Contains(config.networkTypes, type); });
+                    [&config](uint32_t type) { return SupportsNetworkType(config, type); });
     case ndis::OID_802_11_ADD_WEP:
       return AddWepKey(adapter, buffer);
     case ndis::OID_802_11_REMOVE_WEP:
