@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nic/ndis.h"
+#include "platform/bytes.h"
 #include "platform/ip_addresses.h"
 #include "platform/trace.h"
 #include "raduru/air_frames.h"
@@ -17,12 +18,10 @@ namespace {
 constexpr int32_t kOwnAdHocSignalDbm = -40;
 
 std::string MacText(const MacAddress& mac) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
   for (size_t i = 0; i < mac.size(); ++i) {
     if (i != 0) text += ':';
-    text += kDigits[mac[i] >> 4];
-    text += kDigits[mac[i] & 0xF];
+    text += UpperHex(ByteSpan(mac).subspan(i, 1));
   }
   return text;
 }

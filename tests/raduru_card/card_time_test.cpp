@@ -66,6 +66,7 @@ TEST(TimelineTest, SignalLossAndReturnMoveTheLink) {
   EXPECT_EQ(Rssi(harness), -50);
   EXPECT_EQ(harness.QueryCustom(ndis::kSubcodeLinkQuality, 16).U32(8), 100u);
   EXPECT_TRUE(Saw(harness, BackendEventKind::kMediaConnected));
+  EXPECT_EQ(harness.events().back().text, "Connected to \"Hall\" (00:00:00:00:00:01)");
 
   harness.clock().Set(5000);
   EXPECT_EQ(Rssi(harness), -80);
