@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "model/bss_description_list.h"
 #include "nic/ndis.h"
 #include "platform/clock.h"
 #include "tests/model/bss_record_builder.h"
 
 namespace {
 
+using bss_test::AcceptingList;
 using bss_test::Bytes;
 using bss_test::Concat;
 using bss_test::Element;
@@ -19,13 +19,6 @@ using bss_test::Element;
 constexpr uint32_t kNetworks = 150;
 constexpr size_t kAnswerSize = 65536;
 constexpr size_t kRecordSize = (kAnswerSize - ndis::kBssidListItems) / kNetworks;
-
-class AcceptingList final : public CBSSDescriptionList {
- public:
-  using CBSSDescriptionList::CBSSDescriptionList;
-  bool IsValidNetworkType(uint32_t) override { return true; }
-  bool IsValidChannel(uint8_t) override { return true; }
-};
 
 // A network as a current access point beacons: SSID, rates, DS parameter,
 // extended rates, RSN and WPA, padded with vendor elements to an even

@@ -1,6 +1,6 @@
 // Shared body of the two BSSID-list merge fuzz targets. Input: u32 count
-// (little-endian), then the records. Every network type and channel is
-// accepted so that the input reaches the copy and element parsing.
+// (little-endian), then the records, merged into a list that accepts every
+// network type and channel.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +11,9 @@
 #include "model/information_elements.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
+#include "tests/model/bss_record_builder.h"
 
 namespace merge_fuzz {
-
-class AcceptingList final : public CBSSDescriptionList {
- public:
-  using CBSSDescriptionList::CBSSDescriptionList;
-  bool IsValidNetworkType(uint32_t) override { return true; }
-  bool IsValidChannel(uint8_t) override { return true; }
-};
 
 enum class Form { kPlain, kExtended };
 
@@ -29,7 +23,7 @@ inline void Run(const uint8_t* data, size_t size, Form form) {
   const uint32_t count = ReadU32LE(input, 0);
   const ByteSpan records = input.subspan(4);
   FakeClock clock(0xFFFFF000);  // the tick counter wraps during the rounds
-  AcceptingList list(clock);
+  bss_test::AcceptingList list(clock);
   // Three answers 2.5 s apart, so aging and ad hoc folding meet old entries.
   for (int round = 0; round < 3; ++round) {
     if (form == Form::kPlain) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/bss_description_list.h"
 #include "nic/ndis.h"
 #include "platform/bytes.h"
 
@@ -107,6 +108,15 @@ struct BssRecordBuilder {
     WriteU32LE(out, ndis::kBssLength, length.value_or(static_cast<uint32_t>(out.size())));
     return out;
   }
+};
+
+// A scan list without the adapter's filters: every network type and channel
+// passes, so records reach the copy and the element parsing.
+class AcceptingList final : public CBSSDescriptionList {
+ public:
+  using CBSSDescriptionList::CBSSDescriptionList;
+  bool IsValidNetworkType(uint32_t) override { return true; }
+  bool IsValidChannel(uint8_t) override { return true; }
 };
 
 inline Bytes Concat(std::initializer_list<Bytes> records) {
