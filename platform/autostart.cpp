@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -79,20 +78,11 @@ EntryState StateOf(const std::string& path) {
                                                                           : EntryState::Foreign;
 }
 
-std::string EnvOrEmpty(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 }  // namespace
 
 std::string AutostartFolder() {
-  if (const std::string home = EnvOrEmpty(kBaseFolderVariable); !home.empty())
-    return home + "/autostart";
-  if (const std::string config = EnvOrEmpty("XDG_CONFIG_HOME"); !config.empty())
-    return config + "/autostart";
-  const std::string home = EnvOrEmpty("HOME");
-  return (home.empty() ? std::string("/tmp") : home) + "/.config/autostart";
+  const std::string home = EnvironmentOr(kBaseFolderVariable, "");
+  return (home.empty() ? DesktopConfigFolder() : home) + "/autostart";
 }
 
 std::string AutostartEntryPath(std::string_view valueName) {

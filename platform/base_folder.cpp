@@ -4,14 +4,19 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
+
+std::string EnvironmentOr(const char* variable, std::string fallback) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0' ? std::string(value) : std::move(fallback);
+}
+
+std::string DesktopConfigFolder() {
+  return EnvironmentOr("XDG_CONFIG_HOME", EnvironmentOr("HOME", "/tmp") + "/.config");
+}
 
 std::string BaseFolder() {
-  if (const char* home = std::getenv(kBaseFolderVariable); home != nullptr && *home != '\0')
-    return home;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0')
-    return std::string(config) + "/wlanutility";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "/tmp") + "/.config/wlanutility";
+  return EnvironmentOr(kBaseFolderVariable, DesktopConfigFolder() + "/wlanutility");
 }
 
 bool EnsurePrivateFolder(const std::string& path) {

@@ -157,10 +157,7 @@ bool RunQuietly(const std::vector<std::string>& arguments, std::chrono::millisec
 }
 
 std::string SystemDirectory() {
-  if (const char* folder = std::getenv(kSystemDirectoryVariable);
-      folder != nullptr && *folder != '\0')
-    return folder;
-  return BaseFolder() + "/system";
+  return EnvironmentOr(kSystemDirectoryVariable, BaseFolder() + "/system");
 }
 
 bool StartServiceByName(std::string_view name) {

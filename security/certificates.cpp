@@ -6,7 +6,6 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
-#include <cstdlib>
 
 #include "platform/ascii_case.h"
 #include "platform/base_folder.h"
@@ -14,11 +13,6 @@
 #include "security/certificates_folder.h"
 
 namespace {
-
-std::string FolderFromEnvironment(const char* variable, std::string fallback) {
-  const char* folder = std::getenv(variable);
-  return (folder != nullptr && *folder != '\0') ? std::string(folder) : fallback;
-}
 
 std::string AsnText(const ASN1_STRING* value) {
   if (value == nullptr) return {};
@@ -161,8 +155,8 @@ std::string ShortDateText(std::time_t moment) {
 
 CertificateStores::CertificateStores()
     : CertificateStores(
-          FolderFromEnvironment(kPersonalStoreVariable, BaseFolder() + "/certificates/my"),
-          FolderFromEnvironment(kRootStoreVariable, "/etc/ssl/certs"),
+          EnvironmentOr(kPersonalStoreVariable, BaseFolder() + "/certificates/my"),
+          EnvironmentOr(kRootStoreVariable, "/etc/ssl/certs"),
           [] { return std::time(nullptr); }) {}
 
 CertificateStores::CertificateStores(std::string personalFolder, std::string rootFolder, Now now)
