@@ -128,7 +128,11 @@ class Statement {
 
   bool ok() const { return stmt_ != nullptr; }
   Statement& Bind(int index, std::string_view text) {
-    if (stmt_) sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    // An empty view may carry a null pointer, which would bind NULL: the
+    // unnamed value would then be neither written nor found.
+    if (stmt_)
+      sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
+                          SQLITE_UTF8);
     return *this;
   }
   Statement& Bind(int index, int64_t number) {

@@ -30,6 +30,10 @@ TEST(RegistryStore, KeysAndValueNamesIgnoreAsciiCaseButKeepTheirSpelling) {
   EXPECT_EQ(store->ValueNames("Software\\Alpha\\Beta"), (std::vector<std::string>{"Path", ""}));
   EXPECT_EQ(store->GetValue("SOFTWARE\\ALPHA\\BETA", "path")->data, Bytes("two"));
   EXPECT_EQ(store->GetValue("Software\\Alpha\\Beta", "")->data, Bytes("default"));
+  // A name without any characters behind it (no data pointer) is the same unnamed value.
+  ASSERT_TRUE(store->SetValue("Software\\Alpha\\Beta", std::string_view(), REG_SZ, Bytes("again")));
+  EXPECT_EQ(store->GetValue("Software\\Alpha\\Beta", std::string_view())->data, Bytes("again"));
+  EXPECT_EQ(store->ValueNames("Software\\Alpha\\Beta"), (std::vector<std::string>{"Path", ""}));
 
   // Only ASCII letters fold: other bytes are compared as they are.
   ASSERT_TRUE(store->CreateKey("Software\\caf\xC3\xA9"));
