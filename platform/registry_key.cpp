@@ -29,7 +29,7 @@ void CRegistryKey::SetRoot(RegistryRoot root) {
 }
 
 void CRegistryKey::CloseKey() {
-  openKey_.reset();
+  openStore_.reset();
   currentPath_.clear();
 }
 
@@ -40,27 +40,24 @@ bool CRegistryKey::OpenOrCreateKey(std::string_view path, bool create) { return 
 bool CRegistryKey::Open(std::string_view path, bool create) {
   const bool absolute = !path.empty() && path.front() == '\\';
   const std::string_view subPath = absolute ? path.substr(1) : path;
-  const bool fromOpenKey = !absolute && openKey_.has_value();
+  const bool fromOpenKey = !absolute && isOpen();
 
   // The open key always belongs to the current root, so its store serves both.
-  std::shared_ptr<RegistryStore> store = openKey_ ? openKey_->store : opener_(root_);
+  std::shared_ptr<RegistryStore> store = isOpen() ? openStore_ : opener_(root_);
   if (!store) return false;
-  std::string storePath = fromOpenKey ? openKey_->storePath : "";
-  if (!storePath.empty() && !subPath.empty()) storePath += '\\';
-  storePath += subPath;
+  std::string newPath = fromOpenKey ? currentPath_ + "\\" + std::string(subPath) : std::string(subPath);
 
   // A key that cannot be created (no write access) may still open for reading.
-  const bool opened = (create && !subPath.empty() && store->CreateKey(storePath)) ||
-                      store->KeyExists(storePath);
+  const bool opened = (create && !subPath.empty() && store->CreateKey(newPath)) || store->KeyExists(newPath);
   if (!opened) return false;
 
-  currentPath_ = fromOpenKey ? currentPath_ + "\\" + std::string(subPath) : std::string(subPath);
-  openKey_ = OpenedKey{std::move(store), std::move(storePath)};
+  currentPath_ = std::move(newPath);
+  openStore_ = std::move(store);
   return true;
 }
 
 CRegistryKey::ValueInfo CRegistryKey::GetValueInfo(std::string_view name) {
-  const auto value = openKey_ ? openKey_->store->GetValue(openKey_->storePath, name) : std::nullopt;
+  const auto value = isOpen() ? openStore_->GetValue(currentPath_, name) : std::nullopt;
   if (!value) {
     WLAN_TRACE("Query %s Failed!\n", std::string(name).c_str());
     return {};
@@ -78,7 +75,7 @@ int64_t CRegistryKey::GetValueSize(std::string_view name) {
 std::string CRegistryKey::ReadString(std::string_view name) {
   const int64_t size = GetValueSize(name);
   if (size <= 0) return "";
-  auto value = openKey_->store->GetValue(openKey_->storePath, name);
+  auto value = openStore_->GetValue(currentPath_, name);
   if (!value) {
     WLAN_TRACE("Query %s Failed!\n", std::string(name).c_str());
     return "";
@@ -89,7 +86,7 @@ std::string CRegistryKey::ReadString(std::string_view name) {
 }
 
 void CRegistryKey::WriteValue(std::string_view name, uint32_t type, ByteSpan data) {
-  if (!openKey_ || !openKey_->store->SetValue(openKey_->storePath, name, type, data))
+  if (!isOpen() || !openStore_->SetValue(currentPath_, name, type, data))
     WLAN_TRACE("\nSet [Path:%s] %s Failed!", currentPath_.c_str(), std::string(name).c_str());
 }
 
@@ -105,12 +102,12 @@ void CRegistryKey::WriteDword(std::string_view name, uint32_t value) {
 }
 
 bool CRegistryKey::DeleteValue(std::string_view name) {
-  return openKey_ && openKey_->store->DeleteValue(openKey_->storePath, name);
+  return isOpen() && openStore_->DeleteValue(currentPath_, name);
 }
 
 bool CRegistryKey::QueryKeyInfo(KeyInformation& info) {
   info = {};
-  const auto stored = openKey_ ? openKey_->store->QueryKeyInfo(openKey_->storePath) : std::nullopt;
+  const auto stored = isOpen() ? openStore_->QueryKeyInfo(currentPath_) : std::nullopt;
   if (!stored) return false;
   info.subKeyCount = stored->subKeyCount;
   info.maxSubKeyNameLength = stored->maxSubKeyNameLength * 2;
@@ -124,11 +121,11 @@ bool CRegistryKey::QueryKeyInfo(KeyInformation& info) {
 void CRegistryKey::EnumSubKeys(std::vector<std::string>& names) {
   names.clear();
   KeyInformation info;
-  if (QueryKeyInfo(info)) names = openKey_->store->SubKeyNames(openKey_->storePath);
+  if (QueryKeyInfo(info)) names = openStore_->SubKeyNames(currentPath_);
 }
 
 void CRegistryKey::EnumValueNames(std::vector<std::string>& names) {
   names.clear();
   KeyInformation info;
-  if (QueryKeyInfo(info)) names = openKey_->store->ValueNames(openKey_->storePath);
+  if (QueryKeyInfo(info)) names = openStore_->ValueNames(currentPath_);
 }

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,20 +72,17 @@ class CRegistryKey {
   bool QueryKeyInfo(KeyInformation& info);
 
   RegistryRoot root() const { return root_; }
-  bool isOpen() const { return openKey_.has_value(); }
+  bool isOpen() const { return openStore_ != nullptr; }
   const std::string& currentPath() const { return currentPath_; }
 
  private:
-  struct OpenedKey {
-    std::shared_ptr<RegistryStore> store;
-    std::string storePath;  // the key's path from the root
-  };
-
   bool Open(std::string_view path, bool create);
   void WriteValue(std::string_view name, uint32_t type, ByteSpan data);
 
   StoreOpener opener_;
-  std::optional<OpenedKey> openKey_;
+  // The store of the open key, null when none is open. The store ignores
+  // empty path components, so the current path also locates the key.
+  std::shared_ptr<RegistryStore> openStore_;
   RegistryRoot root_ = HKEY_LOCAL_MACHINE;
   std::string currentPath_;
   uint32_t dwordAsText_ = 0;
