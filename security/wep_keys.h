@@ -26,7 +26,6 @@ struct WepKeySet {
   bool operator==(const WepKeySet&) const = default;
 };
 
-inline constexpr size_t kWepKeyBufferChars = 127;
 inline constexpr size_t kWepPassphraseMaxChars = 63;
 
 std::string_view WepKeyFormatLabel(WepKeyFormat format);
