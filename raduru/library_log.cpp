@@ -38,29 +38,27 @@ void LibraryLog::Write(std::string_view line) {
 }
 
 void LibraryLog::WriteSupplicant(std::string_view line) {
-  const std::string text = Format(line);
-  if (!supplicant_path_.empty() && Append(supplicant_path_, text)) return;
-  if (!EnsurePrivateFolder(LogFolder()) ||
-      !Append(LogFolder() + "/" + kDefaultSupplicantLogName, text))
+  if (!EnsurePrivateFolder(LogFolder()) || !Append(SupplicantLogPath(), Format(line)))
     WLAN_TRACE("Supplicant log Failed!\n");
 }
 
+// Callers name the log beside their program (a Windows-style path). All the
+// library's state lives under the base folder, so only the file name is kept:
+// a program folder may not be writable, and a log of connection attempts
+// belongs with the other private logs.
 void LibraryLog::SetSupplicantLogPath(const char* path) {
-  supplicant_path_.clear();
-  if (path == nullptr || path[0] == '\0') return;
-  std::string candidate(path);
-  std::replace(candidate.begin(), candidate.end(), '\\', '/');
-  const size_t slash = candidate.rfind('/');
-  if (candidate[0] != '/' || slash + 1 == candidate.size()) return;
-  struct stat info {};
-  const std::string folder = slash == 0 ? "/" : candidate.substr(0, slash);
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
-  supplicant_path_ = std::move(candidate);
+  supplicant_name_.clear();
+  if (path == nullptr) return;
+  std::string_view name(path);
+  const size_t separator = name.find_last_of("/\\");
+  if (separator != std::string_view::npos) name.remove_prefix(separator + 1);
+  if (name.empty() || name == "." || name == "..") return;
+  supplicant_name_ = name;
 }
 
 std::string LibraryLog::SupplicantLogPath() const {
-  return supplicant_path_.empty() ? LogFolder() + "/" + kDefaultSupplicantLogName
-                                  : supplicant_path_;
+  return LogFolder() + "/" +
+         (supplicant_name_.empty() ? kDefaultSupplicantLogName : supplicant_name_);
 }
 
 void LibraryLog::AddSecret(std::string_view secret) {

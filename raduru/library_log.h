@@ -1,5 +1,6 @@
 // The library's two logs: its own (<base>/logs/raduru.log) and the
-// supplicant's (the path the caller hands over, else <base>/logs/SuppLog.txt).
+// supplicant's (<base>/logs/ under the file name the caller hands over, else
+// <base>/logs/SuppLog.txt).
 // Lines are timestamped and appended; files are the owner's only (0600 in a
 // 0700 folder). Every line passes a filter that blanks the key material the
 // library has been given, so no key, passphrase or password reaches a file
@@ -41,7 +42,7 @@ class LibraryLog {
   std::string Format(std::string_view line) const;
 
   WallClock wall_clock_;
-  std::string supplicant_path_;  // empty: the default
+  std::string supplicant_name_;  // file name under LogFolder(); empty: the default
   std::deque<std::string> secrets_;
 };
 

@@ -112,20 +112,22 @@ TEST_F(LogTest, NoPartOfASecretSurvivesTheCutOrTheCleaning) {
   EXPECT_THAT(logs, HasSubstr("raw key ******** end"));
 }
 
-TEST_F(LogTest, SupplicantLogGoesWhereTheCallerSaysWhenThatIsUsable) {
+TEST_F(LogTest, SupplicantLogKeepsTheCallersFileNameUnderTheBaseFolder) {
   const std::string folder = base_.path() + "/program";
   std::filesystem::create_directories(folder);
   const std::vector<uint8_t> config = SupplicantConfig("corp-net", "", "");
+  const std::string logs = base_.path() + "/logs/";
 
   struct Case {
     std::string given;
     std::string used;
   };
   const Case cases[] = {
-      {folder + "/SuppLog.txt", folder + "/SuppLog.txt"},
-      {folder + "\\Supp2.txt", folder + "/Supp2.txt"},
-      {"C:\\Program Files\\Utility\\SuppLog.txt", DefaultSupplicantLogPath()},
-      {base_.path() + "/missing/SuppLog.txt", DefaultSupplicantLogPath()},
+      {folder + "/SuppLog.txt", logs + "SuppLog.txt"},
+      {folder + "\\Supp2.txt", logs + "Supp2.txt"},
+      {"C:\\Program Files\\Utility\\Supp3.txt", logs + "Supp3.txt"},
+      {"Supp4.txt", logs + "Supp4.txt"},
+      {folder + "/..", DefaultSupplicantLogPath()},
       {folder + "/", DefaultSupplicantLogPath()},
       {"", DefaultSupplicantLogPath()},
   };
