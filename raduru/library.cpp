@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "nic/interface_records.h"
 #include "nic/ndis.h"
 #include "platform/trace.h"
 
@@ -12,7 +13,10 @@ namespace raduru {
 namespace {
 
 // Text areas of the supplicant configuration that hold key material.
-constexpr BlobField kConfigSecrets[] = {{84, 128}, {264, 64}, {552, 32}};
+constexpr BlobField kConfigSecrets[] = {
+    {supplicant_config::kDefaultKey, supplicant_config::kDefaultKeySize},
+    {supplicant_config::kPskKey, supplicant_config::kLongTextSize},
+    {supplicant_config::kPassword, supplicant_config::kShortTextSize}};
 
 std::string Described(const char* what, const std::string& detail) {
   return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;

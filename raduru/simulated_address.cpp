@@ -1,12 +1,13 @@
 #include "raduru/simulated_address.h"
 
+#include "nic/interface_records.h"
+
 namespace raduru {
 namespace {
 
-// Offsets in the WLAN_IP_SETTINGS_SIZE-byte record.
-constexpr size_t kFirstAddress = 64;
-constexpr size_t kDhcpEnabled = 128;
-constexpr size_t kStaticEnabled = 132;
+using ip_settings::kDhcpEnabled;
+constexpr size_t kFirstAddress = ip_settings::kAddresses;
+constexpr size_t kStaticEnabled = ip_settings::kIpSettingEnabled;
 
 std::string Dotted(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
   return std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c) + "." +
