@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 struct Profile {
@@ -71,3 +72,13 @@ struct Profile {
 
   bool operator==(const Profile&) const = default;
 };
+
+// Empties the 802.1X/WPA texts (pre-shared key, certificate and CA names,
+// domain, login, user name, password): a reset to defaults and a reset of the
+// security settings both drop them together.
+inline void ClearEapTexts(Profile& profile) {
+  for (std::string* text : {&profile.PSKKey, &profile.UserCertificateName, &profile.CAName,
+                            &profile.DomainName, &profile.LoginName, &profile.UserName,
+                            &profile.WPAPassword})
+    text->clear();
+}

@@ -87,13 +87,7 @@ void LoadDefaultProfile(Profile& profile) {
   profile.bWPAEnabled = 0;
   profile.EAPType = 0;
   profile.EAPPhase2 = 4;
-  profile.PSKKey.clear();
-  profile.UserCertificateName.clear();
-  profile.CAName.clear();
-  profile.DomainName.clear();
-  profile.LoginName.clear();
-  profile.UserName.clear();
-  profile.WPAPassword.clear();
+  ClearEapTexts(profile);
   profile.IPSettingEnabled = 0;
   profile.DHCPEnabled = 0;
   profile.bChangeCurrentIP = 0;

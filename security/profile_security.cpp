@@ -13,13 +13,7 @@ void ResetSecurity(Profile& profile) {
   if (profile.b8021XEnabled) {
     profile.b8021XEnabled = 0;
     profile.bWPAEnabled = 0;
-    profile.PSKKey.clear();
-    profile.UserCertificateName.clear();
-    profile.CAName.clear();
-    profile.DomainName.clear();
-    profile.LoginName.clear();
-    profile.UserName.clear();
-    profile.WPAPassword.clear();
+    ClearEapTexts(profile);
     profile.EAPType = kEapNone;
     profile.EAPPhase2 = 0;
   }
