@@ -223,6 +223,8 @@ struct Credentials {
   bool connects;
 };
 
+void PrintTo(const Credentials& c, std::ostream* out) { *out << c.name; }
+
 class AssociationTest : public CardTest, public testing::WithParamInterface<Credentials> {};
 
 TEST_P(AssociationTest, OnlyTheRightCredentialsConnect) {

@@ -62,6 +62,8 @@ struct Attempt {
   const char* bssid;     // the network joined, when it connects
 };
 
+void PrintTo(const Attempt& c, std::ostream* out) { *out << c.name; }
+
 class AssociationTest : public testing::TestWithParam<Attempt> {};
 
 TEST_P(AssociationTest, ConnectsOnlyWithMatchingSettings) {

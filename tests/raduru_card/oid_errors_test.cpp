@@ -36,6 +36,8 @@ struct Refusal {
   uint32_t bytes;  // needed length where the status carries one
 };
 
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+
 class OidRefusalTest : public testing::TestWithParam<Refusal> {};
 
 TEST_P(OidRefusalTest, AnswersWithTheStatus) {

@@ -33,6 +33,9 @@ struct BadScenario {
   std::string fault;
 };
 
+// Keeps test listings readable: the case's name, not a dump of its bytes.
+void PrintTo(const BadScenario& bad, std::ostream* out) { *out << bad.name; }
+
 class ScenarioErrorTest : public testing::TestWithParam<BadScenario> {};
 
 TEST_P(ScenarioErrorTest, NamesFilePlaceAndFault) {

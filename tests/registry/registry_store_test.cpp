@@ -205,6 +205,8 @@ void ReplaceWithOtherDatabase(const std::string& file) {
   sqlite3_close(db);
 }
 
+void PrintTo(const Damage& c, std::ostream* out) { *out << c.name; }
+
 class RegistryStoreDamage : public testing::TestWithParam<Damage> {};
 
 TEST_P(RegistryStoreDamage, IsReportedNamingTheFileAndLeftByteForByte) {
