@@ -37,17 +37,6 @@ constexpr size_t kNetworkTypesSupportedSize = 28;
 constexpr uint32_t kMaxNetworkTypes = 6;
 constexpr size_t kCounterSize = 8;
 
-void FormatMac(ByteSpan mac, char (&text)[kMacTextSize]) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  for (size_t i = 0; i < 6; ++i) {
-    const uint8_t byte = ReadU8(mac, i);
-    text[3 * i] = kDigits[byte >> 4];
-    text[3 * i + 1] = kDigits[byte & 0x0F];
-    text[3 * i + 2] = ':';
-  }
-  text[kMacTextSize - 1] = '\0';
-}
-
 template <size_t N>
 void CopyRecordBytes(ByteSpan record, size_t offset, std::array<uint8_t, N>& target) {
   if (!Fits(record, offset, N)) return;
@@ -113,7 +102,7 @@ bool CAdapter::GetDynamicProperty(DynamicProperty& record) {
   queryInto(ndis::OID_802_11_POWER_MODE, record.powerMode);
 
   std::array<uint8_t, 6> bssid{};
-  if (QueryOid(ndis::OID_802_11_BSSID, bssid).ok) FormatMac(bssid, record.bssid);
+  if (QueryOid(ndis::OID_802_11_BSSID, bssid).ok) CopyToFixed(record.bssid, MacAddressText(bssid));
 
   if (auto rssi = QueryU32(ndis::OID_802_11_RSSI, static_cast<uint32_t>(kRssiFloor))) {
     record.rssi = static_cast<int32_t>(*rssi);
@@ -153,7 +142,7 @@ bool CAdapter::GetStaticProperty(StaticProperty& record) {
 
   std::array<uint8_t, kCurrentAddressSize> address{};
   if (QueryOid(ndis::OID_802_3_CURRENT_ADDRESS, address).ok) {
-    FormatMac(address, record.macAddressText);
+    CopyToFixed(record.macAddressText, MacAddressText(address));
     std::copy_n(address.begin(), record.macAddress.size(), record.macAddress.begin());
   }
 

@@ -89,6 +89,19 @@ inline std::string UpperHex(ByteSpan bytes) {
   return text;
 }
 
+// A 6-byte hardware address as "XX:XX:XX:XX:XX:XX", upper-case; bytes past
+// the end of `mac` read as 0.
+inline std::string MacAddressText(ByteSpan mac) {
+  std::string text;
+  text.reserve(17);
+  for (size_t i = 0; i < 6; ++i) {
+    if (i != 0) text += ':';
+    const uint8_t byte = ReadU8(mac, i);
+    text += UpperHex(ByteSpan(&byte, 1));
+  }
+  return text;
+}
+
 // Copies a text into a fixed char array, always NUL-terminated within it.
 template <size_t N>
 void CopyToFixed(char (&target)[N], std::string_view text) {

@@ -17,15 +17,6 @@ namespace {
 // A card alone in the ad hoc network it started hears itself at full strength.
 constexpr int32_t kOwnAdHocSignalDbm = -40;
 
-std::string MacText(const MacAddress& mac) {
-  std::string text;
-  for (size_t i = 0; i < mac.size(); ++i) {
-    if (i != 0) text += ':';
-    text += UpperHex(ByteSpan(mac).subspan(i, 1));
-  }
-  return text;
-}
-
 }  // namespace
 
 VirtualCard::Adapter* VirtualCard::Selected() {
@@ -218,7 +209,7 @@ std::string VirtualCard::LinkName(const Adapter& adapter) const {
     return "own ad hoc network \"" + adapter.wantedSsid.value_or("") + "\"";
   if (adapter.target < 0) return "no network";
   const ScenarioNetwork& config = networks_[static_cast<size_t>(adapter.target)].config;
-  return "\"" + config.ssid + "\" (" + MacText(config.bssid) + ")";
+  return "\"" + config.ssid + "\" (" + MacAddressText(config.bssid) + ")";
 }
 
 int32_t VirtualCard::LinkSignalDbm(const Adapter& adapter) const {
