@@ -1,0 +1,68 @@
+#include "controls/history_graph.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+
+#include "controls/qt_pixel_geometry.h"
+
+namespace {
+
+// The frame and the caption band under it.
+constexpr QSize kGraphSize(290, 105);
+
+void DrawLabel(QPainter& painter, PixelRect box, int alignment, std::string_view text) {
+  painter.drawText(ToQRect(box), alignment | Qt::TextSingleLine,
+                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace
+
+HistoryGraph::HistoryGraph(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(kGraphSize);
+}
+
+QSize HistoryGraph::sizeHint() const { return kGraphSize; }
+
+void HistoryGraph::SetCaption(const QString& caption) {
+  model_.SetCaption(caption.toStdString());
+  update();
+}
+
+void HistoryGraph::AddSample(int percent) {
+  model_.AddSample(percent);
+  repaint();
+}
+
+void HistoryGraph::paintEvent(QPaintEvent*) {
+  using Model = HistoryGraphModel;
+  QPainter painter(this);
+  painter.fillRect(rect(), ToQColor(Model::kBackground));
+
+  const QColor frameColour = ToQColor(Model::kFrameColour);
+  const PixelRect frame = Model::kFrame;
+  painter.setPen(QPen(frameColour, 1));
+  painter.setBrush(ToQColor(Model::kBackground));
+  // A stroked rectangle covers one pixel more than its size.
+  painter.drawRect(ToQRect(frame).adjusted(0, 0, -1, -1));
+
+  painter.setPen(ToQColor(Model::kLineColour));
+  DrawLabel(painter, Model::CaptionBox(width(), height()), Qt::AlignCenter, model_.Caption());
+  painter.setPen(frameColour);
+  DrawLabel(painter, Model::kTopLabelBox, Qt::AlignRight | Qt::AlignBottom, Model::kTopLabel);
+  DrawLabel(painter, Model::BottomLabelBox(height()), Qt::AlignRight | Qt::AlignTop,
+            Model::kBottomLabel);
+
+  painter.setPen(QPen(frameColour, 1, Qt::DotLine));
+  for (int y : Model::GridLines()) painter.drawLine(frame.left, y, frame.right - 1, y);
+
+  QPolygon line;
+  for (const PixelPoint& point : model_.Line()) line << ToQPoint(point);
+  painter.setPen(QPen(ToQColor(Model::kLineColour), 1));
+  painter.drawPolyline(line);
+}
+
+void HistoryGraph::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void HistoryGraph::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void HistoryGraph::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
