@@ -1,0 +1,57 @@
+// One copy of the program per user session: a lock file named after the
+// instance mutex, and a local socket of the same name through which a second
+// start hands its wake-up (the tray double-click) to the running copy.
+// A copy killed outright leaves its lock file and socket behind; the lock
+// holds the process id, so the next start sees the holder is gone and takes
+// both over instead of never starting again.
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/shell_icon.h"
+
+class QLocalServer;
+
+inline constexpr const char* kInstanceMutexName = "{D5B7W678-EP05-1195-EDX7-N771CJH245K3-MZZBSIW}";
+
+// Where the lock and the socket live: the base folder when WLANUTIL_HOME
+// moves it (a test's or a second setup's copy is then its own), else the
+// user's runtime folder, else the base folder.
+QString InstanceFolder();
+
+class SingleInstance final : public QObject {
+  Q_OBJECT
+
+ public:
+  // Gets the mouse message a later start sent.
+  using WakeHandler = std::function<void(uint32_t mouseMessage)>;
+
+  explicit SingleInstance(const QString& folder = InstanceFolder(), QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // Takes the instance lock, held until this object goes. False when another
+  // running copy holds it. True otherwise, also when no lock can be made at
+  // all (an unwritable folder): this copy then runs unguarded.
+  bool TryLock();
+  // A second start: sends `mouseMessage` to the running copy. False when no
+  // copy could be reached (it has not started listening yet, or it is gone).
+  bool WakeRunningCopy(uint32_t mouseMessage = kMouseLeftDoubleClick);
+  // The running copy: wake-ups from later starts go to `handler` from now on.
+  // False when the socket could not be made.
+  bool Listen(WakeHandler handler);
+
+  QString lockPath() const;
+  QString socketPath() const;
+
+ private:
+  void OnConnection();
+
+  QString folder_;
+  QLockFile lock_;
+  QLocalServer* server_ = nullptr;
+  WakeHandler handler_;
+};

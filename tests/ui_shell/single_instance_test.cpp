@@ -1,0 +1,101 @@
+#include "app/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTest>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace {
+
+QString Folder(const TempBaseFolder& base) { return QString::fromStdString(base.path()); }
+
+// A first copy in a child process: takes the lock, listens, tells the parent
+// and waits to be killed.
+pid_t StartHolder(const QString& folder) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    SingleInstance holder(folder);
+    const char answer = holder.TryLock() && holder.Listen(nullptr) ? '1' : '0';
+    if (write(ready[1], &answer, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char answer = '0';
+  const bool told = read(ready[0], &answer, 1) == 1;
+  close(ready[0]);
+  if (!told || answer != '1') {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  return child;
+}
+
+TEST(SingleInstance, ASecondStartWakesTheRunningCopyWithTheTrayDoubleClick) {
+  TempBaseFolder base;
+  SingleInstance first(Folder(base));
+  ASSERT_TRUE(first.TryLock());
+  std::vector<uint32_t> wakeUps;
+  ASSERT_TRUE(first.Listen([&](uint32_t message) { wakeUps.push_back(message); }));
+
+  SingleInstance second(Folder(base));
+  EXPECT_FALSE(second.TryLock());
+  EXPECT_TRUE(second.WakeRunningCopy());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !wakeUps.empty(); }, 5000));
+  EXPECT_EQ(wakeUps, std::vector<uint32_t>{kMouseLeftDoubleClick});
+}
+
+TEST(SingleInstance, ASecondStartBeforeTheFirstListensEndsAnyway) {
+  TempBaseFolder base;
+  SingleInstance first(Folder(base));
+  ASSERT_TRUE(first.TryLock());
+
+  SingleInstance second(Folder(base));
+  EXPECT_FALSE(second.TryLock());
+  EXPECT_FALSE(second.WakeRunningCopy());
+}
+
+TEST(SingleInstance, AKilledCopyLeavesNothingThatStopsTheNextStart) {
+  TempBaseFolder base;
+  const pid_t holder = StartHolder(Folder(base));
+  ASSERT_GT(holder, 0);
+  {
+    SingleInstance blocked(Folder(base));
+    EXPECT_FALSE(blocked.TryLock());
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+
+  SingleInstance next(Folder(base));
+  EXPECT_TRUE(QFile::exists(next.lockPath()));
+  EXPECT_TRUE(QFile::exists(next.socketPath()));
+  ASSERT_TRUE(next.TryLock());
+  std::vector<uint32_t> wakeUps;
+  ASSERT_TRUE(next.Listen([&](uint32_t message) { wakeUps.push_back(message); }));
+
+  SingleInstance later(Folder(base));
+  EXPECT_FALSE(later.TryLock());
+  EXPECT_TRUE(later.WakeRunningCopy());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !wakeUps.empty(); }, 5000));
+}
+
+TEST(SingleInstance, AFolderThatCannotHoldTheLockLetsTheProgramRun) {
+  SingleInstance unguarded(QStringLiteral("/proc/no-such-folder"));
+  EXPECT_TRUE(unguarded.TryLock());
+}
+
+TEST(SingleInstance, TheLockAndSocketLiveUnderAMovedBaseFolder) {
+  TempBaseFolder base;
+  EXPECT_EQ(InstanceFolder(), Folder(base));
+}
+
+}  // namespace
