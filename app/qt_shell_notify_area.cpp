@@ -1,0 +1,133 @@
+#include "app/qt_shell_notify_area.h"
+
+#include <qpa/qplatformnativeinterface.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
+
+namespace {
+
+// A tray host that does not answer within this time is taken as not up.
+constexpr int kHostQueryTimeoutMs = 1000;
+
+QIcon IconResource(int number) {
+  if (number == 0) return {};
+  return QIcon(QStringLiteral(":/icons/%1.svg").arg(number));
+}
+
+bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+}  // namespace
+
+uint32_t MouseMessageForActivation(QSystemTrayIcon::ActivationReason reason) {
+  switch (reason) {
+    case QSystemTrayIcon::Trigger:
+      return kMouseLeftDown;
+    case QSystemTrayIcon::DoubleClick:
+      return kMouseLeftDoubleClick;
+    case QSystemTrayIcon::Context:
+      return kMouseContextMenu;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+      return 0;
+  }
+  return 0;
+}
+
+QtShellNotifyArea::QtShellNotifyArea(QDBusConnection sessionBus, QObject* parent)
+    : QObject(parent), sessionBus_(std::move(sessionBus)) {
+  watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcherService),
+                                     sessionBus_, QDBusServiceWatcher::WatchForRegistration, this);
+  connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this,
+          &QtShellNotifyArea::OnTrayAppeared);
+  // A watcher may be up before the panel that shows its items.
+  sessionBus_.connect(QString::fromLatin1(kStatusNotifierWatcherService),
+                      QString::fromLatin1(kStatusNotifierWatcherPath),
+                      QString::fromLatin1(kStatusNotifierWatcherService),
+                      QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(OnTrayAppeared()));
+  if (OnX11()) {
+    // Asking for the tray window once makes the platform report its changes.
+    EmbeddedTrayIsUp();
+    connect(QGuiApplication::platformNativeInterface(), SIGNAL(systemTrayWindowChanged(QScreen*)),
+            this, SLOT(OnEmbeddedTrayChanged(QScreen*)));
+  }
+}
+
+QtShellNotifyArea::~QtShellNotifyArea() = default;
+
+bool QtShellNotifyArea::Add(const ShellIconRecord& record) {
+  if (!trayIcon_) {
+    if (!TrayIsUp()) return false;
+    trayIcon_ = std::make_unique<QSystemTrayIcon>();
+    connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, &QtShellNotifyArea::OnActivated);
+    shown_ = {};
+  }
+  Apply(record);
+  trayIcon_->show();
+  return true;
+}
+
+bool QtShellNotifyArea::Modify(const ShellIconRecord& record) {
+  if (!trayIcon_) return false;
+  Apply(record);
+  return trayIcon_->isVisible();
+}
+
+bool QtShellNotifyArea::Delete() {
+  if (!trayIcon_ || !trayIcon_->isVisible()) return false;
+  trayIcon_->hide();
+  return true;
+}
+
+bool QtShellNotifyArea::TrayIsUp() const { return NotifierHostIsUp() || EmbeddedTrayIsUp(); }
+
+bool QtShellNotifyArea::NotifierHostIsUp() const {
+  const QDBusConnectionInterface* bus = sessionBus_.interface();
+  if (!bus || !bus->isServiceRegistered(QString::fromLatin1(kStatusNotifierWatcherService)))
+    return false;
+  QDBusMessage query = QDBusMessage::createMethodCall(
+      QString::fromLatin1(kStatusNotifierWatcherService),
+      QString::fromLatin1(kStatusNotifierWatcherPath),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  query << QString::fromLatin1(kStatusNotifierWatcherService)
+        << QStringLiteral("IsStatusNotifierHostRegistered");
+  const QDBusMessage reply = sessionBus_.call(query, QDBus::Block, kHostQueryTimeoutMs);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
+  return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
+
+bool QtShellNotifyArea::EmbeddedTrayIsUp() const {
+  if (!OnX11()) return false;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return native && screen && native->nativeResourceForScreen("traywindow", screen) != nullptr;
+}
+
+void QtShellNotifyArea::Apply(const ShellIconRecord& record) {
+  if (record.icon != shown_.icon) {
+    trayIcon_->setIcon(IconResource(record.icon));
+    shown_.icon = record.icon;
+  }
+  if (record.tip != shown_.tip) {
+    trayIcon_->setToolTip(QString::fromUtf8(record.tip));
+    shown_.tip = record.tip;
+  }
+}
+
+void QtShellNotifyArea::OnActivated(QSystemTrayIcon::ActivationReason reason) {
+  const uint32_t message = MouseMessageForActivation(reason);
+  if (message != 0 && listener()) listener()->OnShellNotify(message);
+}
+
+void QtShellNotifyArea::OnTrayAppeared() {
+  if (listener()) listener()->OnShellRestarted();
+}
+
+void QtShellNotifyArea::OnEmbeddedTrayChanged(QScreen*) {
+  if (EmbeddedTrayIsUp()) OnTrayAppeared();
+}

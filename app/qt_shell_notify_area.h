@@ -1,0 +1,61 @@
+// The desktop's notification area through QSystemTrayIcon. The icons are the
+// program's own SVG resources, never the desktop theme's; the context menu is
+// the main window's, popped up on the context notification.
+//
+// A tray that is not up yet (the program started before the panel at log-on)
+// makes Add fail, as the shell does; when a StatusNotifier host or an embedded
+// system tray appears later, or comes back after a restart, the listener hears
+// OnShellRestarted and adds the icon again. The Qt icon is made only once a
+// tray is up, because Qt chooses its D-Bus backend once, when the first icon
+// is made, and would otherwise stay on the X11 one for the whole run.
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <memory>
+
+#include "platform/shell_icon.h"
+
+class QDBusServiceWatcher;
+class QScreen;
+
+inline constexpr const char* kStatusNotifierWatcherService = "org.kde.StatusNotifierWatcher";
+inline constexpr const char* kStatusNotifierWatcherPath = "/StatusNotifierWatcher";
+
+// The shell's mouse message for Qt's activation reason; 0 for none.
+uint32_t MouseMessageForActivation(QSystemTrayIcon::ActivationReason reason);
+
+class QtShellNotifyArea final : public QObject, public ShellNotifyArea {
+  Q_OBJECT
+
+ public:
+  explicit QtShellNotifyArea(QDBusConnection sessionBus = QDBusConnection::sessionBus(),
+                             QObject* parent = nullptr);
+  ~QtShellNotifyArea() override;
+
+  // False while no tray is up to show the icon.
+  bool Add(const ShellIconRecord& record) override;
+  bool Modify(const ShellIconRecord& record) override;
+  bool Delete() override;
+  // Qt shows multi-line tooltips wherever it shows one.
+  bool SetVersion(int) override { return true; }
+
+  // The Qt icon, once a tray was up.
+  const QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
+
+ private:
+  bool TrayIsUp() const;
+  bool NotifierHostIsUp() const;
+  bool EmbeddedTrayIsUp() const;
+  void Apply(const ShellIconRecord& record);
+  void OnActivated(QSystemTrayIcon::ActivationReason reason);
+  Q_SLOT void OnTrayAppeared();
+  Q_SLOT void OnEmbeddedTrayChanged(QScreen* screen);
+
+  QDBusConnection sessionBus_;
+  QDBusServiceWatcher* watcher_ = nullptr;
+  std::unique_ptr<QSystemTrayIcon> trayIcon_;
+  // What the Qt icon shows, so that an unchanged part is not sent again.
+  ShellIconRecord shown_;
+};

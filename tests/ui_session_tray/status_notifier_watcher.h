@@ -1,0 +1,62 @@
+// A minimal StatusNotifierWatcher with one host, the part of a desktop panel
+// that tray items register with. It runs on a thread of its own with its own
+// bus connection, because Qt's tray asks the watcher questions synchronously
+// from the thread the test runs on.
+#pragma once
+
+#include <QDBusConnection>
+#include <QMutex>
+#include <QObject>
+#include <QStringList>
+#include <QThread>
+
+class StatusNotifierWatcher final : public QObject {
+  Q_OBJECT
+  Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+  Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
+  Q_PROPERTY(bool IsStatusNotifierHostRegistered READ IsStatusNotifierHostRegistered)
+  Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
+
+ public:
+  QStringList RegisteredStatusNotifierItems() const;
+  bool IsStatusNotifierHostRegistered() const { return true; }
+  int ProtocolVersion() const { return 0; }
+
+  // The bus name of every item registration seen, in order.
+  QStringList registrations() const;
+
+ public Q_SLOTS:
+  void RegisterStatusNotifierItem(const QString& service);
+  void RegisterStatusNotifierHost(const QString& service);
+
+ Q_SIGNALS:
+  void StatusNotifierItemRegistered(const QString& service);
+  void StatusNotifierItemUnregistered(const QString& service);
+  void StatusNotifierHostRegistered();
+
+ private:
+  mutable QMutex mutex_;
+  QStringList registrations_;
+};
+
+// Runs the watcher: Start claims the watcher's name and registers the host,
+// Stop gives the name up as a panel that quits does, Restart does both, with
+// a new connection as a restarted panel would have.
+class WatcherRunner {
+ public:
+  WatcherRunner();
+  ~WatcherRunner();
+  bool Start();
+  void Stop();
+  bool Restart() {
+    Stop();
+    return Start();
+  }
+  QStringList registrations() const { return watcher_->registrations(); }
+
+ private:
+  QThread thread_;
+  StatusNotifierWatcher* watcher_;
+  QString connectionName_;
+  int generation_ = 0;
+};

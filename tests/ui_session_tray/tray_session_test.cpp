@@ -1,0 +1,162 @@
+// The tray icon on a real session bus, read back as a desktop panel reads it.
+// Runs under dbus-run-session and an X server (Qt's D-Bus tray is not offered
+// by the offscreen platform); ctest starts it that way.
+#include <gtest/gtest.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QTest>
+#include <vector>
+
+#include "app/model/tray_icon.h"
+#include "app/qt_shell_notify_area.h"
+#include "tests/ui_session_tray/status_notifier_watcher.h"
+
+namespace {
+
+const QString kItemPath = QStringLiteral("/StatusNotifierItem");
+const QString kItemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+
+// A connection of its own, as a panel has: calls on the program's connection
+// would be answered locally, without crossing the bus.
+QDBusConnection Reader() {
+  return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("panel"));
+}
+
+QDBusMessage CallAndWait(const QDBusMessage& call) {
+  QDBusPendingCall pending = Reader().asyncCall(call, 5000);
+  // The item answers from this thread, so the wait must keep events flowing.
+  if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 6000)) return {};
+  return pending.reply();
+}
+
+QVariant ItemProperty(const QString& item, const QString& name) {
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      item, kItemPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << kItemInterface << name;
+  const QDBusMessage reply = CallAndWait(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}
+
+void CallItem(const QString& item, const QString& method) {
+  QDBusMessage call = QDBusMessage::createMethodCall(item, kItemPath, kItemInterface, method);
+  call << 10 << 10;
+  CallAndWait(call);
+}
+
+// One image of an icon as the item sends it: width, height, ARGB bytes.
+struct ItemImage {
+  int width = 0;
+  int height = 0;
+  QByteArray argb;
+  bool operator==(const ItemImage&) const = default;
+};
+
+std::vector<ItemImage> ReadImages(const QDBusArgument& argument) {
+  std::vector<ItemImage> images;
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    ItemImage image;
+    argument.beginStructure();
+    argument >> image.width >> image.height >> image.argb;
+    argument.endStructure();
+    images.push_back(image);
+  }
+  argument.endArray();
+  return images;
+}
+
+std::vector<ItemImage> IconImages(const QString& item) {
+  return ReadImages(ItemProperty(item, QStringLiteral("IconPixmap")).value<QDBusArgument>());
+}
+
+QString ToolTipTitle(const QString& item) {
+  const QDBusArgument tip = ItemProperty(item, QStringLiteral("ToolTip")).value<QDBusArgument>();
+  QString iconName, title, text;
+  tip.beginStructure();
+  tip >> iconName;
+  ReadImages(tip);
+  tip >> title >> text;
+  tip.endStructure();
+  return title;
+}
+
+bool ItemShown(const QString& item) {
+  return ItemProperty(item, QStringLiteral("ToolTip")).isValid();
+}
+
+class TraySession : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+        << "run under an X server with QT_QPA_PLATFORM=xcb";
+    ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "run under dbus-run-session";
+  }
+
+  bool WaitForRegistrations(int count) {
+    return QTest::qWaitFor([&] { return watcher_.registrations().size() >= count; }, 10000);
+  }
+
+  WatcherRunner watcher_;
+};
+
+// One test: Qt settles on its tray backend once per process, when the first
+// icon is made, and the panel coming up late must be what it sees.
+TEST_F(TraySession, TheIconReachesAPanelThatComesLateAndComesBackAfterItRestarts) {
+  QtShellNotifyArea shell;
+  CTrayIcon tray(shell);
+  std::vector<uint32_t> clicks;
+  tray.Create([&](uint32_t message) { clicks.push_back(message); });
+  tray.SetIcon(312);
+  tray.SetTooltip("802.11 Wireless LAN Card Utility");
+  // No panel yet: nothing to show the icon on.
+  EXPECT_EQ(shell.trayIcon(), nullptr);
+
+  ASSERT_TRUE(watcher_.Start());
+  ASSERT_TRUE(WaitForRegistrations(1));
+  const QString item = watcher_.registrations().constFirst();
+  EXPECT_EQ(ToolTipTitle(item), QStringLiteral("802.11 Wireless LAN Card Utility"));
+  // Our own picture, never a name for the desktop theme to resolve.
+  EXPECT_EQ(ItemProperty(item, QStringLiteral("IconName")).toString(), QString());
+  const std::vector<ItemImage> noFigure = IconImages(item);
+  ASSERT_FALSE(noFigure.empty());
+  EXPECT_GE(noFigure.front().width, 16);
+
+  tray.SetIcon(307);
+  tray.SetTooltip("SSID : home\nSignal Excellent");
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return ToolTipTitle(item) == QStringLiteral("SSID : home\nSignal Excellent"); }, 5000));
+  const std::vector<ItemImage> excellent = IconImages(item);
+  ASSERT_FALSE(excellent.empty());
+  EXPECT_NE(excellent, noFigure);
+
+  CallItem(item, QStringLiteral("Activate"));
+  CallItem(item, QStringLiteral("ContextMenu"));
+  CallItem(item, QStringLiteral("SecondaryActivate"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() >= 2; }, 5000));
+  QTest::qWait(100);
+  EXPECT_EQ(clicks, (std::vector<uint32_t>{kMouseLeftDown, kMouseContextMenu}));
+
+  const qsizetype before = watcher_.registrations().size();
+  ASSERT_TRUE(watcher_.Restart());
+  ASSERT_TRUE(WaitForRegistrations(before + 1));
+  const QString again = watcher_.registrations().constLast();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return ToolTipTitle(again) == QStringLiteral("SSID : home\nSignal Excellent"); },
+      5000));
+  EXPECT_EQ(IconImages(again), excellent);
+
+  tray.SetVisible(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !ItemShown(again); }, 5000));
+  const qsizetype hidden = watcher_.registrations().size();
+  ASSERT_TRUE(watcher_.Restart());
+  QTest::qWait(500);
+  EXPECT_EQ(watcher_.registrations().size(), hidden);
+}
+
+}  // namespace
