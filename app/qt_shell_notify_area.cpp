@@ -24,19 +24,21 @@ bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 }  // namespace
 
-uint32_t MouseMessageForActivation(QSystemTrayIcon::ActivationReason reason) {
+std::vector<uint32_t> MouseMessagesForActivation(QSystemTrayIcon::ActivationReason reason,
+                                                 bool notifierItem) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
-      return kMouseLeftDown;
+      if (notifierItem) return {kMouseLeftDown, kMouseLeftDoubleClick};
+      return {kMouseLeftDown};
     case QSystemTrayIcon::DoubleClick:
-      return kMouseLeftDoubleClick;
+      return {kMouseLeftDoubleClick};
     case QSystemTrayIcon::Context:
-      return kMouseContextMenu;
+      return {kMouseContextMenu};
     case QSystemTrayIcon::MiddleClick:
     case QSystemTrayIcon::Unknown:
-      return 0;
+      return {};
   }
-  return 0;
+  return {};
 }
 
 QtShellNotifyArea::QtShellNotifyArea(QDBusConnection sessionBus, QObject* parent)
@@ -62,7 +64,8 @@ QtShellNotifyArea::~QtShellNotifyArea() = default;
 
 bool QtShellNotifyArea::Add(const ShellIconRecord& record) {
   if (!trayIcon_) {
-    if (!TrayIsUp()) return false;
+    notifierItem_ = NotifierHostIsUp();
+    if (!notifierItem_ && !EmbeddedTrayIsUp()) return false;
     trayIcon_ = std::make_unique<QSystemTrayIcon>();
     connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, &QtShellNotifyArea::OnActivated);
     shown_ = {};
@@ -83,8 +86,6 @@ bool QtShellNotifyArea::Delete() {
   trayIcon_->hide();
   return true;
 }
-
-bool QtShellNotifyArea::TrayIsUp() const { return NotifierHostIsUp() || EmbeddedTrayIsUp(); }
 
 bool QtShellNotifyArea::NotifierHostIsUp() const {
   const QDBusConnectionInterface* bus = sessionBus_.interface();
@@ -120,8 +121,8 @@ void QtShellNotifyArea::Apply(const ShellIconRecord& record) {
 }
 
 void QtShellNotifyArea::OnActivated(QSystemTrayIcon::ActivationReason reason) {
-  const uint32_t message = MouseMessageForActivation(reason);
-  if (message != 0 && listener()) listener()->OnShellNotify(message);
+  for (const uint32_t message : MouseMessagesForActivation(reason, notifierItem_))
+    if (listener()) listener()->OnShellNotify(message);
 }
 
 void QtShellNotifyArea::OnTrayAppeared() {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <memory>
+#include <vector>
 
 #include "platform/shell_icon.h"
 
@@ -23,8 +24,12 @@ class QScreen;
 inline constexpr const char* kStatusNotifierWatcherService = "org.kde.StatusNotifierWatcher";
 inline constexpr const char* kStatusNotifierWatcherPath = "/StatusNotifierWatcher";
 
-// The shell's mouse message for Qt's activation reason; 0 for none.
-uint32_t MouseMessageForActivation(QSystemTrayIcon::ActivationReason reason);
+// The shell's mouse messages for Qt's activation reason. A StatusNotifier
+// host (`notifierItem`) reports a click as the item's one activation and
+// never a double click, so there a click brings what a double click does in
+// the shell: left down, then the double click, which shows the window.
+std::vector<uint32_t> MouseMessagesForActivation(QSystemTrayIcon::ActivationReason reason,
+                                                 bool notifierItem);
 
 class QtShellNotifyArea final : public QObject, public ShellNotifyArea {
   Q_OBJECT
@@ -45,7 +50,6 @@ class QtShellNotifyArea final : public QObject, public ShellNotifyArea {
   const QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
 
  private:
-  bool TrayIsUp() const;
   bool NotifierHostIsUp() const;
   bool EmbeddedTrayIsUp() const;
   void Apply(const ShellIconRecord& record);
@@ -56,6 +60,8 @@ class QtShellNotifyArea final : public QObject, public ShellNotifyArea {
   QDBusConnection sessionBus_;
   QDBusServiceWatcher* watcher_ = nullptr;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
+  // The Qt icon went to a StatusNotifier host, not to an X11 tray.
+  bool notifierItem_ = false;
   // What the Qt icon shows, so that an unchanged part is not sent again.
   ShellIconRecord shown_;
 };

@@ -138,9 +138,12 @@ TEST_F(TraySession, TheIconReachesAPanelThatComesLateAndComesBackAfterItRestarts
   CallItem(item, QStringLiteral("Activate"));
   CallItem(item, QStringLiteral("ContextMenu"));
   CallItem(item, QStringLiteral("SecondaryActivate"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() >= 2; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return clicks.size() >= 3; }, 5000));
   QTest::qWait(100);
-  EXPECT_EQ(clicks, (std::vector<uint32_t>{kMouseLeftDown, kMouseContextMenu}));
+  // A panel's click is the item's one activation: it opens the window as a
+  // double click does.
+  EXPECT_EQ(clicks,
+            (std::vector<uint32_t>{kMouseLeftDown, kMouseLeftDoubleClick, kMouseContextMenu}));
 
   const qsizetype before = watcher_.registrations().size();
   ASSERT_TRUE(watcher_.Restart());
