@@ -70,19 +70,20 @@ bool QtShellNotifyArea::Add(const ShellIconRecord& record) {
     connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, &QtShellNotifyArea::OnActivated);
     shown_ = {};
   }
+  added_ = true;
   Apply(record);
-  trayIcon_->show();
   return true;
 }
 
 bool QtShellNotifyArea::Modify(const ShellIconRecord& record) {
   if (!trayIcon_) return false;
   Apply(record);
-  return trayIcon_->isVisible();
+  return added_;
 }
 
 bool QtShellNotifyArea::Delete() {
-  if (!trayIcon_ || !trayIcon_->isVisible()) return false;
+  if (!added_) return false;
+  added_ = false;
   trayIcon_->hide();
   return true;
 }
@@ -118,6 +119,9 @@ void QtShellNotifyArea::Apply(const ShellIconRecord& record) {
     trayIcon_->setToolTip(QString::fromUtf8(record.tip));
     shown_.tip = record.tip;
   }
+  // An icon added before it has a picture shows once it gets one, rather
+  // than as an empty spot in the panel.
+  if (added_ && !trayIcon_->isVisible() && record.icon != 0) trayIcon_->show();
 }
 
 void QtShellNotifyArea::OnActivated(QSystemTrayIcon::ActivationReason reason) {
@@ -126,6 +130,9 @@ void QtShellNotifyArea::OnActivated(QSystemTrayIcon::ActivationReason reason) {
 }
 
 void QtShellNotifyArea::OnTrayAppeared() {
+  // Qt registers its item with a watcher that comes back by itself; taking
+  // the item down and up again would only make the panel drop it meanwhile.
+  if (trayIcon_ && notifierItem_) return;
   if (listener()) listener()->OnShellRestarted();
 }
 

@@ -4,8 +4,10 @@
 //
 // A tray that is not up yet (the program started before the panel at log-on)
 // makes Add fail, as the shell does; when a StatusNotifier host or an embedded
-// system tray appears later, or comes back after a restart, the listener hears
-// OnShellRestarted and adds the icon again. The Qt icon is made only once a
+// system tray appears later, or an embedded tray comes back after a restart,
+// the listener hears OnShellRestarted and adds the icon again. An icon that
+// went to a StatusNotifier host is registered again by Qt itself when the
+// watcher comes back (unless it is hidden). The Qt icon is made only once a
 // tray is up, because Qt chooses its D-Bus backend once, when the first icon
 // is made, and would otherwise stay on the X11 one for the whole run.
 #pragma once
@@ -62,6 +64,8 @@ class QtShellNotifyArea final : public QObject, public ShellNotifyArea {
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
   // The Qt icon went to a StatusNotifier host, not to an X11 tray.
   bool notifierItem_ = false;
+  // Added and not deleted since.
+  bool added_ = false;
   // What the Qt icon shows, so that an unchanged part is not sent again.
   ShellIconRecord shown_;
 };

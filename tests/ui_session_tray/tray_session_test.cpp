@@ -152,7 +152,7 @@ TEST_F(TraySession, TheIconReachesAPanelThatComesLateAndComesBackAfterItRestarts
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return ToolTipTitle(again) == QStringLiteral("SSID : home\nSignal Excellent"); },
       5000));
-  EXPECT_EQ(IconImages(again), excellent);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return IconImages(again) == excellent; }, 5000));
 
   tray.SetVisible(false);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !ItemShown(again); }, 5000));
