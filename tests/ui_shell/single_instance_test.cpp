@@ -40,18 +40,33 @@ pid_t StartHolder(const QString& folder) {
   return child;
 }
 
+// The running copy in this process: the wake-ups it was sent.
+class RunningCopy {
+ public:
+  explicit RunningCopy(const QString& folder) : instance_(folder) {}
+  bool Start() {
+    return instance_.TryLock() &&
+           instance_.Listen([this](uint32_t message) { wakeUps_.push_back(message); });
+  }
+  // A later start finds this copy and wakes it.
+  std::vector<uint32_t> StartAgain(const QString& folder) {
+    SingleInstance later(folder);
+    EXPECT_FALSE(later.TryLock());
+    EXPECT_TRUE(later.WakeRunningCopy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wakeUps_.empty(); }, 5000));
+    return wakeUps_;
+  }
+
+ private:
+  SingleInstance instance_;
+  std::vector<uint32_t> wakeUps_;
+};
+
 TEST(SingleInstance, ASecondStartWakesTheRunningCopyWithTheTrayDoubleClick) {
   TempBaseFolder base;
-  SingleInstance first(Folder(base));
-  ASSERT_TRUE(first.TryLock());
-  std::vector<uint32_t> wakeUps;
-  ASSERT_TRUE(first.Listen([&](uint32_t message) { wakeUps.push_back(message); }));
-
-  SingleInstance second(Folder(base));
-  EXPECT_FALSE(second.TryLock());
-  EXPECT_TRUE(second.WakeRunningCopy());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !wakeUps.empty(); }, 5000));
-  EXPECT_EQ(wakeUps, std::vector<uint32_t>{kMouseLeftDoubleClick});
+  RunningCopy first(Folder(base));
+  ASSERT_TRUE(first.Start());
+  EXPECT_EQ(first.StartAgain(Folder(base)), std::vector<uint32_t>{kMouseLeftDoubleClick});
 }
 
 TEST(SingleInstance, ASecondStartBeforeTheFirstListensEndsAnyway) {
@@ -75,17 +90,13 @@ TEST(SingleInstance, AKilledCopyLeavesNothingThatStopsTheNextStart) {
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
 
-  SingleInstance next(Folder(base));
-  EXPECT_TRUE(QFile::exists(next.lockPath()));
-  EXPECT_TRUE(QFile::exists(next.socketPath()));
-  ASSERT_TRUE(next.TryLock());
-  std::vector<uint32_t> wakeUps;
-  ASSERT_TRUE(next.Listen([&](uint32_t message) { wakeUps.push_back(message); }));
+  SingleInstance leftOver(Folder(base));
+  EXPECT_TRUE(QFile::exists(leftOver.lockPath()));
+  EXPECT_TRUE(QFile::exists(leftOver.socketPath()));
 
-  SingleInstance later(Folder(base));
-  EXPECT_FALSE(later.TryLock());
-  EXPECT_TRUE(later.WakeRunningCopy());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !wakeUps.empty(); }, 5000));
+  RunningCopy next(Folder(base));
+  ASSERT_TRUE(next.Start());
+  EXPECT_EQ(next.StartAgain(Folder(base)).size(), 1u);
 }
 
 TEST(SingleInstance, AFolderThatCannotHoldTheLockLetsTheProgramRun) {
