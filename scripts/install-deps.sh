@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev openssl libsqlite3-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-liberation xvfb xauth dbus
+  qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-liberation xvfb xauth dbus trayer
 )
 missing=()
 for package in "${packages[@]}"; do
