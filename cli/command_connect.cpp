@@ -51,6 +51,11 @@ int RunConnect(CommandContext& context) {
   // Applying uses the card's rates and supplicant option from its capabilities.
   session.Capabilities();
   const ApplyOutcome outcome = SaveAndApplyProfile(manager, session.clock(), profile);
+  if (!outcome.saved) {
+    out.Message("Profile \"" + name +
+                "\" was not applied: the adapter library refused to store it as the applied profile.");
+    return kExitFailed;
+  }
   if (outcome.attemptsActed == 0) {
     out.Message("The card did not take profile \"" + name + "\".");
     return kExitFailed;

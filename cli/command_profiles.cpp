@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -6,6 +7,7 @@
 #include "nic/ndis.h"
 #include "pages/model/profile_editor_rules.h"
 #include "pages/model/profile_rows.h"
+#include "platform/ascii_case.h"
 #include "security/wep_keys.h"
 
 namespace {
@@ -95,6 +97,28 @@ std::vector<Field> SecurityFields(const Profile& profile) {
   return fields;
 }
 
+// The stored name that `name` would replace: the store compares names
+// without regard to ASCII case.
+std::optional<std::string> StoredNameLike(const std::vector<std::string>& names,
+                                          const std::string& name) {
+  for (const std::string& stored : names)
+    if (EqualsIgnoringAsciiCase(stored, name)) return stored;
+  return std::nullopt;
+}
+
+// Saves `profile` as the editor does; the reason when it was not stored.
+std::optional<std::string> SaveRefusal(CUINICManager& manager, Profile& profile) {
+  const std::string head = "Profile \"" + profile.ProfileName + "\" was not saved: ";
+  std::vector<std::string> names;
+  if (manager.GetProfileNameList(names) && names.size() >= WLAN_PROFILE_NAME_MAX &&
+      !StoredNameLike(names, profile.ProfileName))
+    return head + "the adapter keeps at most " + std::to_string(WLAN_PROFILE_NAME_MAX) +
+           " profiles; remove one first.";
+  if (manager.SaveProfile(profile, 0, 0) == 0)
+    return head + "the adapter library refused to store it.";
+  return std::nullopt;
+}
+
 int List(CommandContext& context) {
   CUINICManager& manager = context.session.manager();
   std::vector<std::string> names;
@@ -154,7 +178,10 @@ int Add(CommandContext& context, const std::string& name) {
     context.out.Message(build.message);
     return build.exitCode;
   }
-  context.session.manager().SaveProfile(profile, 0, 0);
+  if (auto refused = SaveRefusal(context.session.manager(), profile)) {
+    context.out.Message(*refused);
+    return kExitFailed;
+  }
   if (context.out.json())
     context.out.Document(Json{{"saved", name}});
   else
@@ -180,7 +207,10 @@ int Remove(CommandContext& context, const std::string& name) {
     context.out.Message("Profile \"" + name + "\" is connected now and cannot be deleted.");
     return kExitInvalid;
   }
-  manager.RemoveProfile(name);
+  if (manager.RemoveProfile(name) == 0) {
+    context.out.Message("Profile \"" + name + "\" was not removed: the adapter library refused to delete it.");
+    return kExitFailed;
+  }
   if (context.out.json())
     context.out.Document(Json{{"removed", name}});
   else

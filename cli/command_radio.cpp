@@ -28,7 +28,12 @@ int RunRadio(CommandContext& context) {
       out.Message("The card refused to switch its radio " + action + ".");
       return kExitFailed;
     }
-    StoreRadioSetting(manager, RadioSettingValue(radio.state()));
+    if (!StoreRadioSetting(manager, RadioSettingValue(radio.state()))) {
+      out.Message(std::string("The radio is ") + (radio.state() != 0 ? "on" : "off") +
+                  ", but the driver parameter that keeps it so after a restart could not be "
+                  "written.");
+      return kExitFailed;
+    }
   }
   const bool on = radio.state() != 0;
   if (!action.empty() && on != (action == "on")) {

@@ -7,4 +7,4 @@ inline constexpr int kExitNoAdapter = 2;     // library or scenario not loaded, 
 inline constexpr int kExitInvalid = 3;       // the settings were refused (the editor's message)
 inline constexpr int kExitNotConnected = 4;  // no connection within the timeout
 inline constexpr int kExitNotFound = 5;      // no such profile or certificate
-inline constexpr int kExitFailed = 6;        // the card refused a request
+inline constexpr int kExitFailed = 6;        // the card refused a request, or a change was not stored

@@ -55,7 +55,8 @@ Exit codes:
   3  the settings were refused (the message says why)
   4  not connected within the timeout
   5  no such profile or certificate
-  6  the card refused a request
+  6  the card refused a request, or a change could not be stored (a full
+     profile list, a registry file that is read-only)
 )";
 
 // What a command needs before it runs: nothing, an adapter selected with

@@ -61,9 +61,13 @@ class CUINICManager : public SelectedAdapterSource {
   // Profile store, kept by the adapter library by profile name.
   bool GetProfile(const std::string& name, Profile& profile);
   bool GetLastAppliedProfile(Profile& profile);
-  // Packing turns an empty SSID into "ANY" in `profile` itself.
+  // Packing turns an empty SSID into "ANY" in `profile` itself. 1 when the
+  // library stored the profile; 0 without an adapter or when the library
+  // refused it (a full list, a store that cannot be written), so a caller
+  // never shows a profile that was not kept.
   int SaveProfile(Profile& profile, int a, int b);
   bool GetProfileNameList(std::vector<std::string>& names);
+  // 1 when the library removed the profile, 0 when it did not.
   int RemoveProfile(const std::string& name);
 
   // 1 when it acted, 0 when it did nothing (no adapter, or less than 4 s

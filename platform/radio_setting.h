@@ -20,5 +20,9 @@ inline constexpr const char* kDriverParameterKeySuffix = "\\Ndi\\Params\\";
 // Writes `value` (0 off, 1 on) as "Radio" in the driver key, or on the 9x
 // family as the unnamed value of the driver's "Radio" parameter key when that
 // key and value already exist. Numbers are decimal text except on NT 4.0.
-// Registry failures leave the registry unchanged and are not reported.
-void StoreRadioSetting(SelectedAdapterSource& adapter, int32_t value);
+// Registry failures leave the registry unchanged. False when the registry
+// refused a write the setting needed (the driver key could not be opened or
+// created, or the value not written); true when it was written or, as on the
+// 9x family without the parameter, or without a selected adapter, there was
+// nothing to write.
+bool StoreRadioSetting(SelectedAdapterSource& adapter, int32_t value);

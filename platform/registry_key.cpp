@@ -85,20 +85,19 @@ std::string CRegistryKey::ReadString(std::string_view name) {
   return RegistryValueText(*value);
 }
 
-void CRegistryKey::WriteValue(std::string_view name, uint32_t type, ByteSpan data) {
-  if (!isOpen() || !openStore_->SetValue(currentPath_, name, type, data))
-    WLAN_TRACE("\nSet [Path:%s] %s Failed!", currentPath_.c_str(), std::string(name).c_str());
+bool CRegistryKey::WriteValue(std::string_view name, uint32_t type, ByteSpan data) {
+  if (isOpen() && openStore_->SetValue(currentPath_, name, type, data)) return true;
+  WLAN_TRACE("\nSet [Path:%s] %s Failed!", currentPath_.c_str(), std::string(name).c_str());
+  return false;
 }
 
-void CRegistryKey::WriteString(std::string_view name, std::string_view text) {
-  WriteValue(name, REG_SZ, RegistryStringBytes(text));
+bool CRegistryKey::WriteString(std::string_view name, std::string_view text) {
+  return WriteValue(name, REG_SZ, RegistryStringBytes(text));
 }
 
-void CRegistryKey::WriteDword(std::string_view name, uint32_t value) {
-  if (dwordAsText_ != 0)
-    WriteString(name, std::to_string(static_cast<int32_t>(value)));
-  else
-    WriteValue(name, REG_DWORD, RegistryDwordBytes(value));
+bool CRegistryKey::WriteDword(std::string_view name, uint32_t value) {
+  if (dwordAsText_ != 0) return WriteString(name, std::to_string(static_cast<int32_t>(value)));
+  return WriteValue(name, REG_DWORD, RegistryDwordBytes(value));
 }
 
 bool CRegistryKey::DeleteValue(std::string_view name) {

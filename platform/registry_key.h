@@ -1,6 +1,6 @@
 // One root, at most one open key, values read and written on that key. Made
 // on the stack by each caller; destruction closes the key. Failures show only
-// in the boolean results; writes report nothing.
+// in the boolean results; a write's result says whether the value was stored.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +62,9 @@ class CRegistryKey {
   bool ValueExists(std::string_view name);
   int64_t GetValueSize(std::string_view name);  // -1 when the value cannot be read
   std::string ReadString(std::string_view name);
-  void WriteString(std::string_view name, std::string_view text);
+  bool WriteString(std::string_view name, std::string_view text);
   void SetDwordAsText(uint32_t flag) { dwordAsText_ = flag; }
-  void WriteDword(std::string_view name, uint32_t value);
+  bool WriteDword(std::string_view name, uint32_t value);
   bool DeleteValue(std::string_view name);
   void EnumSubKeys(std::vector<std::string>& names);
   void EnumValueNames(std::vector<std::string>& names);
@@ -77,7 +77,7 @@ class CRegistryKey {
 
  private:
   bool Open(std::string_view path, bool create);
-  void WriteValue(std::string_view name, uint32_t type, ByteSpan data);
+  bool WriteValue(std::string_view name, uint32_t type, ByteSpan data);
 
   StoreOpener opener_;
   // The store of the open key, null when none is open. The store ignores

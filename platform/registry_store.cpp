@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -238,7 +240,15 @@ std::optional<FileFormat> FormatOf(sqlite3* db, std::string* problem) {
     *problem = sqlite3_errmsg(db);
     return std::nullopt;
   }
-  if (*version == kSchemaVersion) return FileFormat::Current;
+  if (*version == kSchemaVersion) {
+    // A file with our format number but a table gone would fail every
+    // write later, after callers were told the store is usable.
+    if (QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                     "('keys', 'vals')") == 2)
+      return FileFormat::Current;
+    *problem = "damaged (a table of the registry is missing)";
+    return FileFormat::Other;
+  }
   if (*version == 0 && *tables == 0) return FileFormat::Empty;
   *problem = "not a registry file of this program (format " + std::to_string(*version) + ")";
   return FileFormat::Other;
@@ -288,6 +298,49 @@ std::string ProblemOpening(sqlite3* db, RegistryAccess access) {
   return problem;
 }
 
+// Whether this process should write `path`. A file whose owner took away
+// its write bit stays unwritten even by a process that could override the
+// mode (root), as the owner meant.
+bool MayWrite(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR) != 0 &&
+         ::access(path.c_str(), W_OK) == 0;
+}
+
+bool HoldsBytes(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && info.st_size > 0;
+}
+
+// SQLite gives the side files of a WAL store the main file's mode. A run that
+// found the file read-only used to leave them so; once the file is writable
+// again they would refuse every write ("attempt to write a readonly
+// database"), so they get the owner's write bit back.
+void MakeSideFilesWritable(const std::string& file) {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = file + suffix;
+    if (::access(side.c_str(), F_OK) == 0 && !MayWrite(side)) ::chmod(side.c_str(), 0600);
+  }
+}
+
+// A file URI for sqlite3_open_v2: every byte but unreserved ones and "/"
+// percent-encoded, so spaces, "?" or "#" in the base folder keep their meaning.
+std::string FileUri(const std::string& path, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri + "?" + query;
+}
+
 std::shared_ptr<RegistryStore> Refuse(const std::string& message, std::string* error, bool loud) {
   if (loud) std::fprintf(stderr, "registry: %s\n", message.c_str());
   if (error) *error = message;
@@ -305,9 +358,11 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
   const std::string file = FilePath(root);
   const bool exists = ::access(file.c_str(), F_OK) == 0;
   if (access == RegistryAccess::ReadWrite) {
-    if (exists && ::access(file.c_str(), R_OK | W_OK) != 0) {
+    if (exists && (::access(file.c_str(), R_OK) != 0 || !MayWrite(file))) {
       access = RegistryAccess::ReadOnly;
-    } else if (!exists) {
+    } else if (exists) {
+      MakeSideFilesWritable(file);
+    } else {
       // Created here rather than by SQLite so that it is private from its
       // first byte; SQLite gives its side files the same mode.
       if (!EnsurePrivateFolder(BaseFolder() + "/registry"))
@@ -321,10 +376,21 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
     return Refuse(file + " does not exist", error, false);
   }
 
+  // A file that may not be written is read as it stands: a plain read-only
+  // connection would create side files there that nothing removes. Changes
+  // still waiting in its write-ahead log cannot be read that way.
+  std::string name = file;
+  if (access == RegistryAccess::ReadOnly && !MayWrite(file)) {
+    if (HoldsBytes(file + "-wal"))
+      return Refuse("cannot use " + file + ": it is read-only and " + file +
+                        "-wal holds changes not yet written into it; make it writable again",
+                    error, true);
+    name = FileUri(file, "immutable=1");
+  }
   const int flags = (access == RegistryAccess::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
-                    SQLITE_OPEN_NOMUTEX;
+                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     const std::string message = "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);
     return Refuse(message, error, true);
@@ -370,8 +436,15 @@ std::optional<std::string> RegistryStore::StoredValueName(int64_t keyId, std::st
 
 bool RegistryStore::KeyExists(std::string_view path) { return KeyId(NormalizedLower(path)).has_value(); }
 
+bool RegistryStore::RefuseReadOnly() {
+  if (!toldReadOnly_)
+    std::fprintf(stderr, "registry: %s is read-only; changes to it are not saved\n", file_.c_str());
+  toldReadOnly_ = true;
+  return false;
+}
+
 bool RegistryStore::CreateKey(std::string_view path) {
-  if (!writable()) return false;
+  if (!writable()) return RefuseReadOnly();
   const auto parts = PathParts(path);
   if (KeyId(JoinLower(parts, parts.size()))) return true;
 
@@ -396,7 +469,8 @@ bool RegistryStore::CreateKey(std::string_view path) {
 
 bool RegistryStore::DeleteKey(std::string_view path) {
   const std::string lower = NormalizedLower(path);
-  if (!writable() || lower.empty()) return false;
+  if (!writable()) return RefuseReadOnly();
+  if (lower.empty()) return false;
 
   Transaction transaction(db_, true);
   if (!transaction.ok()) return Fail("DeleteKey");
@@ -436,7 +510,7 @@ std::optional<RegistryValue> RegistryStore::GetValue(std::string_view path, std:
 }
 
 bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint32_t type, ByteSpan data) {
-  if (!writable()) return false;
+  if (!writable()) return RefuseReadOnly();
   const std::string lower = NormalizedLower(path);
   const std::string nameLower = LowerAscii(name);
 
@@ -461,7 +535,7 @@ bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint3
 }
 
 bool RegistryStore::DeleteValue(std::string_view path, std::string_view name) {
-  if (!writable()) return false;
+  if (!writable()) return RefuseReadOnly();
   const std::string lower = NormalizedLower(path);
   const std::string nameLower = LowerAscii(name);
 

@@ -4,7 +4,8 @@
 // ASCII case, as the registry does; the empty value name is the unnamed
 // default value. Every write is one transaction, so several processes may use
 // the same file at once. A corrupt or unreadable file makes Open fail with a
-// message naming it; the file is never overwritten or recreated.
+// message naming it; the file is never overwritten or recreated. A file that
+// may not be written opens read-only and leaves no side files behind.
 #pragma once
 
 #include <cstdint>
@@ -57,7 +58,7 @@ struct KeyInfo {
 };
 
 enum class RegistryAccess {
-  ReadWrite,  // creates the file when missing; falls back to ReadOnly when it is not writable
+  ReadWrite,  // creates the file when missing; falls back to ReadOnly when its owner may not write it
   ReadOnly,   // no write access: every write fails, a missing file opens nothing
 };
 
@@ -105,6 +106,8 @@ class RegistryStore {
   RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db, std::string file);
 
   bool Fail(const char* operation);
+  // Every write to a read-only store fails; the first one says so on stderr.
+  bool RefuseReadOnly();
   std::optional<int64_t> KeyId(std::string_view pathLower);
   void Touch(int64_t keyId);
   std::optional<std::string> StoredValueName(int64_t keyId, std::string_view nameLower);
@@ -114,4 +117,5 @@ class RegistryStore {
   sqlite3* db_;
   std::string file_;
   std::function<uint64_t()> now_;
+  bool toldReadOnly_ = false;
 };

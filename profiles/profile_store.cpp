@@ -37,8 +37,7 @@ int CUINICManager::SaveProfile(Profile& profile, int a, int b) {
   if (!adapter_) return 0;
   std::vector<uint8_t> blob(static_cast<size_t>(adapter_->GetProfileSize()));
   adapter_->PackProfile(profile, blob);
-  library_.SaveProfile(blob.data(), a, b);
-  return 1;
+  return library_.SaveProfile(blob.data(), a, b) != 0 ? 1 : 0;
 }
 
 bool CUINICManager::GetProfileNameList(std::vector<std::string>& names) {
@@ -57,6 +56,5 @@ bool CUINICManager::GetProfileNameList(std::vector<std::string>& names) {
 }
 
 int CUINICManager::RemoveProfile(const std::string& name) {
-  library_.RemoveProfile(name.c_str());
-  return 1;
+  return library_.RemoveProfile(name.c_str()) != 0 ? 1 : 0;
 }

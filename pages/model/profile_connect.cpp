@@ -1,8 +1,8 @@
 #include "pages/model/profile_connect.h"
 
-void SaveProfileForApply(CUINICManager& manager, Profile& profile) {
-  manager.SaveProfile(profile, 1, 1);
-  manager.SaveProfile(profile, 0, 1);
+bool SaveProfileForApply(CUINICManager& manager, Profile& profile) {
+  const bool first = manager.SaveProfile(profile, 1, 1) != 0;
+  return manager.SaveProfile(profile, 0, 1) != 0 && first;
 }
 
 ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply,
@@ -19,7 +19,7 @@ ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply
 }
 
 ApplyOutcome SaveAndApplyProfile(CUINICManager& manager, Clock& clock, Profile& profile) {
-  SaveProfileForApply(manager, profile);
+  if (!SaveProfileForApply(manager, profile)) return ApplyOutcome{.saved = false};
   return ApplyAndWaitForSupplicant(
       [&manager](Profile& p) { return manager.ApplyConnection(p); },
       [&manager] { return manager.GetWPASuppStatus(); }, clock, profile);

@@ -14,12 +14,14 @@ inline constexpr uint32_t kApplyAttemptWait = 1000;
 inline constexpr int kApplyAttempts = 2;
 
 struct ApplyOutcome {
+  bool saved = true;         // both saves were stored; when not, nothing was applied
   int attemptsActed = 0;     // attempts that ApplyConnection acted on
   int supplicantStatus = 0;  // the last status read
 };
 
 // Both saves of a profile about to be applied: flags (1, 1), then (0, 1).
-void SaveProfileForApply(CUINICManager& manager, Profile& profile);
+// True when the library stored both.
+bool SaveProfileForApply(CUINICManager& manager, Profile& profile);
 
 // `apply` is the caller's ApplyConnection (the main window wraps it with its
 // adapter check and privacy icon); `readStatus` its supplicant status.
@@ -27,5 +29,6 @@ ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply
                                        const std::function<int()>& readStatus, Clock& clock,
                                        Profile& profile);
 
-// The whole sequence straight on the manager.
+// The whole sequence straight on the manager; a profile that could not be
+// saved is not applied.
 ApplyOutcome SaveAndApplyProfile(CUINICManager& manager, Clock& clock, Profile& profile);

@@ -153,3 +153,17 @@ TEST_F(ManagerTest, ProfileIsSavedTwiceThenAppliedUntilAuthenticated) {
   EXPECT_EQ(quick.supplicantStatus, WLAN_SUPPLICANT_AUTHENTICATED);
   EXPECT_EQ(clock_.TickCount(), before + 1000);
 }
+
+TEST_F(ManagerTest, AProfileThatCouldNotBeSavedIsNotApplied) {
+  Select(6);
+  Profile profile;
+  manager_->GetProfile("", profile);
+  profile.ProfileName = "Office";
+  library_.refuseProfileWrites = true;
+  clock_.Advance(4000);
+  library_.requests.clear();
+  const ApplyOutcome outcome = SaveAndApplyProfile(*manager_, clock_, profile);
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_EQ(outcome.attemptsActed, 0);
+  EXPECT_TRUE(library_.requests.empty());
+}

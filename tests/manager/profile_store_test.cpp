@@ -93,7 +93,21 @@ TEST_F(ManagerTest, NameListAndRemovalGoStraightToTheLibrary) {
 
   EXPECT_EQ(manager_->RemoveProfile("Home"), 1);
   EXPECT_TRUE(Called("RemoveProfile Home"));
-  EXPECT_EQ(manager_->RemoveProfile("Nowhere"), 1);
+  // What the library did not do is not reported as done.
+  EXPECT_EQ(manager_->RemoveProfile("Nowhere"), 0);
+  library_.refuseProfileWrites = true;
+  EXPECT_EQ(manager_->RemoveProfile("Work"), 0);
+  EXPECT_EQ(library_.profiles.count("Work"), 1u);
+}
+
+TEST_F(ManagerTest, ASaveTheLibraryRefusesIsNotReportedAsDone) {
+  Select(6);
+  Profile profile;
+  manager_->GetProfile("", profile);
+  profile.ProfileName = "Office";
+  library_.refuseProfileWrites = true;
+  EXPECT_EQ(manager_->SaveProfile(profile, 0, 0), 0);
+  EXPECT_TRUE(library_.profiles.empty());
 }
 
 TEST(ProfileNameList, StaysInsideTheBufferWhateverTheLibraryClaims) {

@@ -1,6 +1,7 @@
 #include "platform/radio_setting.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/os_version.h"
 #include "platform/registry_store.h"
@@ -33,10 +34,10 @@ class RadioSettingTest : public testing::Test {
  protected:
   void TearDown() override { SetVersionSourceForTesting(nullptr); }
 
-  void RunOn(uint8_t major, uint8_t minor, bool nt, std::optional<std::string> key, int32_t value) {
+  bool RunOn(uint8_t major, uint8_t minor, bool nt, std::optional<std::string> key, int32_t value) {
     SetVersionSourceForTesting(std::make_shared<FixedVersion>(MakeVersionWord(major, minor, nt)));
     FixedAdapter adapter(std::move(key));
-    StoreRadioSetting(adapter, value);
+    return StoreRadioSetting(adapter, value);
   }
   std::shared_ptr<RegistryStore> Machine() { return RegistryStore::Open(HKEY_LOCAL_MACHINE); }
   std::optional<RegistryValue> Value(const std::string& key, const std::string& name) {
@@ -47,14 +48,29 @@ class RadioSettingTest : public testing::Test {
 };
 
 TEST_F(RadioSettingTest, XpWritesDecimalTextAndCreatesTheDriverKey) {
-  RunOn(5, 1, true, kDriverKey, 0);
+  EXPECT_TRUE(RunOn(5, 1, true, kDriverKey, 0));
   const auto radio = Value(kDriverKey, "Radio");
   ASSERT_TRUE(radio.has_value());
   EXPECT_EQ(radio->type, REG_SZ);
   EXPECT_EQ(radio->data, RegistryStringBytes("0"));
 
-  RunOn(5, 0, true, kDriverKey, 1);
+  EXPECT_TRUE(RunOn(5, 0, true, kDriverKey, 1));
   EXPECT_EQ(Value(kDriverKey, "radio")->data, RegistryStringBytes("1"));
+
+  // A version outside the classes (6.0) stores the text form too.
+  EXPECT_TRUE(RunOn(6, 0, true, kDriverKey, 0));
+  EXPECT_EQ(Value(kDriverKey, "Radio")->type, REG_SZ);
+  EXPECT_EQ(Value(kDriverKey, "Radio")->data, RegistryStringBytes("0"));
+}
+
+TEST_F(RadioSettingTest, AWriteTheRegistryRefusesIsReported) {
+  ASSERT_TRUE(RunOn(5, 1, true, kDriverKey, 1));
+  ASSERT_EQ(chmod(RegistryStore::FilePath(HKEY_LOCAL_MACHINE).c_str(), 0400), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(RunOn(5, 1, true, kDriverKey, 0));          // the key opens, the value is refused
+  EXPECT_FALSE(RunOn(5, 1, true, "SYSTEM\\Missing", 0));  // the key cannot be created
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Value(kDriverKey, "Radio")->data, RegistryStringBytes("1"));
 }
 
 TEST_F(RadioSettingTest, Nt4WritesANumber) {
@@ -87,8 +103,8 @@ TEST_F(RadioSettingTest, MeLeavesAParameterKeyWithoutDefaultUntouched) {
 }
 
 TEST_F(RadioSettingTest, NoSelectedAdapterWritesNothing) {
-  RunOn(5, 1, true, std::nullopt, 1);
-  RunOn(5, 1, true, std::string(), 1);
+  EXPECT_TRUE(RunOn(5, 1, true, std::nullopt, 1));
+  EXPECT_TRUE(RunOn(5, 1, true, std::string(), 1));
   EXPECT_FALSE(Value("", "Radio").has_value());
   EXPECT_TRUE(Machine()->SubKeyNames("").empty());
 }

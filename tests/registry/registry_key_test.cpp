@@ -62,7 +62,7 @@ TEST(CRegistryKey, OpenOrCreateCreatesParentsAndFallsBackToReading) {
   EXPECT_EQ(readOnly.currentPath(), "Software\\ControlVelk");
   EXPECT_FALSE(readOnly.OpenOrCreateKey("\\Software\\New", true));
   EXPECT_EQ(readOnly.currentPath(), "Software\\ControlVelk");
-  readOnly.WriteString("VelkUtlPath", "/opt/x");  // silently refused
+  EXPECT_FALSE(readOnly.WriteString("VelkUtlPath", "/opt/x"));
   EXPECT_FALSE(readOnly.ValueExists("VelkUtlPath"));
 }
 
@@ -147,7 +147,7 @@ TEST(CRegistryKey, WritesStoreTextsWithTheirZeroAndNumbersAsTheFlagSays) {
   auto store = OpenStore(RegistryRoot::LocalMachine);
   for (const auto& c : cases) {
     key.SetDwordAsText(c.asText);
-    key.WriteDword("Radio", c.value);
+    EXPECT_TRUE(key.WriteDword("Radio", c.value));
     const auto stored = store->GetValue("Drivers\\0001", "Radio");
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->type, c.type);
@@ -180,8 +180,8 @@ TEST(CRegistryKey, SetRootKeepsOrClosesTheOpenKey) {
 TEST(CRegistryKey, WithoutAnOpenKeyEveryValueOperationFailsQuietly) {
   TempBaseFolder base;
   CRegistryKey key;
-  key.WriteString("a", "b");
-  key.WriteDword("a", 1);
+  EXPECT_FALSE(key.WriteString("a", "b"));
+  EXPECT_FALSE(key.WriteDword("a", 1));
   EXPECT_EQ(key.ReadString("a"), "");
   EXPECT_EQ(key.GetValueSize("a"), -1);
   EXPECT_FALSE(key.GetValueInfo("a").ok);

@@ -181,6 +181,77 @@ TEST(RegistryStore, ReadOnlyAccessReadsButNeverWrites) {
   EXPECT_TRUE(FileBytes(RegistryStore::FilePath(RegistryRoot::LocalMachine)) == before);
 }
 
+// The owner took the file's write bit away: it is read as it stands, every
+// write fails (the first says so, naming the file), and no side file is left
+// to break the runs after the owner gives the bit back.
+TEST(RegistryStore, AFileMadeReadOnlyIsReadAsItStandsAndWritableOnceItsModeIsBack) {
+  TempBaseFolder base;
+  const std::string file = RegistryStore::FilePath(RegistryRoot::CurrentUser);
+  {
+    auto store = OpenStore(RegistryRoot::CurrentUser);
+    ASSERT_TRUE(store->CreateKey("K"));
+    ASSERT_TRUE(store->SetValue("K", "v", REG_SZ, Bytes("kept")));
+  }
+  ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+  {
+    auto store = OpenStore(RegistryRoot::CurrentUser);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->writable());
+    EXPECT_EQ(store->GetValue("K", "v")->data, Bytes("kept"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store->SetValue("K", "v", REG_SZ, Bytes("lost")));
+    EXPECT_FALSE(store->DeleteValue("K", "v"));
+    EXPECT_FALSE(store->CreateKey("New"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "registry: " + file + " is read-only; changes to it are not saved\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(file + "-shm"));
+
+  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  auto store = OpenStore(RegistryRoot::CurrentUser);
+  EXPECT_TRUE(store->SetValue("K", "v", REG_SZ, Bytes("changed")));
+  EXPECT_EQ(store->GetValue("K", "v")->data, Bytes("changed"));
+}
+
+// Side files an earlier version left with the read-only file's mode get the
+// owner's write bit back, or every later write would fail.
+TEST(RegistryStore, ReadOnlySideFilesOfAnEarlierRunAreMadeWritable) {
+  TempBaseFolder base;
+  const std::string file = RegistryStore::FilePath(RegistryRoot::CurrentUser);
+  OpenStore(RegistryRoot::CurrentUser);
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string side = file + suffix;
+    std::ofstream(side, std::ios::binary | std::ios::trunc);
+    ASSERT_EQ(chmod(side.c_str(), 0400), 0);
+  }
+  auto store = OpenStore(RegistryRoot::CurrentUser);
+  ASSERT_TRUE(store->CreateKey("K"));
+  for (const char* suffix : {"-wal", "-shm"}) {
+    struct stat side {};
+    if (stat((file + suffix).c_str(), &side) == 0) {
+      EXPECT_EQ(side.st_mode & 0777, 0600u) << suffix;
+    }
+  }
+}
+
+// A read-only file whose write-ahead log still holds changes cannot be read
+// whole without writing; it is refused rather than read without them.
+TEST(RegistryStore, AReadOnlyFileWithPendingChangesIsRefusedNamingIt) {
+  TempBaseFolder base;
+  const std::string file = RegistryStore::FilePath(RegistryRoot::CurrentUser);
+  auto writer = OpenStore(RegistryRoot::CurrentUser);
+  ASSERT_TRUE(writer->CreateKey("K"));  // the open writer keeps its log
+  ASSERT_GT(std::filesystem::file_size(file + "-wal"), 0u);
+  ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+  std::string error;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RegistryStore::Open(RegistryRoot::CurrentUser, &error), nullptr);
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(error.find(file + "-wal holds changes"), std::string::npos) << error;
+  chmod(file.c_str(), 0600);
+}
+
 // A store made by an earlier run, then damaged in the ways a disk or a careless
 // hand damages files.
 struct Damage {
@@ -202,6 +273,13 @@ void ReplaceWithOtherDatabase(const std::string& file) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   sqlite3_exec(db, "CREATE TABLE notes(text)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+void DropValuesTable(const std::string& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "DROP TABLE vals", nullptr, nullptr, nullptr);
   sqlite3_close(db);
 }
 
@@ -237,7 +315,8 @@ TEST_P(RegistryStoreDamage, IsReportedNamingTheFileAndLeftByteForByte) {
 INSTANTIATE_TEST_SUITE_P(
     Files, RegistryStoreDamage,
     testing::Values(Damage{"Garbage", OverwriteAll}, Damage{"DamagedPage", OverwriteSecondPage},
-                    Damage{"ForeignDatabase", ReplaceWithOtherDatabase}),
+                    Damage{"ForeignDatabase", ReplaceWithOtherDatabase},
+                    Damage{"MissingValuesTable", DropValuesTable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -205,6 +205,7 @@ int ScriptedNicLibrary::GetLastAppliedProfile(const uint8_t** blob) {
 }
 int ScriptedNicLibrary::SaveProfile(const uint8_t* blob, int a, int b) {
   calls.push_back("SaveProfile " + std::to_string(a) + " " + std::to_string(b));
+  if (refuseProfileWrites) return 0;
   savedBlobs.emplace_back(blob, blob + blobSize);
   saveFlags.emplace_back(a, b);
   const std::string name = ReadFixedText(savedBlobs.back(), 0, 64);
@@ -213,6 +214,6 @@ int ScriptedNicLibrary::SaveProfile(const uint8_t* blob, int a, int b) {
 }
 int ScriptedNicLibrary::RemoveProfile(const char* name) {
   calls.push_back(std::string("RemoveProfile ") + (name ? name : ""));
-  profiles.erase(name ? name : "");
-  return 1;
+  if (refuseProfileWrites) return 0;
+  return profiles.erase(name ? name : "") != 0 ? 1 : 0;
 }

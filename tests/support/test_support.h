@@ -71,6 +71,9 @@ class ScriptedNicLibrary : public NicLibrary {
   int suppStatus = 0;
   std::map<std::string, std::vector<uint8_t>> profiles;  // by name
   std::optional<std::vector<uint8_t>> lastApplied;
+  // SaveProfile and RemoveProfile refuse, changing nothing, as over a store
+  // that cannot be written.
+  bool refuseProfileWrites = false;
   std::vector<std::vector<uint8_t>> savedBlobs;  // blobs passed to SaveProfile (copied)
   std::vector<std::pair<int, int>> saveFlags;
   std::vector<uint8_t> lastSupplicantConfig;
