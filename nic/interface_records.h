@@ -1,12 +1,15 @@
 // Byte layouts of the two records that cross the adapter library's C
 // interface besides the profile blob: the supplicant configuration
-// (WLAN_ConfigSupplicant) and the address settings (WLAN_ApplyIPSetting).
-// The program writes them and the library reads them, from this one
-// description. Numbers are little-endian u32 unless marked; text areas hold
-// at most their size in bytes, without a terminator when full.
+// (WLAN_ConfigSupplicant) and the address settings (WLAN_ApplyIPSetting);
+// and which rows of the profile blob hold secrets. The program writes them
+// and the library reads them, from this one description. Numbers are
+// little-endian u32 unless marked; text areas hold at most their size in
+// bytes, without a terminator when full.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "nic/wlan_api.h"
 
@@ -48,6 +51,17 @@ inline constexpr size_t kShortTextSize = 32;
 }  // namespace supplicant_config
 static_assert(supplicant_config::kPassword + supplicant_config::kShortTextSize ==
               WLAN_SUPPLICANT_CONFIG_SIZE);
+
+// The rows of the profile field table whose text is a key, a passphrase or a
+// password. Such values never go into a log; both sides name the row instead.
+inline constexpr std::array<std::string_view, 8> kSecretProfileFields = {
+    "PSKKey", "WPAPassword", "DefaultKeys", "key1", "key2", "key3", "key4", "WEPPassphrase"};
+
+constexpr bool IsSecretField(std::string_view name) {
+  for (std::string_view secret : kSecretProfileFields)
+    if (secret == name) return true;
+  return false;
+}
 
 namespace ip_settings {
 inline constexpr size_t kDns = 0;        // 8 x u32

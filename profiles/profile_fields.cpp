@@ -37,13 +37,12 @@ void SetElement(Profile& profile, uint32_t value) {
 }
 
 constexpr ProfileField Text(std::string_view name, uint32_t offset, uint32_t size,
-                            std::string& (*text)(Profile&), bool secret = false) {
+                            std::string& (*text)(Profile&)) {
   ProfileField field;
   field.name = name;
   field.offset = offset;
   field.size = size;
   field.type = WLAN_FIELD_TYPE_TEXT;
-  field.secret = secret;
   field.text = text;
   return field;
 }
@@ -87,7 +86,7 @@ uint32_t WepRequirement(const Profile& profile) {
 
 constexpr ProfileField DefaultKeysRow() {
   ProfileField field =
-      Text("DefaultKeys", 740, 64, &TextOf<&Profile::DefaultKeys>, /*secret=*/true);
+      Text("DefaultKeys", 740, 64, &TextOf<&Profile::DefaultKeys>);
   // Without privacy the default key is neither stored nor overwritten.
   field.present = [](const Profile& p) { return p.IsUsePrivacy != 0; };
   return field;
@@ -102,13 +101,13 @@ constexpr std::array<ProfileField, kCommonFieldCount + kChipFieldCount> kFields 
     Plain<&Profile::bWPAEnabled>("bWPAEnabled", 76),
     Plain<&Profile::EAPType>("EAPType", 80),
     Plain<&Profile::EAPPhase2>("EAPPhase2", 84),
-    Text("PSKKey", 88, 64, &TextOf<&Profile::PSKKey>, /*secret=*/true),
+    Text("PSKKey", 88, 64, &TextOf<&Profile::PSKKey>),
     Text("UserCertificateName", 152, 64, &TextOf<&Profile::UserCertificateName>),
     Text("CAName", 216, 64, &TextOf<&Profile::CAName>),
     Text("DomainName", 280, 64, &TextOf<&Profile::DomainName>),
     Text("LoginName", 344, 64, &TextOf<&Profile::LoginName>),
     Text("UserName", 408, 64, &TextOf<&Profile::UserName>),
-    Text("WPAPassword", 472, 64, &TextOf<&Profile::WPAPassword>, /*secret=*/true),
+    Text("WPAPassword", 472, 64, &TextOf<&Profile::WPAPassword>),
     Element<&Profile::DNS, 0>("DNS1", 536),
     Element<&Profile::DNS, 1>("DNS2", 540),
     Element<&Profile::DNS, 2>("DNS3", 544),
@@ -176,13 +175,13 @@ constexpr std::array<ProfileField, kCommonFieldCount + kChipFieldCount> kFields 
     Plain<&Profile::WMMQosSupport>("WMMQosSupport", 820),
     Plain<&Profile::WorldCodeEnabled>("WorldCodeEnabled", 824),
     Plain<&Profile::RegionCode>("RegionCode", 828),
-    Text("key1", 832, 64, &KeyOf<0>, /*secret=*/true),
-    Text("key2", 896, 64, &KeyOf<1>, /*secret=*/true),
-    Text("key3", 960, 64, &KeyOf<2>, /*secret=*/true),
-    Text("key4", 1024, 64, &KeyOf<3>, /*secret=*/true),
+    Text("key1", 832, 64, &KeyOf<0>),
+    Text("key2", 896, 64, &KeyOf<1>),
+    Text("key3", 960, 64, &KeyOf<2>),
+    Text("key4", 1024, 64, &KeyOf<3>),
     Plain<&Profile::IsUsePassphrase>("IsUsePassphrase", 1088),
     Plain<&Profile::WEPPassphraseKeyBit>("WEPPassphraseKeyBit", 1092),
-    Text("WEPPassphrase", 1096, 64, &TextOf<&Profile::WEPPassphrase>, /*secret=*/true),
+    Text("WEPPassphrase", 1096, 64, &TextOf<&Profile::WEPPassphrase>),
 }};
 
 // Rows follow each other without gap or overlap, each part ends where the
@@ -190,6 +189,7 @@ constexpr std::array<ProfileField, kCommonFieldCount + kChipFieldCount> kFields 
 // fits the library's 32-byte name with its terminator.
 constexpr bool RowsTileTheBlob() {
   uint32_t next = 0;
+  size_t secrets = 0;
   for (size_t i = 0; i < kFields.size(); ++i) {
     const ProfileField& field = kFields[i];
     if (field.offset != next || field.name.empty() || field.name.size() > 31) return false;
@@ -197,20 +197,19 @@ constexpr bool RowsTileTheBlob() {
     if (field.type == WLAN_FIELD_TYPE_NUMBER && (field.size != 4 || field.pack == nullptr)) {
       return false;
     }
+    // A secret is always text, so that a log can name it and leave it out.
+    if (IsSecretField(field.name)) {
+      if (field.type != WLAN_FIELD_TYPE_TEXT) return false;
+      ++secrets;
+    }
     next += field.size;
     if (i + 1 == static_cast<size_t>(kCommonFieldCount) && next != kCommonBlobSize) return false;
   }
-  return next == kProfileBlobSize;
+  // Every secret the library is told of names a row, so none is missed by a misspelling.
+  return next == kProfileBlobSize && secrets == kSecretProfileFields.size();
 }
 static_assert(RowsTileTheBlob(), "profile field rows must tile the 672 + 488 byte blob");
 
 }  // namespace
 
 std::span<const ProfileField> ProfileFields() { return kFields; }
-
-bool IsSecretField(std::string_view name) {
-  for (const ProfileField& field : kFields) {
-    if (field.name == name) return field.secret;
-  }
-  return false;
-}

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "nic/interface_records.h"
 #include "profiles/profile.h"
 
 struct ProfileField {
@@ -14,7 +15,6 @@ struct ProfileField {
   uint32_t offset = 0;
   uint32_t size = 0;
   uint32_t type = 0;  // WLAN_FIELD_TYPE_TEXT or WLAN_FIELD_TYPE_NUMBER
-  bool secret = false;
   // Text rows: the profile's text.
   std::string& (*text)(Profile&) = nullptr;
   // Number rows: the value stored, and how a stored value is read back
@@ -36,6 +36,5 @@ inline constexpr uint32_t kProfileBlobSize = kCommonBlobSize + kChipBlobSize;
 // All rows in blob order: the common part, then the chip part.
 std::span<const ProfileField> ProfileFields();
 
-// True for the rows that hold keys, passphrases or passwords; such values
-// never go into a log.
-bool IsSecretField(std::string_view name);
+// Which rows hold keys, passphrases or passwords: IsSecretField of
+// nic/interface_records.h, which the library reads too.

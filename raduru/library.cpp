@@ -1,22 +1,14 @@
 #include "raduru/library.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "nic/interface_records.h"
-#include "nic/ndis.h"
 #include "platform/trace.h"
+#include "raduru/log_descriptions.h"
 
 namespace raduru {
 namespace {
-
-// Text areas of the supplicant configuration that hold key material.
-constexpr BlobField kConfigSecrets[] = {
-    {supplicant_config::kDefaultKey, supplicant_config::kDefaultKeySize},
-    {supplicant_config::kPskKey, supplicant_config::kLongTextSize},
-    {supplicant_config::kPassword, supplicant_config::kShortTextSize}};
 
 std::string Described(const char* what, const std::string& detail) {
   return detail.empty() ? std::string(what) : std::string(what) + ": " + detail;
@@ -141,18 +133,6 @@ int Library::ReloadNIC() {
   return Call("ReloadNIC", false, [](CardBackend& backend) { return backend.ReloadSelected(); });
 }
 
-void Library::LearnWepKey(ByteSpan record) {
-  const uint32_t keyLength = ReadU32LE(record, 8);
-  if (!Fits(record, ndis::kWepHeaderSize, keyLength)) return;
-  const ByteSpan key = record.subspan(ndis::kWepHeaderSize, keyLength);
-  std::string hex = UpperHex(key);
-  log_.AddSecret(std::string(key.begin(), key.end()));
-  log_.AddSecret(hex);
-  std::transform(hex.begin(), hex.end(), hex.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  log_.AddSecret(hex);
-}
-
 int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query,
                            uint32_t* status) {
   if (bytes == nullptr || status == nullptr) return 0;
@@ -164,8 +144,6 @@ int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t
   record.query = isQuery;
   record.length = length;
   RequestLog::Keep(record.in, span);
-  // Learnt before the card sees it, so nothing the card logs can show it.
-  if (!isQuery && oid == ndis::OID_802_11_ADD_WEP) LearnWepKey(span);
 
   bool ok = false;
   uint32_t written = 0;
@@ -230,9 +208,7 @@ int Library::SupplicantEnd() {
 int Library::ConfigSupplicant(const void* config) {
   if (config == nullptr) return 0;
   const ByteSpan record(static_cast<const uint8_t*>(config), WLAN_SUPPLICANT_CONFIG_SIZE);
-  for (const BlobField& field : kConfigSecrets)
-    log_.AddSecret(ReadFixedText(record, field.offset, field.size));
-  log_.WriteSupplicant("Configure supplicant for SSID " + ReadFixedText(record, 8, 36));
+  log_.WriteSupplicant("Configure supplicant: " + DescribeSupplicantConfig(record));
   return Call("ConfigSupplicant", true,
               [&](CardBackend& backend) { return backend.ConfigureSupplicant(record); });
 }
@@ -260,11 +236,6 @@ void Library::WriteLog(const char* line) {
   if (line != nullptr) log_.Write(line);
 }
 
-void Library::LearnSecrets(ByteSpan blob) {
-  for (const BlobField& field : profiles_->layout().secrets)
-    log_.AddSecret(ReadFixedText(blob, field.offset, field.size));
-}
-
 int Library::GetProfileNameList(char* buffer, int* count) {
   if (buffer == nullptr || count == nullptr || profiles_ == nullptr) return 0;
   const std::vector<std::string> names = profiles_->Names();
@@ -285,7 +256,6 @@ bool Library::ReturnBlob(bool found, const std::string& fault, const char* what,
     *blob = nullptr;
     return false;
   }
-  LearnSecrets(buffer);
   *blob = buffer.data();
   return true;
 }
@@ -315,9 +285,9 @@ int Library::GetLastAppliedProfile(const uint8_t** blob) {
 int Library::SaveProfile(const uint8_t* blob, int a, int b) {
   if (blob == nullptr || profiles_ == nullptr) return 0;
   const ByteSpan bytes(blob, profiles_->layout().blobSize);
-  LearnSecrets(bytes);
   const std::string name = ProfileNameOf(profiles_->layout(), bytes);
-  if (a != 0) log_.Write("Applying profile " + name);
+  if (a != 0)
+    log_.Write("Applying profile " + name + ": " + DescribeFields(profiles_->layout().rows, bytes));
   std::string fault;
   if (!profiles_->Save(bytes, b != 0, &fault)) {
     log_.Write(Described(("SaveProfile " + name).c_str(), fault));

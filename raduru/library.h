@@ -87,8 +87,6 @@ class Library {
   // capability, answers 0 the same way for every operation.
   template <typename Operation>
   int Call(const char* what, bool needsSupplicant, Operation operation);
-  void LearnSecrets(ByteSpan blob);
-  void LearnWepKey(ByteSpan record);
   bool ReturnBlob(bool found, const std::string& fault, const char* what,
                   const std::vector<uint8_t>& buffer, const uint8_t** blob);
 

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 
@@ -15,14 +15,12 @@ namespace raduru {
 namespace {
 
 constexpr size_t kMaxLineLength = 4096;
-// Enough for every key of a few profiles and a supplicant configuration.
-constexpr size_t kMaxSecrets = 128;
 
-void ReplaceAll(std::string& text, std::string_view secret) {
-  for (size_t at = text.find(secret); at != std::string::npos;
-       at = text.find(secret, at + std::string_view(kRedacted).size())) {
-    text.replace(at, secret.size(), kRedacted);
-  }
+int OpenForAppend(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  // A file that existed before with wider rights is narrowed to the owner.
+  if (fd >= 0) fchmod(fd, 0600);
+  return fd;
 }
 
 }  // namespace
@@ -61,25 +59,9 @@ std::string LibraryLog::SupplicantLogPath() const {
          (supplicant_name_.empty() ? kDefaultSupplicantLogName : supplicant_name_);
 }
 
-void LibraryLog::AddSecret(std::string_view secret) {
-  if (secret.empty()) return;
-  if (std::find(secrets_.begin(), secrets_.end(), secret) != secrets_.end()) return;
-  if (secrets_.size() == kMaxSecrets) secrets_.pop_front();
-  secrets_.emplace_back(secret);
-}
-
 std::string LibraryLog::Format(std::string_view line) const {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-  // Secrets are blanked in the line as given, before it is cut or cleaned:
-  // a cut through a secret, or a control byte inside one, would otherwise
-  // let part of it through. Longer secrets first, so one that contains
-  // another is blanked whole.
-  std::string text(line);
-  std::vector<std::string_view> ordered(secrets_.begin(), secrets_.end());
-  std::sort(ordered.begin(), ordered.end(),
-            [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
-  for (std::string_view secret : ordered) ReplaceAll(text, secret);
-  text.resize(std::min(text.size(), kMaxLineLength));
+  std::string text(line.substr(0, kMaxLineLength));
   // One record per line: an embedded line break could forge a record.
   for (char& c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -99,10 +81,18 @@ std::string LibraryLog::Format(std::string_view line) const {
 }
 
 bool LibraryLog::Append(const std::string& path, std::string_view line) const {
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = OpenForAppend(path);
   if (fd < 0) return false;
-  // A file that existed before with wider rights is narrowed to the owner.
-  fchmod(fd, 0600);
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && info.st_size > 0 &&
+      static_cast<uint64_t>(info.st_size) + line.size() > kMaxLogBytes) {
+    // The full file becomes the previous one, replacing the one before it.
+    // Lines are only ever appended whole, so none is split between the two.
+    close(fd);
+    rename(path.c_str(), (path + kPreviousLogSuffix).c_str());
+    fd = OpenForAppend(path);
+    if (fd < 0) return false;
+  }
   const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   close(fd);
   return written;

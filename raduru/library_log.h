@@ -2,13 +2,14 @@
 // supplicant's (<base>/logs/ under the file name the caller hands over, else
 // <base>/logs/SuppLog.txt).
 // Lines are timestamped and appended; files are the owner's only (0600 in a
-// 0700 folder). Every line passes a filter that blanks the key material the
-// library has been given, so no key, passphrase or password reaches a file
-// even when a caller or the card puts one in a message.
+// 0700 folder). A log that would grow past kMaxLogBytes is renamed with
+// kPreviousLogSuffix (replacing the previous one) and started anew. Lines
+// are written as given: keys, passphrases and passwords stay out of them at
+// the source (see log_descriptions.h).
 #pragma once
 
 #include <chrono>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,8 @@ namespace raduru {
 
 inline constexpr const char* kLibraryLogName = "raduru.log";
 inline constexpr const char* kDefaultSupplicantLogName = "SuppLog.txt";
-inline constexpr const char* kRedacted = "********";
+inline constexpr uint64_t kMaxLogBytes = 1024 * 1024;
+inline constexpr const char* kPreviousLogSuffix = ".1";
 
 class LibraryLog {
  public:
@@ -28,14 +30,12 @@ class LibraryLog {
   void Write(std::string_view line);
   void WriteSupplicant(std::string_view line);
 
-  // Takes the caller's path when it is absolute and its folder exists
-  // (backslashes count as separators); anything else selects the default.
+  // Keeps only the file name of the caller's path (backslashes count as
+  // separators); the log goes under LogFolder(). No name, ".", or ".."
+  // selects the default.
   void SetSupplicantLogPath(const char* path);
   std::string SupplicantLogPath() const;
   static std::string LogFolder();
-
-  // Remembers a secret so that later lines never show it.
-  void AddSecret(std::string_view secret);
 
  private:
   bool Append(const std::string& path, std::string_view line) const;
@@ -43,7 +43,6 @@ class LibraryLog {
 
   WallClock wall_clock_;
   std::string supplicant_name_;  // file name under LogFolder(); empty: the default
-  std::deque<std::string> secrets_;
 };
 
 }  // namespace raduru

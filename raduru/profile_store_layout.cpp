@@ -1,16 +1,12 @@
 #include "raduru/profile_store_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <string_view>
+
+#include "nic/interface_records.h"
 
 namespace raduru {
 namespace {
-
-// The rows whose text is key material; the log filter learns their contents.
-constexpr std::array<std::string_view, 8> kSecretRows = {
-    "PSKKey", "WPAPassword", "DefaultKeys", "key1", "key2", "key3", "key4", "WEPPassphrase"};
 
 std::optional<ProfileLayout> Refuse(std::string* fault, std::string text) {
   if (fault != nullptr) *fault = std::move(text);
@@ -44,14 +40,15 @@ std::optional<ProfileLayout> CheckFieldTable(const ProfileFieldDesc* table, std:
     if (field.Size > kMaxBlobSize - layout.blobSize)
       return Refuse(fault, where + "blob larger than " + std::to_string(kMaxBlobSize) + " bytes");
     const BlobField place{layout.blobSize, field.Size};
+    LoggedAs as = LoggedAs::kNumber;
     if (field.Type == WLAN_FIELD_TYPE_TEXT) {
       if (name == kProfileNameRow) {
         layout.name = {place.offset, std::min<size_t>(place.size, WLAN_PROFILE_NAME_MAX)};
         named = true;
       }
-      if (std::find(kSecretRows.begin(), kSecretRows.end(), name) != kSecretRows.end())
-        layout.secrets.push_back(place);
+      as = IsSecretField(name) ? LoggedAs::kSecret : LoggedAs::kText;
     }
+    layout.rows.push_back({name, place, as});
     layout.blobSize += field.Size;
     names.push_back(std::move(name));
   }

@@ -18,10 +18,20 @@ struct BlobField {
   size_t size = 0;
 };
 
+// How a log line shows a field: a number, a text, or for a secret only a
+// mark in its place.
+enum class LoggedAs { kNumber, kText, kSecret };
+
+struct LoggedField {
+  std::string name;
+  BlobField place;
+  LoggedAs as = LoggedAs::kNumber;
+};
+
 struct ProfileLayout {
   size_t blobSize = 0;
-  BlobField name;                  // the ProfileName row, at most its first 64 bytes
-  std::vector<BlobField> secrets;  // text rows that hold keys, passphrases or passwords
+  BlobField name;                 // the ProfileName row, at most its first 64 bytes
+  std::vector<LoggedField> rows;  // every row, in blob order
 };
 
 // Longest table walked: a table missing its closing row is refused after this

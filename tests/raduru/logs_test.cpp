@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <iostream>
 #include <regex>
+#include <sstream>
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
+#include "raduru/library_log.h"
 #include "tests/raduru/library_fixture.h"
 
 using ::testing::HasSubstr;
@@ -55,61 +58,30 @@ TEST_F(LogTest, WriteLogAppendsTimestampedLinesForTheOwnerOnly) {
   EXPECT_EQ(Mode(base_.path() + "/logs"), 0700u);
 }
 
-TEST_F(LogTest, KeyMaterialNeverReachesALog) {
-  ASSERT_EQ(SelectFirstAdapter(), 1);
-  // The library learns secrets from everything that carries them...
-  const std::vector<uint8_t> config =
-      SupplicantConfig("corp", "correct horse battery", "s3cret-Passw0rd");
-  WLAN_ConfigSupplicant(config.data());
-  Profile profile = NamedProfile("Home", "house");
-  profile.Keys[1] = "0A1B2C3D4E";
-  profile.WEPPassphrase = "open sesame phrase";
-  WLAN_SaveProfile(Blob(profile).data(), 0, 0);
-  std::vector<uint8_t> wep(64);
-  WriteU32LE(wep, 0, 17);
-  WriteU32LE(wep, 4, 0x80000000u);
-  WriteU32LE(wep, 8, 5);
-  WriteFixedText(wep, 12, 5, "Zq8#k");
-  uint32_t bytes = 0;
-  uint32_t status = 0;
-  WLAN_MacOIDRequest(ndis::OID_802_11_ADD_WEP, wep.data(), 64, &bytes, WLAN_OID_SET, &status);
+// A day of the main window's presence ticks (one line every 5 s) passes
+// the size limit: the log moves to the previous file once, both stay within
+// the limit and private, and every line is whole in one of them.
+TEST_F(LogTest, ADayOfPresenceTicksRotatesTheLogWithoutSplittingALine) {
+  constexpr int kTicksPerDay = 24 * 60 * 60 / 5;
+  const std::string tick = "Call GetNICCount *******from CUINICManager*************";
+  for (int i = 0; i < kTicksPerDay; ++i) WLAN_WriteLog(tick.c_str());
 
-  // ...and blanks them wherever a line would carry them.
-  for (const char* line :
-       {"psk correct horse battery", "password s3cret-Passw0rd", "wep 0A1B2C3D4E",
-        "phrase open sesame phrase", "text key Zq8#k", "hex key 5a7138236b"})
-    WLAN_WriteLog(line);
-
-  std::string logs = ReadFile(LibraryLogPath()) + ReadFile(DefaultSupplicantLogPath());
-  for (const char* secret : {"correct horse battery", "s3cret-Passw0rd", "0A1B2C3D4E",
-                             "open sesame phrase", "Zq8#k", "5a7138236b"})
-    EXPECT_THAT(logs, Not(HasSubstr(secret)));
-  EXPECT_THAT(logs, HasSubstr("psk ********"));
-  EXPECT_THAT(logs, HasSubstr("hex key ********"));
-}
-
-// A long line is cut and control bytes are cleaned only after the secrets
-// are blanked, so neither can leave part of a secret in the file.
-TEST_F(LogTest, NoPartOfASecretSurvivesTheCutOrTheCleaning) {
-  ASSERT_EQ(SelectFirstAdapter(), 1);
-  WLAN_ConfigSupplicant(SupplicantConfig("corp", "correct horse battery", "").data());
-  std::vector<uint8_t> wep(64);
-  WriteU32LE(wep, 0, 17);
-  WriteU32LE(wep, 4, 0x80000000u);
-  WriteU32LE(wep, 8, 5);
-  const uint8_t key[] = {0x01, 'Q', 'u', 'x', 'z'};
-  std::copy(std::begin(key), std::end(key), wep.begin() + 12);
-  uint32_t bytes = 0;
-  uint32_t status = 0;
-  WLAN_MacOIDRequest(ndis::OID_802_11_ADD_WEP, wep.data(), 64, &bytes, WLAN_OID_SET, &status);
-
-  WLAN_WriteLog((std::string(4090, '.') + "correct horse battery").c_str());
-  WLAN_WriteLog("raw key \x01Quxz end");
-
-  const std::string logs = ReadFile(LibraryLogPath());
-  EXPECT_THAT(logs, Not(HasSubstr("correc")));
-  EXPECT_THAT(logs, Not(HasSubstr("Quxz")));
-  EXPECT_THAT(logs, HasSubstr("raw key ******** end"));
+  const std::string previous = LibraryLogPath() + raduru::kPreviousLogSuffix;
+  const std::regex whole(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} Call GetNICCount \*{7}from CUINICManager\*{13})");
+  size_t lines = 0;
+  for (const std::string& path : {previous, LibraryLogPath()}) {
+    SCOPED_TRACE(path);
+    const auto size = std::filesystem::file_size(path);
+    EXPECT_LE(size, raduru::kMaxLogBytes);
+    EXPECT_EQ(Mode(path), 0600u);
+    std::istringstream text(ReadFile(path));
+    for (std::string line; std::getline(text, line); ++lines)
+      ASSERT_TRUE(std::regex_match(line, whole)) << line;
+    std::cout << path.substr(base_.path().size()) << ": " << size << " bytes\n";
+  }
+  EXPECT_GT(std::filesystem::file_size(previous), raduru::kMaxLogBytes - 200);
+  EXPECT_EQ(lines, static_cast<size_t>(kTicksPerDay));
+  EXPECT_FALSE(std::filesystem::exists(previous + raduru::kPreviousLogSuffix));
 }
 
 TEST_F(LogTest, SupplicantLogKeepsTheCallersFileNameUnderTheBaseFolder) {
