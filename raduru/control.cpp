@@ -75,6 +75,13 @@ WLAN_EXPORT int RaduruControl_GetRequest(int index, RaduruRequest* request, void
 
 WLAN_EXPORT void RaduruControl_ClearRequests(void) { LockedLibrary()->requests().Clear(); }
 
+WLAN_EXPORT void RaduruControl_SetDeviceChangeCallback(RaduruDeviceChangeCallback callback,
+                                                       void* context) {
+  std::function<void()> notify;
+  if (callback != nullptr) notify = [callback, context] { callback(context); };
+  LockedLibrary()->SetDeviceChangeCallback(std::move(notify));
+}
+
 WLAN_EXPORT void RaduruControl_Reset(void) { LockedLibrary::Reset(); }
 
 }  // extern "C"

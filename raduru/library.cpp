@@ -54,9 +54,11 @@ void Library::OnBackendEvent(const BackendEvent& event) {
       return;
     case BackendEventKind::kAdapterRemoved:
       log_.Write(Described("Adapter removed", event.text));
+      if (device_change_) device_change_();
       return;
     case BackendEventKind::kAdapterArrived:
       log_.Write(Described("Adapter arrived", event.text));
+      if (device_change_) device_change_();
       return;
     case BackendEventKind::kMediaConnected:
       log_.Write(Described("Media connected", event.text));

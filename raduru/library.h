@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ class Library {
   // A scenario that does not load leaves the current card in place.
   bool LoadScenario(const std::string& path, std::string* error);
   bool TriggerEvent(size_t index);
+  // Told of every adapter arriving or leaving.
+  void SetDeviceChangeCallback(std::function<void()> callback) {
+    device_change_ = std::move(callback);
+  }
   LibraryClock& clock() { return clock_; }
   RequestLog& requests() { return requests_; }
 
@@ -103,6 +108,7 @@ class Library {
   // Last, so the card goes first and may still log on its way out.
   std::unique_ptr<CardBackend> backend_;
   bool backend_failed_ = false;
+  std::function<void()> device_change_;
 };
 
 }  // namespace raduru

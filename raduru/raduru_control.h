@@ -53,6 +53,15 @@ WLAN_EXPORT int RaduruControl_GetRequest(int index, RaduruRequest* request, void
                                          uint32_t inSize, void* out, uint32_t outSize);
 WLAN_EXPORT void RaduruControl_ClearRequests(void);
 
+/* Hot-plug notification: `callback` (NULL: none) runs with `context` each
+ * time an adapter arrives or leaves, from inside the library call that
+ * noticed it and under the library's lock, so it must not call the library
+ * again; it should only queue the work. Survives neither RaduruControl_Reset
+ * nor the end of the process. */
+typedef void (*RaduruDeviceChangeCallback)(void* context);
+WLAN_EXPORT void RaduruControl_SetDeviceChangeCallback(RaduruDeviceChangeCallback callback,
+                                                       void* context);
+
 /* Drops the card and all the library's state, as a restart of the program
  * would; profiles stay on disk. Blob pointers handed out before are invalid
  * afterwards. */

@@ -218,6 +218,7 @@ TEST(LibraryExports, TheProgramFindsEveryFunctionInTheBuiltLibrary) {
                            "RaduruControl_GetRequestCount",
                            "RaduruControl_GetRequest",
                            "RaduruControl_ClearRequests",
+                           "RaduruControl_SetDeviceChangeCallback",
                            "RaduruControl_Reset"})
     EXPECT_NE(dlsym(handle, name), nullptr) << name;
   dlclose(handle);
@@ -239,8 +240,12 @@ TEST_F(LibraryTest, TimelineEventsRunWhenTriggeredOrDueAndReachTheLog) {
   char error[512] = "";
   ASSERT_EQ(RaduruControl_LoadScenario(path.c_str(), error, sizeof error), 1) << error;
   ASSERT_EQ(SelectFirstAdapter(), 1);
+  int deviceChanges = 0;
+  RaduruControl_SetDeviceChangeCallback([](void* count) { ++*static_cast<int*>(count); },
+                                        &deviceChanges);
 
   EXPECT_EQ(RaduruControl_TriggerEvent(0), 1);
+  EXPECT_EQ(deviceChanges, 1);
   EXPECT_EQ(WLAN_IsCurNICActive(), 0);
   EXPECT_EQ(RaduruControl_TriggerEvent(2), 0);
 
@@ -248,6 +253,8 @@ TEST_F(LibraryTest, TimelineEventsRunWhenTriggeredOrDueAndReachTheLog) {
   EXPECT_EQ(WLAN_GetNICCount(), 0);
   ASSERT_EQ(RaduruControl_AdvanceTime(3660000), 1);
   EXPECT_EQ(WLAN_GetNICCount(), 1);
+  EXPECT_EQ(deviceChanges, 2);
+  RaduruControl_SetDeviceChangeCallback(nullptr, nullptr);
 
   const std::string log = ReadFile(base_.path() + "/logs/raduru.log");
   EXPECT_THAT(log, HasSubstr("Adapter removed: "));
