@@ -5,6 +5,11 @@
 #include "model/regulatory.h"
 #include "platform/bytes.h"
 
+std::string DashedMacText(std::string text) {
+  std::replace(text.begin(), text.end(), ':', '-');
+  return text;
+}
+
 void CardStatusTexts::Refresh(const CardStatusInput& input) {
   if (!input.usable) {
     ssid.clear();
@@ -21,8 +26,7 @@ void CardStatusTexts::Refresh(const CardStatusInput& input) {
     ssid = input.radioOn ? "Scanning......" : "Radio is off.";
     return;
   }
-  bssid = FromFixed(input.status.bssid);
-  std::replace(bssid.begin(), bssid.end(), ':', '-');
+  bssid = DashedMacText(FromFixed(input.status.bssid));
   ssid = FromFixed(input.status.ssid);
   channel = std::to_string(input.status.channel);
   rxLinkSpeed = "NA";

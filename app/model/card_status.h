@@ -21,6 +21,9 @@ struct CardStatusInput {
   std::optional<std::string> ipAddress;
 };
 
+// A MAC address text as the pages show it: dashes between the byte pairs.
+std::string DashedMacText(std::string text);
+
 class CardStatusTexts {
  public:
   void Refresh(const CardStatusInput& input);

@@ -11,6 +11,7 @@
 #include "platform/processes.h"
 #include "platform/radio_setting.h"
 #include "platform/registry_key.h"
+#include "platform/visible_text.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::string ConnectedTooltip(const DynamicProperty& status) {
   std::string text = status.infrastructureMode == ndis::Ndis802_11Infrastructure
                          ? std::string(LoadResourceString(strings::kSsidPrefix))
                          : std::string(LoadResourceString(strings::kConnected)) + " - ";
-  text += FromFixed(status.ssid);
+  text += VisibleText(FromFixed(status.ssid));
   std::replace(text.begin(), text.end(), '&', '^');
   return text + "\n" + FormatResourceString(strings::kSignalFormat, LevelWord(status.signal));
 }

@@ -1,5 +1,6 @@
 #include "app/model/tray_icon.h"
 
+#include <algorithm>
 #include <utility>
 
 CTrayIcon::CTrayIcon(ShellNotifyArea& shell) : shell_(shell) { shell_.SetListener(this); }
@@ -37,7 +38,11 @@ void CTrayIcon::SetTooltip(std::string_view text) {
     for (size_t at = tooltip.find('\n'); at != std::string::npos; at = tooltip.find('\n', at + 3))
       tooltip.replace(at, 1, " / ");
   }
-  std::string tip = tooltip.substr(0, kShellTipCapacity - 1);
+  // Cut between characters, never inside a UTF-8 sequence.
+  size_t length = std::min(tooltip.size(), kShellTipCapacity - 1);
+  while (length < tooltip.size() && length > 0 && (static_cast<uint8_t>(tooltip[length]) & 0xC0) == 0x80)
+    --length;
+  std::string tip = tooltip.substr(0, length);
   // Keeps an idle program idle: nothing new to tell the shell.
   if (tip == record_.tip) return;
   record_.tip = std::move(tip);

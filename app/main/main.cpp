@@ -1,0 +1,3 @@
+#include "app/utility_app.h"
+
+int main(int argc, char** argv) { return CUtilityApp::Run(argc, argv); }

@@ -1,0 +1,186 @@
+#include "app/main_dlg.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QPixmap>
+
+#include "controls/dialog_units.h"
+#include "pages/page_about.h"
+#include "pages/page_profile.h"
+#include "pages/page_site_survey.h"
+#include "pages/page_status.h"
+#include "resources/string_table.h"
+
+namespace {
+
+constexpr int kLogoWidth = 160;
+constexpr int kLogoHeight = 35;
+constexpr int kRadioIconSize = 32;
+constexpr int kPrivacyIconSize = 16;
+
+QString ResourceText(int id) { return QString::fromUtf8(LoadResourceString(id)); }
+
+QIcon Icon(int number) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(number)); }
+
+}  // namespace
+
+CMainDlg::CMainDlg(Services services)
+    : QWidget(nullptr,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                  Qt::MSWindowsFixedSizeDialogHint),
+      quit_(std::move(services.quit)) {
+  setObjectName(QStringLiteral("229"));
+  setWindowTitle(ResourceText(strings::kCaption));
+  setWindowIcon(Icon(kWindowIcon));
+  setFont(DialogUnits::TemplateFont());
+  logic_ = std::make_unique<MainDlgLogic>(services.library, services.clock, services.timers,
+                                          *this, services.shell, std::move(services.environment));
+  BuildControls();
+  BuildTrayMenu();
+  logic_->Initialize();
+}
+
+CMainDlg::~CMainDlg() { logic_->Shutdown(); }
+
+void CMainDlg::BuildControls() {
+  const DialogUnits du;
+  auto* logo = new QLabel(this);
+  logo->setObjectName(QStringLiteral("1000"));
+  logo->setPixmap(QIcon(QStringLiteral(":/bitmaps/242.svg")).pixmap(kLogoWidth, kLogoHeight));
+  logo->setGeometry(du.X(7), du.Y(4), kLogoWidth, kLogoHeight);
+
+  auto* adapterLabel = new QLabel(QStringLiteral("Adapter:"), this);
+  adapterLabel->setObjectName(QStringLiteral("1001"));
+  du.Place(adapterLabel, 186, 11, 34, 10);
+  adapters_ = new QComboBox(this);
+  adapters_->setObjectName(QStringLiteral("1002"));
+  du.Place(adapters_, 222, 9, 171, 13);
+  connect(adapters_, &QComboBox::activated, this,
+          [this](int index) { logic_->OnAdapterListSelection(index); });
+
+  sheet_ = new QTabWidget(this);
+  sheet_->setObjectName(QStringLiteral("1103"));
+  du.Place(sheet_, 7, 30, 386, 194);
+  statusPage_ = new CPageStatus(*logic_);
+  profilePage_ = new CPageProfile(*logic_);
+  siteSurveyPage_ = new CPageSiteSurvey(*logic_);
+  aboutPage_ = new CPageAbout(*logic_);
+  sheet_->addTab(statusPage_, QStringLiteral("Card Status"));
+  sheet_->addTab(profilePage_, QStringLiteral("Profile"));
+  sheet_->addTab(siteSurveyPage_, QStringLiteral("Site Survey"));
+  sheet_->addTab(aboutPage_, QStringLiteral("About"));
+  sheet_->setCurrentIndex(kPageStatus);
+
+  privacyIcon_ = new QLabel(this);
+  privacyIcon_->setObjectName(QStringLiteral("1032"));
+  privacyIcon_->setPixmap(Icon(297).pixmap(kPrivacyIconSize, kPrivacyIconSize));
+  privacyIcon_->setGeometry(du.X(9), du.Y(234), kPrivacyIconSize, kPrivacyIconSize);
+  privacyIcon_->hide();
+
+  auto* signalLabel = new QLabel(QStringLiteral("Signal Level:"), this);
+  signalLabel->setObjectName(QStringLiteral("1003"));
+  du.Place(signalLabel, 24, 230, 52, 10);
+  signalBar_ = new GradientLevelBar(this);
+  signalBar_->setObjectName(QStringLiteral("1005"));
+  du.Place(signalBar_, 78, 229, 220, 11);
+  auto* linkLabel = new QLabel(QStringLiteral(" Link Quality:"), this);
+  linkLabel->setObjectName(QStringLiteral("1004"));
+  du.Place(linkLabel, 24, 245, 52, 10);
+  linkBar_ = new GradientLevelBar(this);
+  linkBar_->setObjectName(QStringLiteral("1006"));
+  du.Place(linkBar_, 78, 244, 220, 11);
+
+  radioButton_ = new QPushButton(this);
+  radioButton_->setObjectName(QStringLiteral("1020"));
+  radioButton_->setIconSize(QSize(kRadioIconSize, kRadioIconSize));
+  du.Place(radioButton_, 306, 228, 87, 28);
+  radioButton_->setIcon(Icon(305));
+  radioButton_->setText(ResourceText(strings::kDisableRadio));
+  connect(radioButton_, &QPushButton::clicked, this, [this] { logic_->ToggleRadio(); });
+
+  setFixedSize(du.X(400), du.Y(262));
+}
+
+void CMainDlg::BuildTrayMenu() {
+  trayMenu_ = new QMenu(this);
+  trayMenu_->setObjectName(QStringLiteral("246"));
+  QAction* about = trayMenu_->addAction(QStringLiteral("About"));
+  about->setObjectName(QStringLiteral("32775"));
+  connect(about, &QAction::triggered, this, [this] { logic_->OnAboutCommand(); });
+  autoRunAction_ = trayMenu_->addAction(QStringLiteral("Auto Run"));
+  autoRunAction_->setObjectName(QStringLiteral("32776"));
+  autoRunAction_->setCheckable(true);
+  // The check mark shows the state before the click; the registry decides
+  // it again the next time the menu opens.
+  connect(autoRunAction_, &QAction::triggered, this,
+          [this](bool checkedNow) { logic_->ToggleAutoRun(!checkedNow); });
+  QAction* exit = trayMenu_->addAction(QStringLiteral("Exit"));
+  exit->setObjectName(QStringLiteral("57665"));
+  connect(exit, &QAction::triggered, this, [this] { logic_->OnExitCommand(); });
+}
+
+void CMainDlg::ClearAdapterEntries() { adapters_->clear(); }
+
+void CMainDlg::AddAdapterEntry(const std::string& text) {
+  adapters_->addItem(QString::fromStdString(VisibleText(text)));
+}
+
+void CMainDlg::SelectAdapterEntry(int index) { adapters_->setCurrentIndex(index); }
+
+void CMainDlg::SetBars(int signal, int link) {
+  signalBar_->SetPosition(signal);
+  linkBar_->SetPosition(link);
+}
+
+void CMainDlg::ShowRadioState(bool on) {
+  radioButton_->setIcon(Icon(on ? 305 : 304));
+  radioButton_->setText(ResourceText(on ? strings::kDisableRadio : strings::kEnableRadio));
+  radioButton_->repaint();
+}
+
+void CMainDlg::HideWindow() {
+  if (!isEnabled()) setEnabled(true);
+  hide();
+}
+
+void CMainDlg::ShowWindowInFront() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void CMainDlg::RestoreWindowInFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void CMainDlg::PopupTrayMenu(bool autoRunChecked) {
+  autoRunAction_->setChecked(autoRunChecked);
+  activateWindow();
+  trayMenu_->popup(QCursor::pos());
+}
+
+void CMainDlg::RefreshStatusPage() { statusPage_->Refresh(); }
+void CMainDlg::RefreshAboutAdapterFields() { aboutPage_->RefreshAdapterFields(); }
+void CMainDlg::SampleAboutMeters() { aboutPage_->SampleMeters(); }
+void CMainDlg::SiteSurveyAdapterChanged() { siteSurveyPage_->OnAdapterChanged(); }
+void CMainDlg::UpdateProfileRow(const Profile& profile) { profilePage_->UpdateProfileRow(profile); }
+
+void CMainDlg::closeEvent(QCloseEvent* event) {
+  // The program goes on in the notification area.
+  event->ignore();
+  hide();
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
+      event->key() == Qt::Key_Enter) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}

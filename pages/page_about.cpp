@@ -1,0 +1,97 @@
+#include "pages/page_about.h"
+
+#include <QGroupBox>
+
+#include "controls/dialog_units.h"
+#include "nic/nic_library.h"
+#include "platform/visible_text.h"
+#include "resources/string_table.h"
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(VisibleText(text)); }
+
+}  // namespace
+
+CPageAbout::CPageAbout(MainDlgLogic& main, QWidget* parent) : QWidget(parent), main_(main) {
+  setObjectName(QStringLiteral("233"));
+  setFont(DialogUnits::TemplateFont());
+  const DialogUnits du;
+
+  auto* driver = new QGroupBox(QStringLiteral("Driver"), this);
+  driver->setObjectName(QStringLiteral("1068"));
+  du.Place(driver, 7, 4, 180, 46);
+  driverVersion_ = AddField(driver, "1104", nullptr, "Driver Version:", 12);
+  driverDate_ = AddField(driver, "1105", nullptr, "Driver Date:", 26);
+
+  auto* utility = new QGroupBox(QStringLiteral("Utility"), this);
+  utility->setObjectName(QStringLiteral("1069"));
+  du.Place(utility, 7, 56, 180, 46);
+  utilityVersion_ = AddField(utility, "1106", nullptr, "Utility Version:", 12);
+  utilityDate_ = AddField(utility, "1108", nullptr, "Utility Date:", 26);
+  // Kept filled but never shown, as the page has always done.
+  libraryVersion_ = AddField(utility, "1109", "1076", "Library Version:", 40);
+  libraryVersion_->hide();
+  utility->findChild<QLabel*>(QStringLiteral("1076"))->hide();
+
+  auto* card = new QGroupBox(QStringLiteral("Network Card"), this);
+  card->setObjectName(QStringLiteral("1070"));
+  du.Place(card, 7, 108, 180, 32);
+  macAddress_ = AddField(card, "1110", nullptr, "MAC Address:", 12);
+
+  signalMeter_ = new HistoryGraph(this);
+  signalMeter_->setObjectName(QStringLiteral("1084"));
+  linkMeter_ = new HistoryGraph(this);
+  linkMeter_->setObjectName(QStringLiteral("1087"));
+  const int meterLeft = du.X(192);
+  signalMeter_->move(meterLeft, du.Y(4));
+  linkMeter_->move(meterLeft, du.Y(4) + signalMeter_->height() + du.Y(4));
+
+  const auto& environment = main_.environment();
+  model_.SetProgramTexts(environment.programPath,
+                         environment.programFolder + "/" + kNicLibraryFileName);
+  signalMeter_->SetCaption(QString::fromUtf8(LoadResourceString(strings::kSignalStrength)));
+  linkMeter_->SetCaption(QString::fromUtf8(LoadResourceString(strings::kLinkQuality)));
+  model_.ResetMeterHistory();
+  ShowTexts();
+}
+
+QLabel* CPageAbout::AddField(QWidget* frame, const char* id, const char* labelId,
+                             const char* label, int y) {
+  const DialogUnits du;
+  auto* caption = new QLabel(QString::fromLatin1(label), frame);
+  if (labelId != nullptr) caption->setObjectName(QString::fromLatin1(labelId));
+  du.Place(caption, 8, y, 62, 10);
+  auto* field = new QLabel(frame);
+  field->setObjectName(QString::fromLatin1(id));
+  field->setTextFormat(Qt::PlainText);
+  field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  du.Place(field, 72, y, 104, 10);
+  return field;
+}
+
+void CPageAbout::RefreshAdapterFields() {
+  if (main_.IsAdapterUsable()) {
+    const StaticProperty capabilities = main_.GetStaticRecord();
+    model_.RefreshAdapterFields(&capabilities);
+  } else {
+    model_.RefreshAdapterFields(nullptr);
+  }
+  ShowTexts();
+}
+
+void CPageAbout::SampleMeters() {
+  const bool usable = main_.IsAdapterUsable();
+  const MeterSample sample = model_.SampleMeters(usable, main_.GetStatusRecord());
+  signalMeter_->AddSample(sample.signal);
+  linkMeter_->AddSample(sample.link);
+}
+
+void CPageAbout::ShowTexts() {
+  macAddress_->setText(Text(model_.macAddress));
+  driverDate_->setText(Text(model_.driverDate));
+  driverVersion_->setText(Text(model_.driverVersion));
+  libraryVersion_->setText(Text(model_.libraryVersion));
+  utilityVersion_->setText(Text(model_.utilityVersion));
+  utilityDate_->setText(Text(model_.utilityDate));
+}

@@ -1,0 +1,91 @@
+#include "pages/page_status.h"
+
+#include <QGroupBox>
+
+#include "controls/dialog_units.h"
+#include "platform/ip_addresses.h"
+#include "platform/visible_text.h"
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(VisibleText(text)); }
+
+}  // namespace
+
+CPageStatus::CPageStatus(MainDlgLogic& main, QWidget* parent)
+    : QWidget(parent), main_(main), reset_(main) {
+  setObjectName(QStringLiteral("107"));
+  setFont(DialogUnits::TemplateFont());
+  const DialogUnits du;
+
+  auto* connecting = new QGroupBox(QStringLiteral("Connecting Information"), this);
+  du.Place(connecting, 7, 4, 368, 108);
+  ssid_ = AddField("1364", "SSID:", 18, 18, 64, 280);
+  bssid_ = AddField("1031", "BSSID:", 18, 32, 64, 280);
+  channel_ = AddField("1033", "Current Channel:", 18, 46, 64, 100);
+
+  auto* linkSpeed = new QGroupBox(QStringLiteral("Link Speed ( Mbit / Sec )"), this);
+  du.Place(linkSpeed, 16, 62, 170, 44);
+  txLinkSpeed_ = AddField("1014", "Tx:", 26, 76, 20, 120);
+  rxLinkSpeed_ = AddField("1018", "Rx:", 26, 90, 20, 120);
+  auto* throughput = new QGroupBox(QStringLiteral("Throughput ( Frames / Sec )"), this);
+  du.Place(throughput, 196, 62, 170, 44);
+  txThroughput_ = AddField("1021", "Tx:", 206, 76, 20, 120);
+  rxThroughput_ = AddField("1023", "Rx:", 206, 90, 20, 120);
+
+  auto* card = new QGroupBox(QStringLiteral("Card Information"), this);
+  du.Place(card, 7, 116, 368, 38);
+  domain_ = AddField("1039", "Freq. Domain:", 18, 128, 64, 110);
+  ipAddress_ = AddField("1041", "IP Address:", 196, 128, 50, 110);
+  for (QGroupBox* box : {connecting, linkSpeed, throughput, card}) box->lower();
+
+  resetButton_ = new QPushButton(QStringLiteral("Reset Card"), this);
+  resetButton_->setObjectName(QStringLiteral("1086"));
+  du.Place(resetButton_, 305, 157, 70, 15);
+  connect(resetButton_, &QPushButton::clicked, this, [this] { reset_.Run(); });
+  resetButton_->setEnabled(false);
+}
+
+QLabel* CPageStatus::AddField(const char* id, const char* label, int x, int y, int labelWidth,
+                              int width) {
+  const DialogUnits du;
+  auto* caption = new QLabel(QString::fromLatin1(label), this);
+  du.Place(caption, x, y, labelWidth, 10);
+  auto* field = new QLabel(this);
+  field->setObjectName(QString::fromLatin1(id));
+  field->setTextFormat(Qt::PlainText);
+  field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  du.Place(field, x + labelWidth + 2, y, width, 10);
+  return field;
+}
+
+void CPageStatus::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  Refresh();
+}
+
+void CPageStatus::Refresh() {
+  CardStatusInput input;
+  input.usable = main_.IsAdapterUsable();
+  if (input.usable) {
+    input.status = main_.GetStatusRecord();
+    input.capabilities = main_.GetStaticRecord();
+    input.radioOn = main_.GetRadioState() != 0;
+    input.transmittedFrames = main_.TransmittedFrames();
+    input.receivedFrames = main_.ReceivedFrames();
+    if (input.status.mediaState == ndis::NdisMediaStateConnected)
+      input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
+  }
+  texts_.Refresh(input);
+
+  ssid_->setText(Text(texts_.ssid));
+  bssid_->setText(Text(texts_.bssid));
+  channel_->setText(Text(texts_.channel));
+  txLinkSpeed_->setText(Text(texts_.txLinkSpeed));
+  rxLinkSpeed_->setText(Text(texts_.rxLinkSpeed));
+  txThroughput_->setText(Text(texts_.txThroughput));
+  rxThroughput_->setText(Text(texts_.rxThroughput));
+  domain_->setText(Text(texts_.domain));
+  ipAddress_->setText(Text(texts_.ipAddress));
+  resetButton_->setEnabled(texts_.resetEnabled);
+}
