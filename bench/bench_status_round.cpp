@@ -10,7 +10,7 @@
 #include "platform/clock.h"
 #include "profiles/profile_defaults.h"
 #include "raduru/raduru_control.h"
-#include "tests/raduru/exported_library.h"
+#include "tests/support/exported_library.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "app/model/main_dlg_logic.h"
 #include "tests/support/manual_timers.h"
+#include "tests/support/recording_shell.h"
 #include "tests/support/test_support.h"
 
 class RecordingView : public MainView {
@@ -51,40 +52,6 @@ class RecordingView : public MainView {
   void SiteSurveyAdapterChanged() override { events.push_back("survey"); }
   void UpdateProfileRow(const Profile& profile) override {
     events.push_back("row " + profile.ProfileName);
-  }
-};
-
-class RecordingShell : public ShellNotifyArea {
- public:
-  std::vector<std::string> calls;
-  ShellIconRecord shown;
-  bool present = false;
-  bool acceptVersion3 = true;
-
-  bool Add(const ShellIconRecord& record) override {
-    calls.push_back("add " + std::to_string(record.icon));
-    shown = record;
-    present = true;
-    return true;
-  }
-  bool Modify(const ShellIconRecord& record) override {
-    calls.push_back("modify " + std::to_string(record.icon));
-    shown = record;
-    return present;
-  }
-  bool Delete() override {
-    calls.push_back("delete");
-    present = false;
-    return true;
-  }
-  bool SetVersion(int version) override {
-    calls.push_back("version " + std::to_string(version));
-    return version != kShellVersion3 || acceptVersion3;
-  }
-  void Click(uint32_t mouseMessage) { listener()->OnShellNotify(mouseMessage); }
-  void Restart() {
-    present = false;
-    listener()->OnShellRestarted();
   }
 };
 

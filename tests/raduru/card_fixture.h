@@ -10,7 +10,7 @@
 #include "nic/ndis.h"
 #include "nic/nic_manager.h"
 #include "platform/bytes.h"
-#include "tests/raduru/exported_library.h"
+#include "tests/support/exported_library.h"
 #include "tests/raduru/library_fixture.h"
 
 inline bool MediaConnected() {

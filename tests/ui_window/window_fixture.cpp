@@ -1,0 +1,55 @@
+#include "tests/ui_window/window_fixture.h"
+
+#include <fstream>
+
+#include "raduru/raduru_control.h"
+
+void WindowTest::SetUp() {
+  RaduruControl_Reset();
+  RaduruControl_UseSimulatedTime(1);
+  // The library's time moves with the window's.
+  timers_.onStep = [last = clock_.TickCount()](uint32_t now) mutable {
+    RaduruControl_AdvanceTime(now - last);
+    last = now;
+  };
+}
+
+void WindowTest::TearDown() {
+  window_.reset();
+  RaduruControl_SetDeviceChangeCallback(nullptr, nullptr);
+  RaduruControl_Reset();
+}
+
+void WindowTest::UseScenario(const std::string& json) {
+  const std::string path = home_.path() + "/scenario.json";
+  std::ofstream(path) << json;
+  char error[512] = "";
+  ASSERT_EQ(RaduruControl_LoadScenario(path.c_str(), error, sizeof error), 1) << error;
+}
+
+void WindowTest::Open() {
+  MainDlgEnvironment environment = MainDlgEnvironment::ForProgram(WLAN_BUILD_DIR "/wlan-cli");
+  environment.killProcess = [](std::string_view) { return false; };
+  environment.startHidden = [](const std::string&) { return false; };
+  window_ = std::make_unique<CMainDlg>(
+      CMainDlg::Services{library_, clock_, timers_, shell_, environment, [this] { ++quits_; }});
+  window_->show();
+}
+
+void WindowTest::Tick(int seconds) {
+  for (int i = 0; i < seconds; ++i) {
+    timers_.Advance(1000);
+    QCoreApplication::processEvents();
+  }
+}
+
+void WindowTest::ConnectTo(const std::string& ssid) {
+  Profile profile;
+  window_->logic().ResetToDefaultProfile(profile);
+  profile.ProfileName = ssid;
+  profile.SSID = ssid;
+  // The manager accepts one apply every four seconds.
+  Tick(4);
+  ASSERT_EQ(window_->logic().ConnectWithProfile(profile), 1);
+  Tick(3);
+}

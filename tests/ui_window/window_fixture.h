@@ -1,0 +1,43 @@
+// The real window over the real adapter library (linked into the test), with
+// the library's time and the window's timers both in simulated time.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <memory>
+#include <string>
+
+#include "app/main_dlg.h"
+#include "tests/support/exported_library.h"
+#include "tests/support/manual_timers.h"
+#include "tests/support/recording_shell.h"
+#include "tests/support/test_support.h"
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Replaces the built-in world with `json` (before Open).
+  void UseScenario(const std::string& json);
+  void Open();
+  void Tick(int seconds = 1);
+  // Connects to an open network of the built-in scenario and waits for the link.
+  void ConnectTo(const std::string& ssid);
+
+  template <typename T>
+  T* Find(const char* id) const {
+    return window_->findChild<T*>(QString::fromLatin1(id));
+  }
+  std::string Text(const char* id) const { return Find<QLabel>(id)->text().toStdString(); }
+
+  TempBaseFolder home_;
+  ExportedNicLibrary library_;
+  FakeClock clock_{5000000};
+  ManualTimerService timers_{clock_};
+  RecordingShell shell_;
+  int quits_ = 0;
+  std::unique_ptr<CMainDlg> window_;
+};

@@ -1,0 +1,116 @@
+// The main window and its Card Status and About pages as the user sees them.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "controls/gradient_level_bar.h"
+#include "controls/history_graph.h"
+#include "raduru/raduru_control.h"
+#include "tests/ui_window/window_fixture.h"
+
+namespace {
+
+constexpr const char* kNoAdapters = R"({"adapters": [], "networks": []})";
+
+}  // namespace
+
+TEST_F(WindowTest, ConnectedCardShowsItsLinkOnEveryPageAndInTheTray) {
+  Open();
+  EXPECT_EQ(Find<QComboBox>("1002")->currentText().toStdString(),
+            "[7] Virtual 802.11a/b/g Wireless LAN Card");
+  ConnectTo("Lobby");
+
+  EXPECT_EQ(Text("1364"), "Lobby");
+  EXPECT_EQ(Text("1031"), "00-1A-2B-00-00-01");
+  EXPECT_EQ(Text("1033"), "1");
+  EXPECT_EQ(Text("1018"), "NA");
+  EXPECT_EQ(Text("1039"), "United States");
+  EXPECT_TRUE(Find<QPushButton>("1086")->isEnabled());
+  EXPECT_GT(Find<GradientLevelBar>("1005")->Model().Position(), 0);
+  EXPECT_EQ(shell_.shown.tip.rfind("SSID : Lobby\nSignal ", 0), 0u) << shell_.shown.tip;
+
+  EXPECT_EQ(Text("1110"), "02-4A-56-00-10-01");
+  EXPECT_EQ(Text("1104"), "3.1.0.12");
+  EXPECT_EQ(Text("1105"), "6-14-2005");
+  EXPECT_EQ(Text("1106"), "1.0.0.1");
+  EXPECT_FALSE(Find<QLabel>("1109")->isVisibleTo(window_.get()));
+}
+
+TEST_F(WindowTest, DisconnectedAndRadioOffTexts) {
+  Open();
+  Tick();
+  EXPECT_EQ(Text("1364"), "Scanning......");
+  EXPECT_EQ(Text("1031"), "00-00-00-00-00-00");
+  EXPECT_EQ(Text("1033"), "0");
+  EXPECT_EQ(Text("1021"), "0");
+  EXPECT_EQ(Text("1014"), "");
+  EXPECT_EQ(shell_.shown.icon, 230);
+
+  auto* radio = Find<QPushButton>("1020");
+  EXPECT_EQ(radio->text().toStdString(), "Disable Radio");
+  radio->click();
+  EXPECT_EQ(radio->text().toStdString(), "Enable Radio");
+  Tick();
+  EXPECT_EQ(Text("1364"), "Radio is off.");
+  EXPECT_EQ(Text("1039"), "United States");
+  radio->click();
+  EXPECT_EQ(radio->text().toStdString(), "Disable Radio");
+}
+
+TEST_F(WindowTest, WithoutAnAdapterTheWindowLivesInTheTray) {
+  UseScenario(kNoAdapters);
+  Open();
+  Tick();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(Find<QComboBox>("1002")->isEnabled());
+  EXPECT_EQ(Find<QComboBox>("1002")->count(), 0);
+  EXPECT_FALSE(Find<QPushButton>("1086")->isEnabled());
+  EXPECT_EQ(Text("1039"), "N/A");
+  EXPECT_EQ(Text("1110"), "00-00-00-00-00-00");
+  EXPECT_EQ(Text("1104"), "");
+  EXPECT_EQ(shell_.shown.icon, 230);
+  // A second start (the tray double-click) does not bring it back.
+  window_->logic().OnTrayNotify(kMouseLeftDoubleClick);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(WindowTest, APulledCardEmptiesTheListAtOnce) {
+  UseScenario(R"({
+    "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000002}",
+                  "displayName": "Pulled Card", "mac": "02:00:00:00:00:02",
+                  "driverKey": "SYSTEM\\Class\\0002"}],
+    "networks": [],
+    "timeline": [{"atMs": 3600000, "event": "adapterOut"}]
+  })");
+  Open();
+  RaduruControl_SetDeviceChangeCallback(
+      [](void* window) {
+        QMetaObject::invokeMethod(
+            static_cast<CMainDlg*>(window),
+            [window] { static_cast<CMainDlg*>(window)->logic().OnDeviceChange(); },
+            Qt::QueuedConnection);
+      },
+      window_.get());
+  Tick();
+  ASSERT_EQ(Find<QComboBox>("1002")->count(), 1);
+  ASSERT_EQ(RaduruControl_TriggerEvent(0), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Find<QComboBox>("1002")->count(), 0);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(shell_.shown.icon, 230);
+}
+
+TEST_F(WindowTest, ClosingOnlyHidesAndTheMenuOpensTheAboutPage) {
+  Open();
+  Tick();
+  window_->close();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(quits_, 0);
+  window_->trayMenu().findChild<QAction*>("32775")->trigger();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->sheet().currentIndex(), kPageAbout);
+  window_->trayMenu().findChild<QAction*>("57665")->trigger();
+  EXPECT_EQ(quits_, 1);
+}
