@@ -11,6 +11,7 @@
 #include "pages/page_profile.h"
 #include "pages/page_site_survey.h"
 #include "pages/page_status.h"
+#include "platform/visible_text.h"
 #include "resources/string_table.h"
 
 namespace {
