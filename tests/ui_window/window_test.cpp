@@ -12,7 +12,13 @@
 
 namespace {
 
-constexpr const char* kNoAdapters = R"({"adapters": [], "networks": []})";
+// The one adapter is not plugged in.
+constexpr const char* kNoAdapters = R"({
+  "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000001}",
+                "mac": "02:00:00:00:00:01", "driverKey": "SYSTEM\\Class\\0001",
+                "present": false}],
+  "networks": []
+})";
 
 }  // namespace
 
