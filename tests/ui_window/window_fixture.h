@@ -15,6 +15,14 @@
 #include "tests/support/recording_shell.h"
 #include "tests/support/test_support.h"
 
+// One adapter that is not plugged in.
+inline constexpr const char* kNoAdapterPlugged = R"({
+  "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000001}",
+                "mac": "02:00:00:00:00:01", "driverKey": "SYSTEM\\Class\\0001",
+                "present": false}],
+  "networks": []
+})";
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override;

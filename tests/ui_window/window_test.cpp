@@ -10,18 +10,6 @@
 #include "raduru/raduru_control.h"
 #include "tests/ui_window/window_fixture.h"
 
-namespace {
-
-// The one adapter is not plugged in.
-constexpr const char* kNoAdapters = R"({
-  "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000001}",
-                "mac": "02:00:00:00:00:01", "driverKey": "SYSTEM\\Class\\0001",
-                "present": false}],
-  "networks": []
-})";
-
-}  // namespace
-
 TEST_F(WindowTest, ConnectedCardShowsItsLinkOnEveryPageAndInTheTray) {
   Open();
   EXPECT_EQ(Find<QComboBox>("1002")->currentText().toStdString(),
@@ -66,7 +54,7 @@ TEST_F(WindowTest, DisconnectedAndRadioOffTexts) {
 }
 
 TEST_F(WindowTest, WithoutAnAdapterTheWindowLivesInTheTray) {
-  UseScenario(kNoAdapters);
+  UseScenario(kNoAdapterPlugged);
   Open();
   Tick();
   EXPECT_FALSE(window_->isVisible());
