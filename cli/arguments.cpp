@@ -20,11 +20,11 @@ constexpr OptionSpec kOptions[] = {
     {"--key-bits", true},   {"--key-file", true},     {"--psk-file", true},
     {"--eap", true},        {"--user", true},         {"--password-file", true},
     {"--domain", true},     {"--login", true},        {"--ca", true},
-    {"--cert", true},       {"--inner", true},
+    {"--cert", true},       {"--inner", true},        {"--backend", true},
 };
 
 // Options every command accepts.
-constexpr const char* kGlobalOptions[] = {"--scenario", "--json", "--adapter", "--help"};
+constexpr const char* kGlobalOptions[] = {"--scenario", "--backend", "--json", "--adapter", "--help"};
 
 const OptionSpec* FindOption(const std::string& name) {
   for (const OptionSpec& spec : kOptions)

@@ -28,9 +28,10 @@ int RunAdapters(CommandContext& context) {
   }
   if (context.out.json())
     context.out.Document(list);
-  else
+  else if (count > 0)
     context.out.Table({"#", "Adapter", "Name", "Kind", "Driver Version", "Driver Date"}, rows);
   if (count <= 0) {
+    // One line, so a script sees at once that there is nothing to drive.
     context.out.Message("No adapter found.");
     return kExitNoAdapter;
   }

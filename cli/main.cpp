@@ -1,5 +1,7 @@
 // wlan-cli: the utility's command-line companion, for scripts and tests.
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,10 +10,11 @@
 #include "cli/exit_codes.h"
 #include "cli/output.h"
 #include "cli/session.h"
+#include "raduru/raduru_control.h"
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: wlan-cli [--scenario FILE] [--adapter N] [--json] COMMAND
+constexpr const char* kHelp = R"(Usage: wlan-cli [--backend virtual|linux] [--scenario FILE] [--adapter N] [--json] COMMAND
 
 Commands:
   adapters                  list the adapters
@@ -43,6 +46,8 @@ Security (profiles add):
   terminal, asked for without echo. They are never taken from the command line.
 
 Options:
+  --backend virtual|linux   the built-in virtual card (default) or the computer's
+                            own wireless adapters
   --scenario FILE           the virtual card's scenario (default: built-in)
   --adapter N               the adapter to use, from 0 (default 0)
   --json                    print listings as JSON
@@ -108,6 +113,21 @@ int main(int argc, char** argv) {
     std::cerr << "--adapter is an adapter number from 0.\n";
     return kExitUsage;
   }
+
+  const std::optional<std::string> backend = args->Value("--backend");
+  if (backend && *backend != "virtual" && *backend != RADURU_BACKEND_LINUX) {
+    std::cerr << "--backend is virtual or linux.\n";
+    return kExitUsage;
+  }
+  if (backend == RADURU_BACKEND_LINUX && args->Value("--scenario")) {
+    std::cerr << "--scenario describes the virtual card; it does not go with --backend linux.\n";
+    return kExitUsage;
+  }
+  // Read by the adapter library when it first needs its card.
+  if (backend == RADURU_BACKEND_LINUX)
+    setenv(RADURU_BACKEND_VARIABLE, RADURU_BACKEND_LINUX, 1);
+  else if (backend)
+    unsetenv(RADURU_BACKEND_VARIABLE);
 
   Output out(args->Flag("--json"), std::cout, std::cerr);
   auto session = Session::Open(args->Value("--scenario").value_or(""), &error);

@@ -93,6 +93,7 @@ inline constexpr uint32_t kConfigurationSize = 32;
 inline constexpr uint32_t kConfigBeaconPeriod = 4;
 inline constexpr uint32_t kConfigAtimWindow = 8;
 inline constexpr uint32_t kConfigDsConfig = 12;
+inline constexpr uint32_t kFhConfigurationSize = 16;  // NDIS_802_11_CONFIGURATION_FH.Length
 
 // NDIS_WLAN_BSSID / NDIS_WLAN_BSSID_EX field offsets.
 inline constexpr uint32_t kBssLength = 0;

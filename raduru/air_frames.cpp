@@ -4,6 +4,7 @@
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
+#include "raduru/bssid_records.h"
 #include "raduru/radio_channels.h"
 
 namespace raduru {
@@ -11,8 +12,6 @@ namespace {
 
 constexpr uint8_t kElementIbssParameterSet = 6;
 constexpr size_t kRatesInRatesElement = 8;
-constexpr size_t kExtendedRateCount = 16;
-constexpr size_t kPlainRateCount = 8;
 constexpr uint16_t kCapabilityEss = 0x0001;
 constexpr uint16_t kCapabilityIbss = 0x0002;
 constexpr uint16_t kCapabilityPrivacy = 0x0010;
@@ -53,11 +52,6 @@ std::vector<uint8_t> AdvertisedSsid(const ScenarioNetwork& network) {
   if (!network.hidden) return {network.ssid.begin(), network.ssid.end()};
   if (network.hiddenAsZeros) return std::vector<uint8_t>(network.ssid.size(), 0);
   return {};
-}
-
-size_t RecordLength(const HeardNetwork& entry, bool extended) {
-  if (!extended) return ndis::kBssPlainSize;
-  return (ndis::kBssIes + ndis::kFixedIesSize + entry.elements->size() + 3) / 4 * 4;
 }
 
 }  // namespace
@@ -107,44 +101,30 @@ std::vector<uint8_t> AdvertisedElements(const ScenarioNetwork& network) {
 void BuildBssidList(std::span<const HeardNetwork> heard, bool extended, uint64_t timestampUs,
                     std::vector<uint8_t>& out) {
   size_t total = ndis::kBssidListItems;
-  for (const auto& entry : heard) total += RecordLength(entry, extended);
+  for (const auto& entry : heard) total += BssidRecordLength(extended, entry.elements->size());
   out.assign(total, 0);
   const MutableByteSpan bytes(out);
   WriteU32LE(bytes, 0, static_cast<uint32_t>(heard.size()));
   size_t offset = ndis::kBssidListItems;
   for (const auto& entry : heard) {
     const ScenarioNetwork& network = *entry.network;
-    const size_t elementBytes = ndis::kFixedIesSize + entry.elements->size();
-    const size_t length = RecordLength(entry, extended);
-    const MutableByteSpan record = bytes.subspan(offset, length);
-    WriteU32LE(record, ndis::kBssLength, static_cast<uint32_t>(length));
-    std::copy(network.bssid.begin(), network.bssid.end(), record.begin() + ndis::kBssMacAddress);
     const std::vector<uint8_t> ssid = AdvertisedSsid(network);
-    WriteU32LE(record, ndis::kBssSsid, static_cast<uint32_t>(ssid.size()));
-    std::copy(ssid.begin(), ssid.end(), record.begin() + ndis::kBssSsid + 4);
-    WriteU32LE(record, ndis::kBssPrivacy, network.privacy ? 1 : 0);
-    WriteU32LE(record, ndis::kBssRssi, static_cast<uint32_t>(entry.signalDbm));
-    WriteU32LE(record, ndis::kBssNetworkTypeInUse, network.networkType);
-    const size_t configuration = ndis::kBssConfiguration;
-    WriteU32LE(record, configuration, ndis::kConfigurationSize);
-    WriteU32LE(record, configuration + ndis::kConfigBeaconPeriod, network.beaconPeriod);
-    WriteU32LE(record, configuration + ndis::kConfigAtimWindow, network.atimWindow);
-    WriteU32LE(record, configuration + ndis::kConfigDsConfig, network.frequencyKHz);
-    WriteU32LE(record, configuration + 16, 16);  // NDIS_802_11_CONFIGURATION_FH.Length
-    WriteU32LE(record, ndis::kBssInfrastructureMode,
-               network.adHoc ? ndis::Ndis802_11IBSS : ndis::Ndis802_11Infrastructure);
-    const size_t rateCount =
-        std::min(network.rates.size(), extended ? kExtendedRateCount : kPlainRateCount);
-    std::copy_n(network.rates.begin(), rateCount, record.begin() + ndis::kBssSupportedRates);
-    if (extended) {
-      WriteU32LE(record, ndis::kBssIeLength, static_cast<uint32_t>(elementBytes));
-      const MutableByteSpan fixed = record.subspan(ndis::kBssIes);
-      WriteU64LE(fixed, 0, timestampUs);
-      WriteU16LE(fixed, 8, network.beaconPeriod);
-      WriteU16LE(fixed, 10, AdvertisedCapability(network));
-      std::copy(entry.elements->begin(), entry.elements->end(),
-                fixed.begin() + ndis::kFixedIesSize);
-    }
+    BssidRecordFields fields;
+    fields.bssid = network.bssid;
+    fields.ssid = ssid;
+    fields.privacy = network.privacy;
+    fields.rssiDbm = entry.signalDbm;
+    fields.networkType = network.networkType;
+    fields.beaconPeriod = network.beaconPeriod;
+    fields.atimWindow = network.atimWindow;
+    fields.frequencyKHz = network.frequencyKHz;
+    fields.infrastructureMode = network.adHoc ? ndis::Ndis802_11IBSS : ndis::Ndis802_11Infrastructure;
+    fields.rates = network.rates;
+    fields.timestamp = timestampUs;
+    fields.capability = AdvertisedCapability(network);
+    fields.elements = *entry.elements;
+    const size_t length = BssidRecordLength(extended, entry.elements->size());
+    WriteBssidRecord(bytes.subspan(offset, length), fields, extended);
     offset += length;
   }
 }

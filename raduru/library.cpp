@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/trace.h"
+#include "raduru/linux_card.h"
+#include "raduru/raduru_control.h"
 #include "raduru/log_descriptions.h"
 
 namespace raduru {
@@ -22,6 +25,13 @@ Library::~Library() = default;
 
 CardBackend* Library::Backend() {
   if (backend_ == nullptr && !backend_failed_) {
+    const char* chosen = std::getenv(RADURU_BACKEND_VARIABLE);
+    if (chosen != nullptr && std::string_view(chosen) == RADURU_BACKEND_LINUX) {
+      std::string unavailable;
+      Install(CreateLinuxCard(clock_, LinuxHost{}, nullptr, &unavailable));
+      if (!unavailable.empty()) log_.Write("No wireless adapters: " + unavailable);
+      return backend_.get();
+    }
     const char* scenario = std::getenv(kScenarioVariable);
     std::string error;
     std::unique_ptr<CardBackend> backend =

@@ -1,5 +1,6 @@
 // The adapter library behind the WLAN_ exports: one card backend (created on
-// first use from $RADURU_SCENARIO or the built-in scenario), the profile
+// first use: the real card when $RADURU_BACKEND is "linux", else the virtual
+// card of $RADURU_SCENARIO or the built-in scenario), the profile
 // store of the selected adapter, the logs, the library's idea of the
 // system's wireless zero-configuration service (WZC), and the log of OID
 // requests. Callers' null pointers and bad indexes are failures, never

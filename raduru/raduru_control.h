@@ -13,6 +13,12 @@
 extern "C" {
 #endif
 
+/* The environment variable that picks the card, read when the library first
+ * needs one: RADURU_BACKEND_LINUX for the computer's own wireless adapters;
+ * unset or anything else, the virtual card. */
+#define RADURU_BACKEND_VARIABLE "RADURU_BACKEND"
+#define RADURU_BACKEND_LINUX "linux"
+
 /* Replaces the card with one built from the scenario file at `path` (NULL or
  * "" for the built-in scenario); the adapter selected before is selected
  * again when the new card has it. On failure returns 0, keeps the current

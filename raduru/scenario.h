@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "raduru/oid_answers.h"
+
 namespace raduru {
 
 using MacAddress = std::array<uint8_t, 6>;
@@ -21,11 +23,6 @@ inline constexpr uint8_t kCipherCcmp = 4;
 inline constexpr uint8_t kCipherWep104 = 5;
 inline constexpr uint8_t kAkmIeee8021x = 1;
 inline constexpr uint8_t kAkmPsk = 2;
-
-struct AuthEncryptionPair {
-  uint32_t authentication = 0;  // NDIS authentication mode
-  uint32_t encryption = 0;      // NDIS encryption status
-};
 
 struct ScenarioAdapter {
   uint32_t kind = 6;

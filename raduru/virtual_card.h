@@ -12,6 +12,7 @@
 
 #include "raduru/backend.h"
 #include "raduru/card_settings.h"
+#include "raduru/oid_answers.h"
 #include "raduru/psk.h"
 #include "raduru/radio_channels.h"
 #include "raduru/scenario.h"
@@ -27,13 +28,6 @@ enum class SupplicantState : int {
   kAuthenticating = 3,
   kRefused = 4,  // the network refused the credential
   kAuthenticated = 5,
-};
-
-// The outcome of one OID request: NDIS status, and the bytes written or read
-// (or needed, when the buffer was too short).
-struct OidAnswer {
-  uint32_t status = WLAN_NDIS_STATUS_SUCCESS;
-  uint32_t bytes = 0;
 };
 
 class VirtualCard final : public CardBackend {
@@ -164,8 +158,6 @@ class VirtualCard final : public CardBackend {
   OidAnswer SetConfiguration(Adapter& adapter, ByteSpan buffer);
   OidAnswer QuerySsid(const Adapter& adapter, MutableByteSpan buffer) const;
   OidAnswer QueryConfiguration(const Adapter& adapter, MutableByteSpan buffer) const;
-  OidAnswer QueryCapability(const Adapter& adapter, MutableByteSpan buffer) const;
-  OidAnswer QueryNetworkTypes(const Adapter& adapter, MutableByteSpan buffer) const;
 
   Scenario scenario_;
   Clock& clock_;

@@ -6,6 +6,7 @@
 
 #include "nic/ndis.h"
 #include "platform/trace.h"
+#include "raduru/oid_answers.h"
 #include "raduru/virtual_card.h"
 
 namespace raduru {
@@ -15,46 +16,6 @@ namespace {
 constexpr uint64_t kSentFramesPerSecond = 23;
 constexpr uint64_t kReceivedFramesPerSecond = 37;
 constexpr uint32_t kRateUnitsPer500Kbps = 5000;  // OID_GEN_LINK_SPEED counts 100 b/s
-constexpr uint32_t kCapabilityVersion = 2;
-constexpr uint32_t kFhConfigurationSize = 16;
-
-OidAnswer Success(uint32_t bytes) { return {WLAN_NDIS_STATUS_SUCCESS, bytes}; }
-OidAnswer Failure(uint32_t status, uint32_t bytes = 0) { return {status, bytes}; }
-OidAnswer TooShort(size_t needed) {
-  return Failure(WLAN_NDIS_STATUS_BUFFER_TOO_SHORT, static_cast<uint32_t>(needed));
-}
-OidAnswer BadLength(size_t needed) {
-  return Failure(WLAN_NDIS_STATUS_INVALID_LENGTH,
-                 static_cast<uint32_t>(std::min<size_t>(needed, UINT32_MAX)));
-}
-OidAnswer BadData() { return Failure(WLAN_NDIS_STATUS_INVALID_DATA); }
-OidAnswer NotSupported() { return Failure(WLAN_NDIS_STATUS_NOT_SUPPORTED); }
-OidAnswer NotReady() { return Failure(WLAN_NDIS_STATUS_ADAPTER_NOT_READY); }
-
-OidAnswer AnswerU32(MutableByteSpan buffer, uint32_t value) {
-  if (buffer.size() < 4) return TooShort(4);
-  WriteU32LE(buffer, 0, value);
-  return Success(4);
-}
-
-OidAnswer AnswerBytes(MutableByteSpan buffer, ByteSpan bytes) {
-  if (buffer.size() < bytes.size()) return TooShort(bytes.size());
-  std::copy(bytes.begin(), bytes.end(), buffer.begin());
-  return Success(static_cast<uint32_t>(bytes.size()));
-}
-
-// Statistics counters answer 8 bytes, or their low half in a 4-byte buffer.
-OidAnswer AnswerCounter(MutableByteSpan buffer, uint64_t value) {
-  if (buffer.size() >= 8) {
-    WriteU64LE(buffer, 0, value);
-    return Success(8);
-  }
-  if (buffer.size() >= 4) {
-    WriteU32LE(buffer, 0, static_cast<uint32_t>(value));
-    return Success(4);
-  }
-  return TooShort(8);
-}
 
 // Sets one 4-byte setting when `accept` allows the value.
 template <typename Accept>
@@ -118,9 +79,9 @@ OidAnswer VirtualCard::Query(Adapter& adapter, uint32_t oid, MutableByteSpan buf
     case ndis::OID_802_11_CONFIGURATION:
       return QueryConfiguration(adapter, buffer);
     case ndis::OID_802_11_CAPABILITY:
-      return QueryCapability(adapter, buffer);
+      return AnswerCapability(buffer, adapter.config->authEncryptionPairs);
     case ndis::OID_802_11_NETWORK_TYPES_SUPPORTED:
-      return QueryNetworkTypes(adapter, buffer);
+      return AnswerNetworkTypes(buffer, adapter.config->networkTypes);
     case ndis::OID_802_11_BSSID_LIST:
       return AnswerBytes(buffer, adapter.scanList);
     case ndis::OID_JV_CUSTOM:
@@ -200,45 +161,34 @@ OidAnswer VirtualCard::Set(Adapter& adapter, uint32_t oid, MutableByteSpan buffe
   }
 }
 
-// Vendor OID: u32 buffer length, u32 sub-code, then the data.
 OidAnswer VirtualCard::Custom(Adapter& adapter, bool query, MutableByteSpan buffer) {
-  constexpr size_t kData = ndis::kCustomDataOffset;
-  if (buffer.size() < kData + 4) return query ? TooShort(kData + 4) : BadLength(kData + 4);
-  const uint32_t subcode = ReadU32LE(buffer, 4);
-  const MutableByteSpan data = buffer.subspan(kData);
-  const auto withHeader = [](OidAnswer answer) {
-    answer.bytes += kData;
-    return answer;
-  };
+  OidAnswer refusal;
+  const std::optional<CustomRequest> request = ReadCustomRequest(buffer, query, refusal);
+  if (!request) return refusal;
   if (!query) {
-    if (subcode != ndis::kSubcodeRadio) return NotSupported();
-    const bool on = ReadU32LE(data, 0) != 0;
+    if (request->subcode != ndis::kSubcodeRadio) return NotSupported();
+    const bool on = ReadU32LE(request->data, 0) != 0;
     if (on != adapter.softwareRadio) {
       adapter.softwareRadio = on;
       RadioChanged(adapter, nowMs_);
     }
-    return Success(kData + 4);
+    return Success(ndis::kCustomDataOffset + 4);
   }
   const ScenarioAdapter& config = *adapter.config;
-  switch (subcode) {
+  const MutableByteSpan data = request->data;
+  switch (request->subcode) {
     case ndis::kSubcodeLinkQuality:
-      return withHeader(AnswerU32(data, LinkQuality(adapter)));
+      return WithCustomHeader(AnswerU32(data, LinkQuality(adapter)));
     case ndis::kSubcodeRegion:
-      return withHeader(AnswerU32(data, config.region));
-    case ndis::kSubcodeChannelReport: {
-      // The report ends with a 0 when there is room for one in the 92 bytes.
-      const size_t needed = std::min(config.channelReport.size() + 1, data.size());
-      if (needed < config.channelReport.size()) return TooShort(kData + config.channelReport.size());
-      std::fill_n(data.begin(), needed, 0);
-      std::copy(config.channelReport.begin(), config.channelReport.end(), data.begin());
-      return Success(static_cast<uint32_t>(kData + needed));
-    }
+      return WithCustomHeader(AnswerU32(data, config.region));
+    case ndis::kSubcodeChannelReport:
+      return AnswerChannelReport(data, config.channelReport);
     case ndis::kSubcodeAllChannels:
-      return withHeader(AnswerU32(data, config.allChannels));
+      return WithCustomHeader(AnswerU32(data, config.allChannels));
     case ndis::kSubcodeRadio:
-      return withHeader(AnswerU32(data, RadioOn(adapter) ? 1 : 0));
+      return WithCustomHeader(AnswerU32(data, RadioOn(adapter) ? 1 : 0));
     default:
-      WLAN_TRACE("Vendor sub-code %u is not supported\n", subcode);
+      WLAN_TRACE("Vendor sub-code %u is not supported\n", request->subcode);
       return NotSupported();
   }
 }
@@ -296,65 +246,23 @@ OidAnswer VirtualCard::SetConfiguration(Adapter& adapter, ByteSpan buffer) {
 }
 
 OidAnswer VirtualCard::QuerySsid(const Adapter& adapter, MutableByteSpan buffer) const {
-  if (buffer.size() < ndis::kSsidRecordSize) return TooShort(ndis::kSsidRecordSize);
-  const MutableByteSpan record = buffer.first(ndis::kSsidRecordSize);
-  std::fill(record.begin(), record.end(), 0);
-  if (Associated(adapter)) {
-    const std::string& ssid = adapter.target >= 0
-                                  ? networks_[static_cast<size_t>(adapter.target)].config.ssid
-                                  : *adapter.wantedSsid;
-    WriteU32LE(record, 0, static_cast<uint32_t>(ssid.size()));
-    std::copy(ssid.begin(), ssid.end(), record.begin() + 4);
-  }
-  return Success(ndis::kSsidRecordSize);
+  if (!Associated(adapter)) return AnswerSsid(buffer, {});
+  const std::string& ssid = adapter.target >= 0
+                                ? networks_[static_cast<size_t>(adapter.target)].config.ssid
+                                : *adapter.wantedSsid;
+  return AnswerSsid(buffer, ByteSpan(reinterpret_cast<const uint8_t*>(ssid.data()), ssid.size()));
 }
 
 OidAnswer VirtualCard::QueryConfiguration(const Adapter& adapter, MutableByteSpan buffer) const {
-  if (buffer.size() < ndis::kConfigurationSize) return TooShort(ndis::kConfigurationSize);
-  uint32_t beaconPeriod = adapter.settings.beaconPeriod;
-  uint32_t atimWindow = adapter.settings.atimWindow;
-  uint32_t dsConfig = adapter.settings.dsConfigKHz;
-  if (Associated(adapter)) {
-    const bool ownNetwork = adapter.target < 0;
-    const ScenarioNetwork* network =
-        ownNetwork ? nullptr : &networks_[static_cast<size_t>(adapter.target)].config;
-    beaconPeriod = ownNetwork ? adapter.linkSettings.beaconPeriod : network->beaconPeriod;
-    atimWindow = ownNetwork ? adapter.linkSettings.atimWindow : network->atimWindow;
-    dsConfig = LinkFrequencyKHz(adapter);
-  }
-  const MutableByteSpan record = buffer.first(ndis::kConfigurationSize);
-  std::fill(record.begin(), record.end(), 0);
-  WriteU32LE(record, 0, ndis::kConfigurationSize);
-  WriteU32LE(record, ndis::kConfigBeaconPeriod, beaconPeriod);
-  WriteU32LE(record, ndis::kConfigAtimWindow, atimWindow);
-  WriteU32LE(record, ndis::kConfigDsConfig, dsConfig);
-  WriteU32LE(record, ndis::kConfigDsConfig + 4, kFhConfigurationSize);
-  return Success(ndis::kConfigurationSize);
-}
-
-OidAnswer VirtualCard::QueryCapability(const Adapter& adapter, MutableByteSpan buffer) const {
-  const auto& pairs = adapter.config->authEncryptionPairs;
-  const size_t needed = ndis::kCapabilityPairs + 8 * pairs.size();
-  if (buffer.size() < needed) return TooShort(needed);
-  WriteU32LE(buffer, 0, static_cast<uint32_t>(needed));
-  WriteU32LE(buffer, 4, kCapabilityVersion);
-  WriteU32LE(buffer, 8, 0);  // no PMKID cache
-  WriteU32LE(buffer, ndis::kCapabilityPairCount, static_cast<uint32_t>(pairs.size()));
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    WriteU32LE(buffer, ndis::kCapabilityPairs + 8 * i, pairs[i].authentication);
-    WriteU32LE(buffer, ndis::kCapabilityPairs + 8 * i + 4, pairs[i].encryption);
-  }
-  return Success(static_cast<uint32_t>(needed));
-}
-
-// NDIS_802_11_NETWORK_TYPE_LIST: NumberOfItems, then the types.
-OidAnswer VirtualCard::QueryNetworkTypes(const Adapter& adapter, MutableByteSpan buffer) const {
-  const auto& types = adapter.config->networkTypes;
-  const size_t needed = 4 + 4 * types.size();
-  if (buffer.size() < needed) return TooShort(needed);
-  WriteU32LE(buffer, 0, static_cast<uint32_t>(types.size()));
-  for (size_t i = 0; i < types.size(); ++i) WriteU32LE(buffer, 4 + 4 * i, types[i]);
-  return Success(static_cast<uint32_t>(needed));
+  if (!Associated(adapter))
+    return AnswerConfiguration(buffer, adapter.settings.beaconPeriod, adapter.settings.atimWindow,
+                               adapter.settings.dsConfigKHz);
+  if (adapter.target < 0)
+    return AnswerConfiguration(buffer, adapter.linkSettings.beaconPeriod,
+                               adapter.linkSettings.atimWindow, LinkFrequencyKHz(adapter));
+  const ScenarioNetwork& network = networks_[static_cast<size_t>(adapter.target)].config;
+  return AnswerConfiguration(buffer, network.beaconPeriod, network.atimWindow,
+                             LinkFrequencyKHz(adapter));
 }
 
 }  // namespace raduru

@@ -40,27 +40,45 @@ std::string Harness::LoadError(const std::string& scenarioJson) {
   return card ? "" : error;
 }
 
-Reply Harness::Query(uint32_t oid, size_t length) {
+Reply QueryCard(raduru::CardBackend& card, uint32_t oid, size_t length) {
   Reply reply;
   reply.data.assign(length, 0);
-  reply.ok = card_->OidRequest(oid, reply.data, true, reply.bytes, reply.status);
+  reply.ok = card.OidRequest(oid, reply.data, true, reply.bytes, reply.status);
   return reply;
 }
 
-Reply Harness::QueryCustom(uint32_t subcode, size_t length) {
+Reply QueryCardCustom(raduru::CardBackend& card, uint32_t subcode, size_t length) {
   Reply reply;
   reply.data.assign(length, 0);
   WriteU32LE(reply.data, 0, static_cast<uint32_t>(length));
   WriteU32LE(reply.data, 4, subcode);
-  reply.ok = card_->OidRequest(ndis::OID_JV_CUSTOM, reply.data, true, reply.bytes, reply.status);
+  reply.ok = card.OidRequest(ndis::OID_JV_CUSTOM, reply.data, true, reply.bytes, reply.status);
   return reply;
 }
 
-Reply Harness::Set(uint32_t oid, std::vector<uint8_t> bytes) {
+Reply SetCard(raduru::CardBackend& card, uint32_t oid, std::vector<uint8_t> bytes) {
   Reply reply;
   reply.data = std::move(bytes);
-  reply.ok = card_->OidRequest(oid, reply.data, false, reply.bytes, reply.status);
+  reply.ok = card.OidRequest(oid, reply.data, false, reply.bytes, reply.status);
   return reply;
+}
+
+std::vector<uint8_t> RadioRequest(bool on) {
+  std::vector<uint8_t> buffer(12);
+  WriteU32LE(buffer, 0, 12);
+  WriteU32LE(buffer, 4, ndis::kSubcodeRadio);
+  WriteU32LE(buffer, 8, on ? 1 : 0);
+  return buffer;
+}
+
+Reply Harness::Query(uint32_t oid, size_t length) { return QueryCard(*card_, oid, length); }
+
+Reply Harness::QueryCustom(uint32_t subcode, size_t length) {
+  return QueryCardCustom(*card_, subcode, length);
+}
+
+Reply Harness::Set(uint32_t oid, std::vector<uint8_t> bytes) {
+  return SetCard(*card_, oid, std::move(bytes));
 }
 
 Reply Harness::SetU32(uint32_t oid, uint32_t value) { return Set(oid, U32Bytes(value)); }
@@ -71,13 +89,7 @@ uint32_t Harness::QueryU32(uint32_t oid) {
   return reply.U32();
 }
 
-bool Harness::SetRadio(bool on) {
-  std::vector<uint8_t> buffer(12);
-  WriteU32LE(buffer, 0, 12);
-  WriteU32LE(buffer, 4, ndis::kSubcodeRadio);
-  WriteU32LE(buffer, 8, on ? 1 : 0);
-  return Set(ndis::OID_JV_CUSTOM, buffer).ok;
-}
+bool Harness::SetRadio(bool on) { return Set(ndis::OID_JV_CUSTOM, RadioRequest(on)).ok; }
 
 bool Harness::MediaConnected() {
   return QueryU32(ndis::OID_GEN_MEDIA_CONNECT_STATUS) == ndis::NdisMediaStateConnected;

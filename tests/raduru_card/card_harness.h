@@ -23,6 +23,13 @@ struct Reply {
   uint32_t U32(size_t offset = 0) const;
 };
 
+// One request on any card backend, on a buffer of exactly `length` bytes.
+Reply QueryCard(raduru::CardBackend& card, uint32_t oid, size_t length);
+Reply QueryCardCustom(raduru::CardBackend& card, uint32_t subcode, size_t length = 12);
+Reply SetCard(raduru::CardBackend& card, uint32_t oid, std::vector<uint8_t> bytes);
+// The vendor OID's radio switch request.
+std::vector<uint8_t> RadioRequest(bool on);
+
 // A card over a scenario given as JSON text (written to a file in a private
 // base folder), or the built-in one when the text is empty.
 class Harness {

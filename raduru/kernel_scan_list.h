@@ -1,0 +1,21 @@
+// The kernel's scan results turned into the card's extended BSSID list
+// (NDIS_802_11_BSSID_LIST_EX), as an NDIS driver would report them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "nic/wlan_api.h"
+#include "raduru/nl80211_records.h"
+
+namespace raduru {
+
+// One extended record per entry, in the given order. Entries above 5925 MHz
+// (6 and 60 GHz, which the program has no channels for) and entries that are
+// neither an access point nor an ad hoc station are left out. The elements go
+// through unchanged after the 12 fixed beacon bytes.
+WLAN_EXPORT void BuildKernelScanList(std::span<const ScannedBss> entries,
+                                     std::vector<uint8_t>& out);
+
+}  // namespace raduru

@@ -1,0 +1,135 @@
+// A real card on Linux: the adapters are the kernel's wireless interfaces in
+// station or ad hoc mode, read through nl80211, sysfs and rfkill. Reads need
+// no privilege. Changing the card belongs to whoever owns it (NetworkManager
+// or wpa_supplicant), so sets are refused as a card without the feature
+// would refuse them, except the radio switch and the scan request.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "raduru/backend.h"
+#include "raduru/nl80211_records.h"
+#include "raduru/nl80211_transport.h"
+#include "raduru/oid_answers.h"
+#include "raduru/scan_request.h"
+
+namespace raduru {
+
+// Where the card looks on the host; tests point these at their own files.
+struct LinuxHost {
+  std::string sysfs = "/sys";
+  std::string rfkillDevice = "/dev/rfkill";
+  ScanOwners scanOwners;
+};
+
+class LinuxCard final : public CardBackend {
+ public:
+  // A status round reads one snapshot of the link, taken at most this often.
+  static constexpr uint32_t kSnapshotMaxAgeMs = 250;
+
+  // `transport` null: the kernel has no nl80211, so there are no adapters.
+  LinuxCard(std::unique_ptr<Nl80211Transport> transport, LinuxHost host, Clock& clock);
+  LinuxCard(const LinuxCard&) = delete;
+  LinuxCard& operator=(const LinuxCard&) = delete;
+  ~LinuxCard() override;
+
+  BackendCapabilities Capabilities() const override;
+  void SetEventSink(BackendEventSink sink) override;
+
+  int AdapterCount() override;
+  bool AdapterInfo(int index, NicInfo& info) override;
+  bool SelectAdapter(const std::string& adapterName) override;
+  bool IsSelectedActive() override;
+  bool ReloadSelected() override;
+
+  bool OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, uint32_t& bytes,
+                  uint32_t& status) override;
+
+  // The supplicant and the address settings belong to the card's owner.
+  bool CreateSupplicant() override { return false; }
+  bool ReleaseSupplicant() override { return false; }
+  bool EndAuthentication() override { return false; }
+  bool ConfigureSupplicant(ByteSpan) override { return false; }
+  int SupplicantStatus() override { return 0; }
+  bool ApplyIpSettings(ByteSpan) override { return false; }
+  bool GetIpSettings(MutableByteSpan) override { return false; }
+  bool TriggerTimelineEvent(size_t) override { return false; }
+
+ private:
+  struct Adapter {
+    WirelessInterface interface;
+    std::string displayName;  // driver module and bus id
+  };
+
+  // The link as one status round sees it.
+  struct Snapshot {
+    uint32_t takenAt = 0;
+    WirelessInterface interface;
+    std::optional<StationLink> station;  // the access point, while associated
+    std::optional<uint32_t> powerSave;
+    uint64_t transmitted = 0;
+    uint64_t received = 0;
+  };
+
+  // What the associated network's elements say about its security; read
+  // from the scan list once per association.
+  struct LinkSecurity {
+    MacAddress bssid{};
+    uint32_t authenticationMode = 0;
+    uint32_t encryptionStatus = 0;
+  };
+
+  struct Selection {
+    Adapter adapter;
+    WiphyCapabilities wiphy;
+    std::optional<Snapshot> snapshot;
+    std::optional<LinkSecurity> security;
+    std::vector<uint8_t> scanList;
+    bool gone = false;
+  };
+
+  std::vector<Adapter> ReadAdapters();
+  void Emit(BackendEventKind kind, std::string text);
+  // The selected adapter's snapshot, refreshed when older than the maximum
+  // age; null once the interface has gone.
+  const Snapshot* Current();
+  void MarkGone();
+  bool ReadWiphy(uint32_t wiphy, WiphyCapabilities& capabilities);
+  const LinkSecurity& Security(const Snapshot& snapshot);
+  // The kernel's scan list for the selected interface; its elements point
+  // into the reply buffer, so they last until the next exchange.
+  std::optional<std::vector<ScannedBss>> ReadScanResults();
+  int Exchange(const Nl80211Request& request);
+  std::string NetPath(const std::string& leaf) const;
+
+  // OIDs (linux_card_oids.cpp).
+  OidAnswer Query(uint32_t oid, MutableByteSpan buffer);
+  OidAnswer Set(uint32_t oid, MutableByteSpan buffer);
+  OidAnswer Custom(bool query, MutableByteSpan buffer);
+  OidAnswer QueryBssidList(MutableByteSpan buffer);
+  OidAnswer QueryRegion(MutableByteSpan data);
+  OidAnswer QueryRadio(MutableByteSpan data);
+  OidAnswer SetRadio(ByteSpan data);
+  OidAnswer RequestScan();
+
+  std::unique_ptr<Nl80211Transport> transport_;
+  LinuxHost host_;
+  Clock& clock_;
+  BackendEventSink sink_;
+  std::vector<Adapter> adapters_;
+  std::optional<Selection> selected_;
+  std::vector<uint8_t> replies_;  // reused for every exchange
+};
+
+// The Linux card over `transport`, or over the kernel's nl80211 when it is
+// null. Without nl80211 the card has no adapters and `unavailable` (may be
+// null) says why.
+WLAN_EXPORT std::unique_ptr<CardBackend> CreateLinuxCard(Clock& clock, LinuxHost host,
+                                                         std::unique_ptr<Nl80211Transport> transport,
+                                                         std::string* unavailable);
+
+}  // namespace raduru
