@@ -83,7 +83,8 @@ bool CAdapter::GetDynamicProperty(DynamicProperty& record) {
     record.mediaState = *state;
   // The card reports the speed in units of 100 b/s.
   if (auto speed = QueryU32(ndis::OID_GEN_LINK_SPEED, 0))
-    record.linkSpeed = static_cast<uint8_t>(*speed / 10000);
+    // Saturated: a faster link must not wrap round to a slow-looking one.
+    record.linkSpeed = static_cast<uint8_t>(std::min<uint32_t>(*speed / 10000, UINT8_MAX));
   queryInto(ndis::OID_802_11_INFRASTRUCTURE_MODE, record.infrastructureMode);
 
   CopyToFixed(record.ssid, "");

@@ -7,8 +7,8 @@
 
 #include "platform/trace.h"
 #include "raduru/linux_card.h"
-#include "raduru/raduru_control.h"
 #include "raduru/log_descriptions.h"
+#include "raduru/raduru_control.h"
 
 namespace raduru {
 namespace {

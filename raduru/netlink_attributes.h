@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "nic/wlan_api.h"
 #include "platform/bytes.h"
 
 namespace raduru {
@@ -21,7 +22,7 @@ struct NetlinkMessage {
 };
 
 // Walks the messages of one receive buffer (or of several, concatenated).
-class NetlinkMessageIterator {
+class WLAN_EXPORT NetlinkMessageIterator {
  public:
   explicit NetlinkMessageIterator(ByteSpan area) : rest_(area) {}
   std::optional<NetlinkMessage> Next();
@@ -36,7 +37,7 @@ struct NetlinkAttribute {
 };
 
 // Walks the attributes of one area (a message's or a nested attribute's).
-class AttributeIterator {
+class WLAN_EXPORT AttributeIterator {
  public:
   explicit AttributeIterator(ByteSpan area) : rest_(area) {}
   std::optional<NetlinkAttribute> Next();
@@ -81,6 +82,6 @@ struct GenericMessage {
   uint8_t command = 0;
   ByteSpan attributes;
 };
-std::optional<GenericMessage> GenericBody(const NetlinkMessage& message);
+WLAN_EXPORT std::optional<GenericMessage> GenericBody(const NetlinkMessage& message);
 
 }  // namespace raduru

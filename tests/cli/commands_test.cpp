@@ -2,6 +2,7 @@
 // profiles kept across runs, the dialogs' messages and the exit codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -191,6 +192,21 @@ TEST_F(Cli, RadioSwitchesAndIsRememberedInTheDriverParameters) {
   EXPECT_EQ(json::parse(on.out)["radio"], "on");
   EXPECT_EQ(radioParameter(), "1");
   EXPECT_EQ(RunCli({"radio", "sideways"}).exitCode, 1);
+}
+
+TEST_F(Cli, LinuxBackendWithoutAWirelessAdapter) {
+  std::error_code error;
+  if (!std::filesystem::is_empty("/sys/class/ieee80211", error) && !error)
+    GTEST_SKIP() << "this machine has a wireless adapter";
+  const CliRun adapters = RunCli({"--backend", "linux", "adapters"});
+  EXPECT_EQ(adapters.exitCode, 2);
+  EXPECT_EQ(adapters.out, "");
+  EXPECT_EQ(adapters.err, "No adapter found.\n");
+  const CliRun status = RunCli({"--backend", "linux", "status"});
+  EXPECT_EQ(status.exitCode, 2);
+  EXPECT_EQ(RunCli({"--backend", "linux", "--json", "adapters"}).out, "[]\n");
+  EXPECT_EQ(RunCli({"--backend", "linux", "--scenario", "world.json", "adapters"}).exitCode, 1);
+  EXPECT_EQ(RunCli({"--backend", "sideways", "adapters"}).exitCode, 1);
 }
 
 TEST_F(Cli, AdaptersAndScenarios) {

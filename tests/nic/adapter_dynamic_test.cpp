@@ -92,12 +92,20 @@ TEST_F(DynamicPropertyTest, ReadsEveryFieldInOrderAndCachesTheRecord) {
   EXPECT_EQ(quality.subcode, ndis::kSubcodeLinkQuality);
 }
 
-TEST_F(DynamicPropertyTest, LinkSpeedIsTruncatedToWholeMegabits) {
-  AnswerConnected();
-  library.AnswerU32(ndis::OID_GEN_LINK_SPEED, 55000);  // 5.5 Mb/s
-  DynamicProperty record;
-  adapter.GetDynamicProperty(record);
-  EXPECT_EQ(record.linkSpeed, 5);
+TEST_F(DynamicPropertyTest, LinkSpeedIsTruncatedToWholeMegabitsAndSaturates) {
+  struct Case {
+    uint32_t answer;  // 100 b/s
+    uint8_t megabits;
+  };
+  // Real cards run past the byte the record holds: 256 Mb/s must not read as 0.
+  for (const Case& c : {Case{55000, 5}, Case{2'550'000, 255}, Case{2'560'000, 255},
+                        Case{8'667'000, 255}, Case{UINT32_MAX, 255}}) {
+    AnswerConnected();
+    library.AnswerU32(ndis::OID_GEN_LINK_SPEED, c.answer);
+    DynamicProperty record;
+    adapter.GetDynamicProperty(record);
+    EXPECT_EQ(record.linkSpeed, c.megabits) << c.answer;
+  }
 }
 
 TEST_F(DynamicPropertyTest, ChannelIsZeroUnlessTheCardsChannelListHoldsIt) {
