@@ -125,8 +125,7 @@ bool LinuxCard::SelectAdapter(const std::string& adapterName) {
     found = std::find_if(adapters_.begin(), adapters_.end(), named);
   }
   if (found == adapters_.end()) return false;
-  selected_.emplace();
-  selected_->adapter = *found;
+  selected_.emplace(*found);
   if (!ReadWiphy(found->interface.wiphy, selected_->wiphy))
     Emit(BackendEventKind::kLog, "Adapter " + adapterName + ": the wiphy did not describe itself");
   return true;

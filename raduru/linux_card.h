@@ -84,6 +84,7 @@ class LinuxCard final : public CardBackend {
   };
 
   struct Selection {
+    explicit Selection(Adapter selected) : adapter(std::move(selected)) {}
     Adapter adapter;
     WiphyCapabilities wiphy;
     std::optional<Snapshot> snapshot;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "nic/wlan_api.h"
+
 namespace raduru {
 
 struct ScanOwners {
@@ -24,6 +26,6 @@ struct ScanOutcome {
   std::string detail;  // what each owner answered, for the log
 };
 
-ScanOutcome RequestOwnerScan(const ScanOwners& owners, const std::string& interfaceName);
+WLAN_EXPORT ScanOutcome RequestOwnerScan(const ScanOwners& owners, const std::string& interfaceName);
 
 }  // namespace raduru
