@@ -14,6 +14,7 @@
 #include "raduru/linux_card.h"
 #include "raduru/nl80211_records.h"
 #include "tests/raduru_card/nl80211_fixtures.h"
+#include "tests/raduru_card/status_round.h"
 
 namespace {
 
@@ -23,16 +24,18 @@ using nlfixture::Bytes;
 // extended rates and a vendor element, some 200 bytes.
 nlfixture::Bss Network(int index) {
   nlfixture::Bss bss;
-  bss.bssid = {0x02, 0x00, 0x00, 0x00, static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)};
+  bss.bssid = {
+      0x02, 0x00, 0x00, 0x00, static_cast<uint8_t>(index >> 8), static_cast<uint8_t>(index)};
   bss.frequencyMHz = 2412 + 5 * (index % 11);
   bss.capability = 0x0411;
-  const Bytes rsn = {0x01, 0x00, 0x00, 0x0F, 0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F, 0xAC,
-                     0x04, 0x01, 0x00, 0x00, 0x0F, 0xAC, 0x02, 0x00, 0x00};
+  const Bytes rsn = {0x01, 0x00, 0x00, 0x0F, 0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F,
+                     0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F, 0xAC, 0x02, 0x00, 0x00};
   bss.elements = nlfixture::Concat(
       {nlfixture::SsidElement("Network-" + std::to_string(index)),
        nlfixture::Element(1, {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24}),
        nlfixture::Element(3, {static_cast<uint8_t>(1 + index % 11)}), nlfixture::Element(48, rsn),
-       nlfixture::Element(45, Bytes(26, 0x1F)), nlfixture::Element(50, {0x30, 0x48, 0x60, 0x6C, 0xFF}),
+       nlfixture::Element(45, Bytes(26, 0x1F)),
+       nlfixture::Element(50, {0x30, 0x48, 0x60, 0x6C, 0xFF}),
        nlfixture::Element(61, Bytes(22, 0x00)), nlfixture::Element(221, Bytes(80, 0x50))});
   return bss;
 }
@@ -62,18 +65,11 @@ void BM_LinuxStatusRoundFromSnapshot(benchmark::State& state) {
   FakeClock clock(1000);
   raduru::LinuxHost host;
   host.sysfs = "/nonexistent";
-  auto card = raduru::CreateLinuxCard(clock, host, std::make_unique<nlfixture::FakeKernel>(kernel), nullptr);
+  auto card = raduru::CreateLinuxCard(clock, host, std::make_unique<nlfixture::FakeKernel>(kernel),
+                                      nullptr);
   card->AdapterCount();
   card->SelectAdapter("wlan0");
 
-  const uint32_t round[] = {ndis::OID_802_11_CONFIGURATION, ndis::OID_GEN_MEDIA_CONNECT_STATUS,
-                            ndis::OID_GEN_LINK_SPEED, ndis::OID_802_11_INFRASTRUCTURE_MODE,
-                            ndis::OID_802_11_SSID, ndis::OID_802_11_ENCRYPTION_STATUS,
-                            ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_POWER_MODE,
-                            ndis::OID_802_11_BSSID, ndis::OID_802_11_RSSI,
-                            ndis::OID_802_11_NETWORK_TYPE_IN_USE,
-                            ndis::OID_802_11_FRAGMENTATION_THRESHOLD, ndis::OID_802_11_RTS_THRESHOLD,
-                            ndis::OID_GEN_XMIT_OK, ndis::OID_GEN_RCV_OK};
   std::vector<uint8_t> buffer(36);
   std::vector<uint8_t> custom(16);
   uint32_t bytes = 0, status = 0;
@@ -81,7 +77,8 @@ void BM_LinuxStatusRoundFromSnapshot(benchmark::State& state) {
   card->IsSelectedActive();
   for (auto _ : state) {
     benchmark::DoNotOptimize(card->IsSelectedActive());
-    for (uint32_t oid : round) benchmark::DoNotOptimize(card->OidRequest(oid, buffer, true, bytes, status));
+    for (uint32_t oid : cardtest::kStatusRoundOids)
+      benchmark::DoNotOptimize(card->OidRequest(oid, buffer, true, bytes, status));
     WriteU32LE(custom, 0, 16);
     WriteU32LE(custom, 4, ndis::kSubcodeLinkQuality);
     benchmark::DoNotOptimize(card->OidRequest(ndis::OID_JV_CUSTOM, custom, true, bytes, status));

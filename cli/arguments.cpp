@@ -24,7 +24,8 @@ constexpr OptionSpec kOptions[] = {
 };
 
 // Options every command accepts.
-constexpr const char* kGlobalOptions[] = {"--scenario", "--backend", "--json", "--adapter", "--help"};
+constexpr const char* kGlobalOptions[] = {"--scenario", "--backend", "--json", "--adapter",
+                                          "--help"};
 
 const OptionSpec* FindOption(const std::string& name) {
   for (const OptionSpec& spec : kOptions)

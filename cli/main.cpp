@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kHelp = R"(Usage: wlan-cli [--backend virtual|linux] [--scenario FILE] [--adapter N] [--json] COMMAND
+constexpr const char* kHelp =
+    R"(Usage: wlan-cli [--backend virtual|linux] [--scenario FILE] [--adapter N] [--json] COMMAND
 
 Commands:
   adapters                  list the adapters

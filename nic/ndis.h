@@ -122,10 +122,18 @@ inline constexpr uint32_t kWepTransmitKey = 0x80000000u;
 inline constexpr uint32_t kCapabilityPairCount = 12;
 inline constexpr uint32_t kCapabilityPairs = 16;
 
+// Capability field of the fixed beacon bytes.
+inline constexpr uint16_t kCapabilityEss = 0x0001;
+inline constexpr uint16_t kCapabilityIbss = 0x0002;
+inline constexpr uint16_t kCapabilityPrivacy = 0x0010;
+inline constexpr uint16_t kCapabilityShortPreamble = 0x0020;
+inline constexpr uint16_t kCapabilityShortSlotTime = 0x0400;
+
 // Information element ids.
 inline constexpr uint8_t kElementSsid = 0;
 inline constexpr uint8_t kElementRates = 1;
 inline constexpr uint8_t kElementDsParameterSet = 3;
+inline constexpr uint8_t kElementIbssParameterSet = 6;
 inline constexpr uint8_t kElementRsn = 48;
 inline constexpr uint8_t kElementExtendedRates = 50;
 inline constexpr uint8_t kElementVendor = 221;

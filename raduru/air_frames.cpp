@@ -10,13 +10,7 @@
 namespace raduru {
 namespace {
 
-constexpr uint8_t kElementIbssParameterSet = 6;
 constexpr size_t kRatesInRatesElement = 8;
-constexpr uint16_t kCapabilityEss = 0x0001;
-constexpr uint16_t kCapabilityIbss = 0x0002;
-constexpr uint16_t kCapabilityPrivacy = 0x0010;
-constexpr uint16_t kCapabilityShortPreamble = 0x0020;
-constexpr uint16_t kCapabilityShortSlotTime = 0x0400;
 constexpr uint8_t kWpaOui[] = {0x00, 0x50, 0xF2};
 constexpr uint8_t kWpaOuiType = 0x01;
 constexpr uint8_t kRsnOui[] = {0x00, 0x0F, 0xAC};
@@ -58,11 +52,11 @@ std::vector<uint8_t> AdvertisedSsid(const ScenarioNetwork& network) {
 
 uint16_t AdvertisedCapability(const ScenarioNetwork& network) {
   if (network.capability) return *network.capability;
-  uint16_t capability = network.adHoc ? kCapabilityIbss : kCapabilityEss;
-  if (network.privacy) capability |= kCapabilityPrivacy;
+  uint16_t capability = network.adHoc ? ndis::kCapabilityIbss : ndis::kCapabilityEss;
+  if (network.privacy) capability |= ndis::kCapabilityPrivacy;
   if (!IsFiveGigahertz(network.frequencyKHz) && network.networkType != ndis::Ndis802_11FH)
-    capability |= kCapabilityShortPreamble;
-  if (network.networkType == ndis::Ndis802_11OFDM24) capability |= kCapabilityShortSlotTime;
+    capability |= ndis::kCapabilityShortPreamble;
+  if (network.networkType == ndis::Ndis802_11OFDM24) capability |= ndis::kCapabilityShortSlotTime;
   return capability;
 }
 
@@ -80,7 +74,7 @@ std::vector<uint8_t> AdvertisedElements(const ScenarioNetwork& network) {
   if (network.adHoc) {
     std::vector<uint8_t> atim;
     AppendU16(atim, network.atimWindow);
-    AppendElement(out, kElementIbssParameterSet, atim);
+    AppendElement(out, ndis::kElementIbssParameterSet, atim);
   }
   if (network.wpa) {
     std::vector<uint8_t> body;
@@ -118,7 +112,8 @@ void BuildBssidList(std::span<const HeardNetwork> heard, bool extended, uint64_t
     fields.beaconPeriod = network.beaconPeriod;
     fields.atimWindow = network.atimWindow;
     fields.frequencyKHz = network.frequencyKHz;
-    fields.infrastructureMode = network.adHoc ? ndis::Ndis802_11IBSS : ndis::Ndis802_11Infrastructure;
+    fields.infrastructureMode =
+        network.adHoc ? ndis::Ndis802_11IBSS : ndis::Ndis802_11Infrastructure;
     fields.rates = network.rates;
     fields.timestamp = timestampUs;
     fields.capability = AdvertisedCapability(network);

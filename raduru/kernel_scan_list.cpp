@@ -10,12 +10,6 @@
 namespace raduru {
 namespace {
 
-constexpr uint32_t kHighestListedMHz = 5925;
-constexpr uint32_t kFiveGigahertzFromMHz = 4900;
-constexpr uint16_t kCapabilityEss = 0x0001;
-constexpr uint16_t kCapabilityIbss = 0x0002;
-constexpr uint16_t kCapabilityPrivacy = 0x0010;
-constexpr uint8_t kElementIbssParameterSet = 6;
 constexpr uint8_t kBasicRate = 0x80;
 // Membership selectors (HT, VHT, SAE hash-to-element and the like) share the
 // rate elements, marked basic, with values no legacy rate has.
@@ -46,7 +40,7 @@ RecordInputs ReadElements(ByteSpan elements) {
         const bool selector = (rate & kBasicRate) != 0 && (rate & ~kBasicRate) >= kLowestSelector;
         if (!selector && inputs.rateCount < kRecordRates) inputs.rates[inputs.rateCount++] = rate;
       }
-    } else if (element->id == kElementIbssParameterSet) {
+    } else if (element->id == ndis::kElementIbssParameterSet) {
       inputs.atimWindow = ReadU16LE(element->body, 0);
     }
   }
@@ -60,23 +54,29 @@ int32_t RssiDbm(const ScannedBss& bss) {
 }
 
 uint32_t NetworkType(uint32_t frequencyMHz, const RecordInputs& inputs) {
-  if (frequencyMHz >= kFiveGigahertzFromMHz) return ndis::Ndis802_11OFDM5;
+  if (BandOfFrequency(frequencyMHz) == ListedBand::k5GHz) return ndis::Ndis802_11OFDM5;
   const auto ofdm = [](uint8_t rate) {
     const uint8_t value = rate & ~kBasicRate;
-    return value != 0 && std::find(std::begin(kDsssRates), std::end(kDsssRates), value) ==
-                             std::end(kDsssRates);
+    return value != 0 &&
+           std::find(std::begin(kDsssRates), std::end(kDsssRates), value) == std::end(kDsssRates);
   };
   const auto rates = std::span(inputs.rates).first(inputs.rateCount);
   return std::any_of(rates.begin(), rates.end(), ofdm) ? ndis::Ndis802_11OFDM24
-                                                      : ndis::Ndis802_11DS;
+                                                       : ndis::Ndis802_11DS;
 }
 
 bool Listed(const ScannedBss& bss) {
-  return bss.frequencyMHz <= kHighestListedMHz &&
-         (bss.capability & (kCapabilityEss | kCapabilityIbss)) != 0;
+  return BandOfFrequency(bss.frequencyMHz) != ListedBand::kNone &&
+         (bss.capability & (ndis::kCapabilityEss | ndis::kCapabilityIbss)) != 0;
 }
 
 }  // namespace
+
+ListedBand BandOfFrequency(uint32_t mhz) {
+  if (mhz >= 2400 && mhz < 2500) return ListedBand::k24GHz;
+  if (mhz >= 4900 && mhz <= 5925) return ListedBand::k5GHz;
+  return ListedBand::kNone;
+}
 
 void BuildKernelScanList(std::span<const ScannedBss> entries, std::vector<uint8_t>& out) {
   size_t total = ndis::kBssidListItems;
@@ -96,13 +96,13 @@ void BuildKernelScanList(std::span<const ScannedBss> entries, std::vector<uint8_
     BssidRecordFields fields;
     fields.bssid = bss.bssid;
     fields.ssid = inputs.ssid;
-    fields.privacy = (bss.capability & kCapabilityPrivacy) != 0;
+    fields.privacy = (bss.capability & ndis::kCapabilityPrivacy) != 0;
     fields.rssiDbm = RssiDbm(bss);
     fields.networkType = NetworkType(bss.frequencyMHz, inputs);
     fields.beaconPeriod = bss.beaconInterval;
     fields.atimWindow = inputs.atimWindow;
     fields.frequencyKHz = bss.frequencyMHz * 1000;
-    fields.infrastructureMode = (bss.capability & kCapabilityEss) != 0
+    fields.infrastructureMode = (bss.capability & ndis::kCapabilityEss) != 0
                                     ? ndis::Ndis802_11Infrastructure
                                     : ndis::Ndis802_11IBSS;
     fields.rates = std::span(inputs.rates).first(inputs.rateCount);

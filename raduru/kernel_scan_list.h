@@ -11,10 +11,15 @@
 
 namespace raduru {
 
-// One extended record per entry, in the given order. Entries above 5925 MHz
-// (6 and 60 GHz, which the program has no channels for) and entries that are
-// neither an access point nor an ad hoc station are left out. The elements go
-// through unchanged after the 12 fixed beacon bytes.
+// The bands the program has channel plans for: 2.4 GHz, and 4.9 and 5 GHz up
+// to 5925 MHz. 6 GHz, 60 GHz and sub-GHz channels have no place in them.
+enum class ListedBand { k24GHz, k5GHz, kNone };
+ListedBand BandOfFrequency(uint32_t mhz);
+
+// One extended record per entry, in the given order. Entries outside the
+// listed bands, and entries that are neither an access point nor an ad hoc
+// station, are left out. The elements go through unchanged after the 12
+// fixed beacon bytes.
 WLAN_EXPORT void BuildKernelScanList(std::span<const ScannedBss> entries,
                                      std::vector<uint8_t>& out);
 

@@ -190,7 +190,8 @@ const LinuxCard::Snapshot* LinuxCard::Current() {
   fresh.interface = std::move(*interface);
   if (Exchange(Nl80211Request::For(NL80211_CMD_GET_STATION).Dump().OnInterface(ifindex)) == 0) {
     ForEachReply(replies_, [&](uint8_t command, ByteSpan attributes) {
-      if (command == NL80211_CMD_NEW_STATION && !fresh.station) fresh.station = ParseStation(attributes);
+      if (command == NL80211_CMD_NEW_STATION && !fresh.station)
+        fresh.station = ParseStation(attributes);
     });
   }
   if (Exchange(Nl80211Request::For(NL80211_CMD_GET_POWER_SAVE).OnInterface(ifindex)) == 0) {
@@ -220,20 +221,21 @@ const LinuxCard::LinkSecurity& LinuxCard::Security(const Snapshot& snapshot) {
     return entry.bssid == snapshot.station->mac;
   });
   if (bss == entries.end()) return *security;
-  constexpr uint16_t kCapabilityPrivacy = 0x0010;
   const bool adHoc = snapshot.interface.iftype == NL80211_IFTYPE_ADHOC;
   const SecuritySummary summary = SummarizeSecurity(
       bss->elements, adHoc ? ndis::Ndis802_11IBSS : ndis::Ndis802_11Infrastructure);
   const bool psk = (summary.KeyMgmt & kKeyMgmtPsk) != 0 && (summary.KeyMgmt & kKeyMgmt8021X) == 0;
   if (summary.WpaVersion == kWpaVersionWpa2)
-    security->authenticationMode = psk ? ndis::Ndis802_11AuthModeWPA2PSK : ndis::Ndis802_11AuthModeWPA2;
+    security->authenticationMode =
+        psk ? ndis::Ndis802_11AuthModeWPA2PSK : ndis::Ndis802_11AuthModeWPA2;
   else if (summary.WpaVersion == kWpaVersionWpa)
-    security->authenticationMode = psk ? ndis::Ndis802_11AuthModeWPAPSK : ndis::Ndis802_11AuthModeWPA;
+    security->authenticationMode =
+        psk ? ndis::Ndis802_11AuthModeWPAPSK : ndis::Ndis802_11AuthModeWPA;
   if ((summary.PairwiseCipher & kCipherCcmp) != 0)
     security->encryptionStatus = ndis::Ndis802_11Encryption3Enabled;
   else if ((summary.PairwiseCipher & kCipherTkip) != 0)
     security->encryptionStatus = ndis::Ndis802_11Encryption2Enabled;
-  else if ((bss->capability & kCapabilityPrivacy) != 0)
+  else if ((bss->capability & ndis::kCapabilityPrivacy) != 0)
     security->encryptionStatus = ndis::Ndis802_11WEPEnabled;
   return *security;
 }

@@ -129,8 +129,8 @@ class LinuxCard final : public CardBackend {
 // The Linux card over `transport`, or over the kernel's nl80211 when it is
 // null. Without nl80211 the card has no adapters and `unavailable` (may be
 // null) says why.
-WLAN_EXPORT std::unique_ptr<CardBackend> CreateLinuxCard(Clock& clock, LinuxHost host,
-                                                         std::unique_ptr<Nl80211Transport> transport,
-                                                         std::string* unavailable);
+WLAN_EXPORT std::unique_ptr<CardBackend> CreateLinuxCard(
+    Clock& clock, LinuxHost host, std::unique_ptr<Nl80211Transport> transport,
+    std::string* unavailable);
 
 }  // namespace raduru

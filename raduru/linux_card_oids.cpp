@@ -19,8 +19,6 @@ constexpr uint32_t kLinkSpeedUnitsPer100Kbps = 1000;  // OID_GEN_LINK_SPEED coun
 constexpr uint32_t kThresholdOff = UINT32_MAX;
 constexpr uint32_t kFragmentationOff = 2346;
 constexpr uint32_t kRtsOff = 2347;
-constexpr uint32_t kFiveGigahertzFromMHz = 4900;
-constexpr uint32_t kHighestChannelMHz = 5925;
 constexpr uint8_t kChannelReportSeparator = 0xFF;
 constexpr size_t kChannelReportBytes = 92;
 // Regions as the chip reports them, for the kernel's DFS regions.
@@ -58,8 +56,8 @@ std::vector<AuthEncryptionPair> CapabilityPairs(const WiphyCapabilities& wiphy) 
   return pairs;
 }
 
-bool IsLowBand(uint32_t mhz) { return mhz < kFiveGigahertzFromMHz; }
-bool IsListedHighBand(uint32_t mhz) { return mhz >= kFiveGigahertzFromMHz && mhz <= kHighestChannelMHz; }
+bool IsLowBand(uint32_t mhz) { return BandOfFrequency(mhz) == ListedBand::k24GHz; }
+bool IsListedHighBand(uint32_t mhz) { return BandOfFrequency(mhz) == ListedBand::k5GHz; }
 
 std::vector<uint32_t> NetworkTypes(const WiphyCapabilities& wiphy) {
   const auto usable = [&wiphy](bool (*band)(uint32_t)) {
@@ -122,11 +120,12 @@ OidAnswer LinuxCard::Query(uint32_t oid, MutableByteSpan buffer) {
   switch (oid) {
     case ndis::OID_GEN_LINK_SPEED: {
       const uint64_t rate = station && station->transmitRate ? *station->transmitRate : 0;
-      return AnswerU32(buffer, static_cast<uint32_t>(
-                                   std::min<uint64_t>(rate * kLinkSpeedUnitsPer100Kbps, UINT32_MAX)));
+      return AnswerU32(buffer, static_cast<uint32_t>(std::min<uint64_t>(
+                                   rate * kLinkSpeedUnitsPer100Kbps, UINT32_MAX)));
     }
     case ndis::OID_GEN_MEDIA_CONNECT_STATUS:
-      return AnswerU32(buffer, station ? ndis::NdisMediaStateConnected : ndis::NdisMediaStateDisconnected);
+      return AnswerU32(buffer,
+                       station ? ndis::NdisMediaStateConnected : ndis::NdisMediaStateDisconnected);
     case ndis::OID_GEN_XMIT_OK:
       return AnswerCounter(buffer, snapshot.transmitted);
     case ndis::OID_GEN_RCV_OK:
@@ -138,7 +137,8 @@ OidAnswer LinuxCard::Query(uint32_t oid, MutableByteSpan buffer) {
       return AnswerBytes(buffer, station->mac);
     case ndis::OID_802_11_SSID: {
       const std::string& ssid = station ? snapshot.interface.ssid : std::string();
-      return AnswerSsid(buffer, ByteSpan(reinterpret_cast<const uint8_t*>(ssid.data()), ssid.size()));
+      return AnswerSsid(buffer,
+                        ByteSpan(reinterpret_cast<const uint8_t*>(ssid.data()), ssid.size()));
     }
     case ndis::OID_802_11_INFRASTRUCTURE_MODE:
       return AnswerU32(buffer, snapshot.interface.iftype == NL80211_IFTYPE_ADHOC
@@ -149,15 +149,16 @@ OidAnswer LinuxCard::Query(uint32_t oid, MutableByteSpan buffer) {
     case ndis::OID_802_11_ENCRYPTION_STATUS:
       return AnswerU32(buffer, Security(snapshot).encryptionStatus);
     case ndis::OID_802_11_POWER_MODE:
-      return AnswerU32(buffer, snapshot.powerSave == NL80211_PS_ENABLED ? ndis::Ndis802_11PowerModeMAX_PSP
-                                                                        : ndis::Ndis802_11PowerModeCAM);
+      return AnswerU32(buffer, snapshot.powerSave == NL80211_PS_ENABLED
+                                   ? ndis::Ndis802_11PowerModeMAX_PSP
+                                   : ndis::Ndis802_11PowerModeCAM);
     case ndis::OID_802_11_FRAGMENTATION_THRESHOLD:
       return AnswerU32(buffer, ThresholdOr(wiphy.fragmentationThreshold, kFragmentationOff));
     case ndis::OID_802_11_RTS_THRESHOLD:
       return AnswerU32(buffer, ThresholdOr(wiphy.rtsThreshold, kRtsOff));
     case ndis::OID_802_11_NETWORK_TYPE_IN_USE:
       // Never DS while idle: the program would then list no channel at all.
-      return AnswerU32(buffer, station && !IsLowBand(snapshot.interface.frequencyMHz)
+      return AnswerU32(buffer, station && IsListedHighBand(snapshot.interface.frequencyMHz)
                                    ? ndis::Ndis802_11OFDM5
                                    : ndis::Ndis802_11OFDM24);
     case ndis::OID_802_11_RSSI: {
@@ -207,10 +208,11 @@ OidAnswer LinuxCard::Custom(bool query, MutableByteSpan buffer) {
   const Snapshot& snapshot = *selected_->snapshot;
   switch (request->subcode) {
     case ndis::kSubcodeLinkQuality: {
-      const std::optional<int32_t> signal = snapshot.station ? SignalDbm(*snapshot.station) : std::nullopt;
+      const std::optional<int32_t> signal =
+          snapshot.station ? SignalDbm(*snapshot.station) : std::nullopt;
       const int32_t quality =
-          signal ? (std::clamp(*signal, kQualityFloorDbm, kQualityCeilingDbm) - kQualityFloorDbm) * 100 /
-                       (kQualityCeilingDbm - kQualityFloorDbm)
+          signal ? (std::clamp(*signal, kQualityFloorDbm, kQualityCeilingDbm) - kQualityFloorDbm) *
+                       100 / (kQualityCeilingDbm - kQualityFloorDbm)
                  : 0;
       return WithCustomHeader(AnswerU32(data, static_cast<uint32_t>(quality)));
     }
@@ -239,12 +241,14 @@ OidAnswer LinuxCard::QueryBssidList(MutableByteSpan buffer) {
 OidAnswer LinuxCard::QueryRegion(MutableByteSpan data) {
   std::optional<uint8_t> region;
   if (Exchange(Nl80211Request::For(NL80211_CMD_GET_REG)) == 0)
-    ForEachReply(replies_, [&](uint8_t, ByteSpan attributes) { region = ParseDfsRegion(attributes); });
+    ForEachReply(replies_,
+                 [&](uint8_t, ByteSpan attributes) { region = ParseDfsRegion(attributes); });
   // A wiphy that keeps its own regulatory rules answers only when named.
   if (!region || *region == NL80211_DFS_UNSET) {
     const uint32_t wiphy = selected_->adapter.interface.wiphy;
     if (Exchange(Nl80211Request::For(NL80211_CMD_GET_REG).OnWiphy(wiphy)) == 0)
-      ForEachReply(replies_, [&](uint8_t, ByteSpan attributes) { region = ParseDfsRegion(attributes); });
+      ForEachReply(replies_,
+                   [&](uint8_t, ByteSpan attributes) { region = ParseDfsRegion(attributes); });
   }
   switch (region.value_or(NL80211_DFS_UNSET)) {
     case NL80211_DFS_FCC:
@@ -283,7 +287,8 @@ OidAnswer LinuxCard::SetRadio(ByteSpan data) {
   if (const int error = WriteRfkillSoftBlock(host_.rfkillDevice, *index, !on); error != 0) {
     Emit(BackendEventKind::kLog,
          "Radio of " + name + ": cannot write " + host_.rfkillDevice + " (" + std::strerror(error) +
-             (error == EACCES || error == EPERM ? "; only the active local session may" : "") + ")");
+             (error == EACCES || error == EPERM ? "; only the active local session may" : "") +
+             ")");
     return Failure(WLAN_NDIS_STATUS_FAILURE);
   }
   Emit(BackendEventKind::kLog, "Radio of " + name + (on ? " on" : " off"));
@@ -293,7 +298,8 @@ OidAnswer LinuxCard::SetRadio(ByteSpan data) {
 
 OidAnswer LinuxCard::RequestScan() {
   const ScanOutcome outcome = RequestOwnerScan(host_.scanOwners, selected_->adapter.interface.name);
-  Emit(BackendEventKind::kLog, "Scan on " + selected_->adapter.interface.name + ": " + outcome.detail);
+  Emit(BackendEventKind::kLog,
+       "Scan on " + selected_->adapter.interface.name + ": " + outcome.detail);
   return Success(0);
 }
 

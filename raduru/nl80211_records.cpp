@@ -12,7 +12,8 @@ using InterfaceTable = AttributeTable<NL80211_ATTR_SSID + 1>;
 using StationTable = AttributeTable<NL80211_ATTR_STA_INFO + 1>;
 using StationInfoTable =
     AttributeTable<std::max({NL80211_STA_INFO_SIGNAL, NL80211_STA_INFO_SIGNAL_AVG,
-                             NL80211_STA_INFO_TX_BITRATE, NL80211_STA_INFO_BSS_PARAM}) + 1>;
+                             NL80211_STA_INFO_TX_BITRATE, NL80211_STA_INFO_BSS_PARAM}) +
+                   1>;
 using RateInfoTable = AttributeTable<NL80211_RATE_INFO_BITRATE32 + 1>;
 using BssParamTable = AttributeTable<NL80211_STA_BSS_PARAM_BEACON_INTERVAL + 1>;
 using WiphyTable = AttributeTable<NL80211_ATTR_WIPHY_RTS_THRESHOLD + 1>;
@@ -74,7 +75,8 @@ void MergeBand(uint16_t band, ByteSpan area, WiphyCapabilities& wiphy) {
   if (rates == nullptr || !table[NL80211_BAND_ATTR_RATES]) return;
   AttributeIterator bitrates(*table[NL80211_BAND_ATTR_RATES]);
   while (auto entry = bitrates.Next())
-    if (auto rate = AttributeValue<uint32_t>(BitrateTable(entry->payload)[NL80211_BITRATE_ATTR_RATE]))
+    if (auto rate =
+            AttributeValue<uint32_t>(BitrateTable(entry->payload)[NL80211_BITRATE_ATTR_RATE]))
       AddUnique(*rates, *rate);
 }
 
@@ -107,8 +109,8 @@ std::optional<StationLink> ParseStation(ByteSpan attributes) {
   station.signalAverageDbm = ReadSignedByte(info[NL80211_STA_INFO_SIGNAL_AVG]);
   station.transmitRate = ReadBitrate(info[NL80211_STA_INFO_TX_BITRATE]);
   if (const auto& parameters = info[NL80211_STA_INFO_BSS_PARAM])
-    station.beaconInterval = AttributeValue<uint16_t>(
-        BssParamTable(*parameters)[NL80211_STA_BSS_PARAM_BEACON_INTERVAL]);
+    station.beaconInterval =
+        AttributeValue<uint16_t>(BssParamTable(*parameters)[NL80211_STA_BSS_PARAM_BEACON_INTERVAL]);
   return station;
 }
 
@@ -156,7 +158,8 @@ std::optional<ScannedBss> ParseScannedBss(ByteSpan attributes) {
   bss.signalMbm = AttributeValue<int32_t>(table[NL80211_BSS_SIGNAL_MBM]);
   bss.signalUnspec = AttributeValue<uint8_t>(table[NL80211_BSS_SIGNAL_UNSPEC]);
   const auto status = AttributeValue<uint32_t>(table[NL80211_BSS_STATUS]);
-  bss.associated = status == NL80211_BSS_STATUS_ASSOCIATED || status == NL80211_BSS_STATUS_IBSS_JOINED;
+  bss.associated =
+      status == NL80211_BSS_STATUS_ASSOCIATED || status == NL80211_BSS_STATUS_IBSS_JOINED;
   return bss;
 }
 

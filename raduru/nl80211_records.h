@@ -50,11 +50,11 @@ struct WiphyChannel {
 // NL80211_CMD_NEW_WIPHY. A split dump spreads one wiphy over several
 // replies; each is merged into the same record.
 struct WiphyCapabilities {
-  std::vector<WiphyChannel> channels;  // every band, in the kernel's order
-  std::vector<uint32_t> bitrates24;    // 100 kb/s, 2.4 GHz band
-  std::vector<uint32_t> bitrates5;     // 100 kb/s, 5 GHz band
-  std::vector<uint32_t> cipherSuites;  // OUI << 8 | type
-  bool adHoc = false;                  // IBSS among the supported interface types
+  std::vector<WiphyChannel> channels;              // every band, in the kernel's order
+  std::vector<uint32_t> bitrates24;                // 100 kb/s, 2.4 GHz band
+  std::vector<uint32_t> bitrates5;                 // 100 kb/s, 5 GHz band
+  std::vector<uint32_t> cipherSuites;              // OUI << 8 | type
+  bool adHoc = false;                              // IBSS among the supported interface types
   std::optional<uint32_t> fragmentationThreshold;  // (u32)-1: off
   std::optional<uint32_t> rtsThreshold;            // (u32)-1: off
 };
@@ -72,10 +72,10 @@ struct ScannedBss {
   uint64_t timestamp = 0;
   uint16_t beaconInterval = 0;
   uint16_t capability = 0;
-  ByteSpan elements;  // the probe response's, else the beacon's
-  std::optional<int32_t> signalMbm;    // 1/100 dBm
+  ByteSpan elements;                    // the probe response's, else the beacon's
+  std::optional<int32_t> signalMbm;     // 1/100 dBm
   std::optional<uint8_t> signalUnspec;  // 0-100
-  bool associated = false;  // the BSS the interface is associated with
+  bool associated = false;              // the BSS the interface is associated with
 };
 std::optional<ScannedBss> ParseScannedBss(ByteSpan attributes);
 

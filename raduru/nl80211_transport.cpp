@@ -46,7 +46,8 @@ class LibnlTransport final : public Nl80211Transport {
     if (genlmsg_put(message.get(), NL_AUTO_PORT, NL_AUTO_SEQ, family_, 0, flags, request.command,
                     0) == nullptr)
       return -ENOMEM;
-    if ((request.ifindex && nla_put_u32(message.get(), NL80211_ATTR_IFINDEX, *request.ifindex) < 0) ||
+    if ((request.ifindex &&
+         nla_put_u32(message.get(), NL80211_ATTR_IFINDEX, *request.ifindex) < 0) ||
         (request.wiphy && nla_put_u32(message.get(), NL80211_ATTR_WIPHY, *request.wiphy) < 0) ||
         (request.splitWiphyDump && nla_put_flag(message.get(), NL80211_ATTR_SPLIT_WIPHY_DUMP) < 0))
       return -ENOMEM;
@@ -72,7 +73,8 @@ class LibnlTransport final : public Nl80211Transport {
         if (reply->type == NLMSG_DONE) return 0;
         if (reply->type == NLMSG_ERROR) {
           int error = 0;
-          if (reply->payload.size() >= sizeof error) std::memcpy(&error, reply->payload.data(), sizeof error);
+          if (reply->payload.size() >= sizeof error)
+            std::memcpy(&error, reply->payload.data(), sizeof error);
           return error;  // 0 is the acknowledgement of a request without a reply
         }
         if (reply->type < NLMSG_MIN_TYPE) continue;

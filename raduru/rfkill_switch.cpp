@@ -30,7 +30,8 @@ std::optional<uint32_t> FindRfkillIndex(const std::string& wiphyFolder) {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(wiphyFolder, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() <= kSwitchPrefix.size() || name.compare(0, kSwitchPrefix.size(), kSwitchPrefix) != 0)
+    if (name.size() <= kSwitchPrefix.size() ||
+        name.compare(0, kSwitchPrefix.size(), kSwitchPrefix) != 0)
       continue;
     const std::string digits = name.substr(kSwitchPrefix.size());
     if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -47,7 +48,8 @@ std::optional<RfkillState> ReadRfkill(const std::string& device, uint32_t index)
   if (file.fd() < 0) return std::nullopt;
   std::optional<RfkillState> state;
   rfkill_event event{};
-  while (read(file.fd(), &event, RFKILL_EVENT_SIZE_V1) == static_cast<ssize_t>(RFKILL_EVENT_SIZE_V1)) {
+  while (read(file.fd(), &event, RFKILL_EVENT_SIZE_V1) ==
+         static_cast<ssize_t>(RFKILL_EVENT_SIZE_V1)) {
     if (event.idx != index) continue;
     if (event.op == RFKILL_OP_DEL) {
       state.reset();

@@ -26,6 +26,7 @@ struct ScanOutcome {
   std::string detail;  // what each owner answered, for the log
 };
 
-WLAN_EXPORT ScanOutcome RequestOwnerScan(const ScanOwners& owners, const std::string& interfaceName);
+WLAN_EXPORT ScanOutcome RequestOwnerScan(const ScanOwners& owners,
+                                         const std::string& interfaceName);
 
 }  // namespace raduru

@@ -67,7 +67,8 @@ TEST_P(BackendContract, NicInfoTextsAreTerminated) {
 }
 
 TEST_P(BackendContract, BssidListRecordsTileTheAnswer) {
-  EXPECT_TRUE(cardtest::SetCard(card(), ndis::OID_802_11_BSSID_LIST_SCAN, std::vector<uint8_t>(4)).ok);
+  EXPECT_TRUE(
+      cardtest::SetCard(card(), ndis::OID_802_11_BSSID_LIST_SCAN, std::vector<uint8_t>(4)).ok);
   const cardtest::Reply list = cardtest::QueryCard(card(), ndis::OID_802_11_BSSID_LIST, 65536);
   ASSERT_TRUE(list.ok);
   EXPECT_FALSE(cardtest::ParseBssidList(list.data, list.bytes, true).empty());
@@ -101,6 +102,8 @@ TEST_P(BackendContract, UnknownRequestsAreRefused) {
 INSTANTIATE_TEST_SUITE_P(Backends, BackendContract,
                          testing::Values(Backend{"VirtualCard", VirtualCard},
                                          Backend{"LinuxCard", LinuxCard}),
-                         [](const testing::TestParamInfo<Backend>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Backend>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace

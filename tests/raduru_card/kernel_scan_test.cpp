@@ -74,8 +74,7 @@ TEST_P(KernelScanTest, Converts) { GetParam().check(Convert(GetParam().dump()));
 INSTANTIATE_TEST_SUITE_P(
     Dumps, KernelScanTest,
     testing::Values(
-        Case{"AccessPoint",
-             [] { return nlfixture::ScanResult(Network("CafeNet")); },
+        Case{"AccessPoint", [] { return nlfixture::ScanResult(Network("CafeNet")); },
              [](const std::vector<BssRecord>& records) {
                ASSERT_EQ(records.size(), 1u);
                const BssRecord& r = records[0];
@@ -114,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                ASSERT_EQ(records.size(), 1u);
                EXPECT_EQ(records[0].rssi, -70);
              }},
-        Case{"ElevenBOnly",
-             [] { return nlfixture::ScanResult(Network("Old", kRatesB)); },
+        Case{"ElevenBOnly", [] { return nlfixture::ScanResult(Network("Old", kRatesB)); },
              [](const std::vector<BssRecord>& records) {
                ASSERT_EQ(records.size(), 1u);
                EXPECT_EQ(records[0].networkType, ndis::Ndis802_11DS);

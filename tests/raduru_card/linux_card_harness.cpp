@@ -41,12 +41,13 @@ void MakeSysfs(const fs::path& root) {
 nlfixture::Bss LinuxHarness::CafeNet() {
   nlfixture::Bss bss;
   bss.capability = 0x0411;  // ESS, privacy, short slot time
-  const nlfixture::Bytes rsn = {0x01, 0x00, 0x00, 0x0F, 0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F, 0xAC,
-                     0x04, 0x01, 0x00, 0x00, 0x0F, 0xAC, 0x02, 0x00, 0x00};
-  bss.elements = nlfixture::Concat({nlfixture::SsidElement("CafeNet"),
-                                    nlfixture::Element(1, {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24}),
-                                    nlfixture::Element(3, {6}), nlfixture::Element(48, rsn),
-                                    nlfixture::Element(50, {0x30, 0x48, 0x60, 0x6C})});
+  const nlfixture::Bytes rsn = {0x01, 0x00, 0x00, 0x0F, 0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F,
+                                0xAC, 0x04, 0x01, 0x00, 0x00, 0x0F, 0xAC, 0x02, 0x00, 0x00};
+  bss.elements =
+      nlfixture::Concat({nlfixture::SsidElement("CafeNet"),
+                         nlfixture::Element(1, {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24}),
+                         nlfixture::Element(3, {6}), nlfixture::Element(48, rsn),
+                         nlfixture::Element(50, {0x30, 0x48, 0x60, 0x6C})});
   bss.status = NL80211_BSS_STATUS_ASSOCIATED;
   return bss;
 }
@@ -70,7 +71,8 @@ void LinuxHarness::Start() {
   host.scanOwners.systemBus = "unix:path=" + folder_.path() + "/no-bus";
   host.scanOwners.wpaControlDir = folder_.path() + "/wpa";
   host.scanOwners.clientDir = folder_.path();
-  card_ = raduru::CreateLinuxCard(clock_, host, std::make_unique<nlfixture::FakeKernel>(kernel_), nullptr);
+  card_ = raduru::CreateLinuxCard(clock_, host, std::make_unique<nlfixture::FakeKernel>(kernel_),
+                                  nullptr);
   card_->SetEventSink([this](const raduru::BackendEvent& event) { events_.push_back(event); });
   ASSERT_GE(card_->AdapterCount(), 1);
   NicInfo info{};

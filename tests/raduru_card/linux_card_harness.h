@@ -46,7 +46,9 @@ class LinuxHarness {
   Reply QueryCustom(uint32_t subcode, size_t length = 12) {
     return QueryCardCustom(*card_, subcode, length);
   }
-  Reply Set(uint32_t oid, std::vector<uint8_t> bytes) { return SetCard(*card_, oid, std::move(bytes)); }
+  Reply Set(uint32_t oid, std::vector<uint8_t> bytes) {
+    return SetCard(*card_, oid, std::move(bytes));
+  }
 
   // The access point every default reply describes.
   static nlfixture::Bss CafeNet();

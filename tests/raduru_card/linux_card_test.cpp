@@ -1,5 +1,7 @@
 // The Linux card answers the program's OIDs from the kernel's view of a real
 // adapter: the link snapshot, the wiphy, the scan list and the radio switch.
+#include "raduru/linux_card.h"
+
 #include <gtest/gtest.h>
 #include <linux/nl80211.h>
 #include <linux/rfkill.h>
@@ -12,8 +14,8 @@
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
-#include "raduru/linux_card.h"
 #include "tests/raduru_card/linux_card_harness.h"
+#include "tests/raduru_card/status_round.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ TEST(LinuxCard, StatusRoundOfAnAssociatedCard) {
   harness.Start();
 
   EXPECT_TRUE(harness.card().IsSelectedActive());
-  EXPECT_EQ(harness.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4).U32(), ndis::NdisMediaStateConnected);
+  EXPECT_EQ(harness.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4).U32(),
+            ndis::NdisMediaStateConnected);
   EXPECT_EQ(harness.Query(ndis::OID_GEN_LINK_SPEED, 4).U32(), 5'400'000u);
   const Reply bssid = harness.Query(ndis::OID_802_11_BSSID, 6);
   EXPECT_EQ(bssid.data, (std::vector<uint8_t>{0x00, 0x11, 0x22, 0x33, 0x44, 0x55}));
@@ -45,10 +48,13 @@ TEST(LinuxCard, StatusRoundOfAnAssociatedCard) {
   const Reply configuration = harness.Query(ndis::OID_802_11_CONFIGURATION, 32);
   EXPECT_EQ(configuration.U32(ndis::kConfigBeaconPeriod), 100u);
   EXPECT_EQ(configuration.U32(ndis::kConfigDsConfig), 2437000u);
-  EXPECT_EQ(harness.Query(ndis::OID_802_11_INFRASTRUCTURE_MODE, 4).U32(), ndis::Ndis802_11Infrastructure);
+  EXPECT_EQ(harness.Query(ndis::OID_802_11_INFRASTRUCTURE_MODE, 4).U32(),
+            ndis::Ndis802_11Infrastructure);
   EXPECT_EQ(harness.Query(ndis::OID_802_11_NETWORK_TYPE_IN_USE, 4).U32(), ndis::Ndis802_11OFDM24);
-  EXPECT_EQ(harness.Query(ndis::OID_802_11_AUTHENTICATION_MODE, 4).U32(), ndis::Ndis802_11AuthModeWPA2PSK);
-  EXPECT_EQ(harness.Query(ndis::OID_802_11_ENCRYPTION_STATUS, 4).U32(), ndis::Ndis802_11Encryption3Enabled);
+  EXPECT_EQ(harness.Query(ndis::OID_802_11_AUTHENTICATION_MODE, 4).U32(),
+            ndis::Ndis802_11AuthModeWPA2PSK);
+  EXPECT_EQ(harness.Query(ndis::OID_802_11_ENCRYPTION_STATUS, 4).U32(),
+            ndis::Ndis802_11Encryption3Enabled);
   EXPECT_EQ(harness.Query(ndis::OID_802_11_POWER_MODE, 4).U32(), ndis::Ndis802_11PowerModeMAX_PSP);
   // The wiphy has fragmentation off and an RTS threshold of 2000.
   EXPECT_EQ(harness.Query(ndis::OID_802_11_FRAGMENTATION_THRESHOLD, 4).U32(), 2346u);
@@ -66,14 +72,7 @@ TEST(LinuxCard, OneSnapshotServesAStatusRound) {
   harness.Start();
   harness.kernel().requests.clear();
   const auto round = [&harness] {
-    for (uint32_t oid : {ndis::OID_802_11_CONFIGURATION, ndis::OID_GEN_MEDIA_CONNECT_STATUS,
-                         ndis::OID_GEN_LINK_SPEED, ndis::OID_802_11_INFRASTRUCTURE_MODE,
-                         ndis::OID_802_11_SSID, ndis::OID_802_11_ENCRYPTION_STATUS,
-                         ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_POWER_MODE,
-                         ndis::OID_802_11_BSSID, ndis::OID_802_11_RSSI,
-                         ndis::OID_802_11_NETWORK_TYPE_IN_USE,
-                         ndis::OID_802_11_FRAGMENTATION_THRESHOLD, ndis::OID_802_11_RTS_THRESHOLD,
-                         ndis::OID_GEN_XMIT_OK, ndis::OID_GEN_RCV_OK})
+    for (uint32_t oid : cardtest::kStatusRoundOids)
       EXPECT_TRUE(harness.Query(oid, 36).ok) << std::hex << oid;
     EXPECT_TRUE(harness.QueryCustom(ndis::kSubcodeLinkQuality, 16).ok);
   };
@@ -97,15 +96,18 @@ TEST(LinuxCard, DisconnectedCard) {
   LinuxHarness harness;
   harness.Disassociate();
   harness.Start();
-  EXPECT_EQ(harness.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4).U32(), ndis::NdisMediaStateDisconnected);
+  EXPECT_EQ(harness.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4).U32(),
+            ndis::NdisMediaStateDisconnected);
   EXPECT_EQ(harness.Query(ndis::OID_802_11_BSSID, 6).status, WLAN_NDIS_STATUS_ADAPTER_NOT_READY);
   EXPECT_EQ(harness.Query(ndis::OID_802_11_RSSI, 4).status, WLAN_NDIS_STATUS_ADAPTER_NOT_READY);
   EXPECT_EQ(harness.Query(ndis::OID_802_11_SSID, 36).U32(), 0u);
   EXPECT_EQ(harness.Query(ndis::OID_GEN_LINK_SPEED, 4).U32(), 0u);
   // Never DS: the program would list no channel at all.
   EXPECT_EQ(harness.Query(ndis::OID_802_11_NETWORK_TYPE_IN_USE, 4).U32(), ndis::Ndis802_11OFDM24);
-  EXPECT_EQ(harness.Query(ndis::OID_802_11_AUTHENTICATION_MODE, 4).U32(), ndis::Ndis802_11AuthModeOpen);
-  EXPECT_EQ(harness.Query(ndis::OID_802_11_ENCRYPTION_STATUS, 4).U32(), ndis::Ndis802_11WEPDisabled);
+  EXPECT_EQ(harness.Query(ndis::OID_802_11_AUTHENTICATION_MODE, 4).U32(),
+            ndis::Ndis802_11AuthModeOpen);
+  EXPECT_EQ(harness.Query(ndis::OID_802_11_ENCRYPTION_STATUS, 4).U32(),
+            ndis::Ndis802_11WEPDisabled);
   EXPECT_EQ(harness.QueryCustom(ndis::kSubcodeLinkQuality, 16).U32(8), 0u);
 }
 
@@ -116,7 +118,8 @@ TEST(LinuxCard, InterfaceThatDisappearsIsReportedOnce) {
   harness.clock().Advance(raduru::LinuxCard::kSnapshotMaxAgeMs);
   EXPECT_FALSE(harness.card().IsSelectedActive());
   EXPECT_EQ(harness.Query(ndis::OID_802_11_SSID, 36).status, WLAN_NDIS_STATUS_ADAPTER_NOT_READY);
-  EXPECT_EQ(harness.Query(ndis::OID_802_11_BSSID_LIST, 4096).status, WLAN_NDIS_STATUS_ADAPTER_NOT_READY);
+  EXPECT_EQ(harness.Query(ndis::OID_802_11_BSSID_LIST, 4096).status,
+            WLAN_NDIS_STATUS_ADAPTER_NOT_READY);
   EXPECT_FALSE(harness.card().ReloadSelected());
   size_t removed = 0;
   for (const auto& event : harness.events())
@@ -190,7 +193,8 @@ TEST(LinuxCard, NoWirelessStackMeansNoAdapters) {
   host.sysfs = folder.path();
   auto script = std::make_shared<nlfixture::KernelScript>();
   script->answers[NL80211_CMD_GET_INTERFACE].error = -ENOENT;
-  auto card = raduru::CreateLinuxCard(clock, host, std::make_unique<nlfixture::FakeKernel>(script), nullptr);
+  auto card = raduru::CreateLinuxCard(clock, host, std::make_unique<nlfixture::FakeKernel>(script),
+                                      nullptr);
   EXPECT_EQ(card->AdapterCount(), 0);
   NicInfo info{};
   EXPECT_FALSE(card->AdapterInfo(0, info));
@@ -226,10 +230,11 @@ TEST(LinuxCard, CapabilitiesOfTheWiphy) {
   // 2.4 GHz channels without the disabled 12 and 13, then 5 GHz; no 6 GHz.
   const Reply report = harness.QueryCustom(ndis::kSubcodeChannelReport, 100);
   ASSERT_TRUE(report.ok);
-  const std::vector<uint8_t> expected = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+  const std::vector<uint8_t> expected = {1,    2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                          0xFF, 36, 40, 44, 48, 52, 56, 60, 64, 0};
-  EXPECT_EQ(std::vector<uint8_t>(report.data.begin() + 8, report.data.begin() + 8 + expected.size()),
-            expected);
+  EXPECT_EQ(
+      std::vector<uint8_t>(report.data.begin() + 8, report.data.begin() + 8 + expected.size()),
+      expected);
   EXPECT_EQ(report.bytes, 8 + expected.size());
   EXPECT_EQ(harness.QueryCustom(ndis::kSubcodeAllChannels).U32(8), 0u);
 }
@@ -239,8 +244,8 @@ TEST(LinuxCard, RegionFromTheDfsRegion) {
     uint8_t dfs;
     uint32_t region;
   };
-  for (const Case& c : {Case{NL80211_DFS_FCC, 0x10}, Case{NL80211_DFS_ETSI, 0x30},
-                        Case{NL80211_DFS_JP, 0x40}}) {
+  for (const Case& c :
+       {Case{NL80211_DFS_FCC, 0x10}, Case{NL80211_DFS_ETSI, 0x30}, Case{NL80211_DFS_JP, 0x40}}) {
     LinuxHarness harness;
     harness.kernel().answers[NL80211_CMD_GET_REG] = {nlfixture::RegulatoryReply(c.dfs)};
     harness.Start();
@@ -289,7 +294,8 @@ TEST(LinuxCard, RadioSetRefusals) {
   LinuxHarness held;
   held.SetRfkill(false, true);
   held.Start();
-  EXPECT_EQ(held.Set(ndis::OID_JV_CUSTOM, cardtest::RadioRequest(true)).status, WLAN_NDIS_STATUS_FAILURE);
+  EXPECT_EQ(held.Set(ndis::OID_JV_CUSTOM, cardtest::RadioRequest(true)).status,
+            WLAN_NDIS_STATUS_FAILURE);
   EXPECT_TRUE(Logged(held, "held off by its hardware switch"));
 
   LinuxHarness unwritable;
@@ -312,13 +318,13 @@ TEST(LinuxCard, RadioSetRefusals) {
 TEST(LinuxCard, SettingsBelongToTheOwner) {
   LinuxHarness harness;
   harness.Start();
-  for (uint32_t oid : {ndis::OID_802_11_SSID, ndis::OID_802_11_INFRASTRUCTURE_MODE,
-                       ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_ENCRYPTION_STATUS,
-                       ndis::OID_802_11_ADD_WEP, ndis::OID_802_11_REMOVE_WEP,
-                       ndis::OID_802_11_DISASSOCIATE, ndis::OID_802_11_CONFIGURATION,
-                       ndis::OID_802_11_POWER_MODE, ndis::OID_802_11_DESIRED_RATES,
-                       ndis::OID_802_11_RTS_THRESHOLD, ndis::OID_802_11_FRAGMENTATION_THRESHOLD,
-                       ndis::OID_802_11_NETWORK_TYPE_IN_USE})
+  for (uint32_t oid :
+       {ndis::OID_802_11_SSID, ndis::OID_802_11_INFRASTRUCTURE_MODE,
+        ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_ENCRYPTION_STATUS,
+        ndis::OID_802_11_ADD_WEP, ndis::OID_802_11_REMOVE_WEP, ndis::OID_802_11_DISASSOCIATE,
+        ndis::OID_802_11_CONFIGURATION, ndis::OID_802_11_POWER_MODE, ndis::OID_802_11_DESIRED_RATES,
+        ndis::OID_802_11_RTS_THRESHOLD, ndis::OID_802_11_FRAGMENTATION_THRESHOLD,
+        ndis::OID_802_11_NETWORK_TYPE_IN_USE})
     EXPECT_EQ(harness.Set(oid, std::vector<uint8_t>(64)).status, WLAN_NDIS_STATUS_NOT_SUPPORTED)
         << std::hex << oid;
   std::vector<uint8_t> link = cardtest::RadioRequest(true);

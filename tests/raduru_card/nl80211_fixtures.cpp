@@ -83,7 +83,8 @@ Bytes InterfaceReply(const Interface& interface) {
   nla_put_u32(m, NL80211_ATTR_IFTYPE, interface.iftype);
   PutBytes(m, NL80211_ATTR_MAC, interface.mac);
   if (interface.frequencyMHz) nla_put_u32(m, NL80211_ATTR_WIPHY_FREQ, *interface.frequencyMHz);
-  if (interface.ssid) PutBytes(m, NL80211_ATTR_SSID, Bytes(interface.ssid->begin(), interface.ssid->end()));
+  if (interface.ssid)
+    PutBytes(m, NL80211_ATTR_SSID, Bytes(interface.ssid->begin(), interface.ssid->end()));
   return message.Wire();
 }
 

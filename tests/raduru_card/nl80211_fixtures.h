@@ -26,8 +26,8 @@ struct Bss {
   uint32_t frequencyMHz = 2437;
   uint64_t tsf = 0x0102030405060708ULL;
   uint16_t beaconInterval = 100;
-  uint16_t capability = 0x0401;  // ESS, short slot time
-  std::optional<Bytes> elements;  // NL80211_BSS_INFORMATION_ELEMENTS
+  uint16_t capability = 0x0401;         // ESS, short slot time
+  std::optional<Bytes> elements;        // NL80211_BSS_INFORMATION_ELEMENTS
   std::optional<Bytes> beaconElements;  // NL80211_BSS_BEACON_IES
   std::optional<int32_t> signalMbm = -5500;
   std::optional<uint8_t> signalUnspec;
@@ -57,7 +57,7 @@ struct Station {
 Bytes StationReply(const Station& station);
 
 struct Band {
-  uint16_t id = 0;  // NL80211_BAND_2GHZ
+  uint16_t id = 0;                                     // NL80211_BAND_2GHZ
   std::vector<std::pair<uint32_t, bool>> frequencies;  // MHz, disabled
   std::vector<uint32_t> bitrates;                      // 100 kb/s
 };

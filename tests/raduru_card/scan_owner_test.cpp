@@ -33,7 +33,8 @@ namespace {
 using cardtest::LinuxHarness;
 
 bool WaitFor(const std::function<bool()>& ready) {
-  for (int i = 0; i < 500 && !ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !ready(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return ready();
 }
 
@@ -81,8 +82,8 @@ class FakeSupplicant {
   std::thread thread_;
 };
 
-// A private bus (dbus-daemon) standing in for the system bus, with a NetworkManager that knows wlan0
-// and answers RequestScan, or refuses it as polkit would.
+// A private bus (dbus-daemon) standing in for the system bus, with a NetworkManager that knows
+// wlan0 and answers RequestScan, or refuses it as polkit would.
 class FakeNetworkManager {
  public:
   FakeNetworkManager(const std::string& folder, bool permitted) : permitted_(permitted) {
@@ -139,12 +140,10 @@ class FakeNetworkManager {
 
   void Serve() {
     static const sd_bus_vtable kManager[] = {
-        SD_BUS_VTABLE_START(0),
-        SD_BUS_METHOD("GetDeviceByIpIface", "s", "o", GetDevice, 0),
+        SD_BUS_VTABLE_START(0), SD_BUS_METHOD("GetDeviceByIpIface", "s", "o", GetDevice, 0),
         SD_BUS_VTABLE_END};
     static const sd_bus_vtable kWireless[] = {
-        SD_BUS_VTABLE_START(0),
-        SD_BUS_METHOD("RequestScan", "a{sv}", "", RequestScan, 0),
+        SD_BUS_VTABLE_START(0), SD_BUS_METHOD("RequestScan", "a{sv}", "", RequestScan, 0),
         SD_BUS_VTABLE_END};
     sd_bus* bus = nullptr;
     if (sd_bus_new(&bus) < 0) return;
@@ -154,7 +153,8 @@ class FakeNetworkManager {
         sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/NetworkManager",
                                  "org.freedesktop.NetworkManager", kManager, this) >= 0 &&
         sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/NetworkManager/Devices/3",
-                                 "org.freedesktop.NetworkManager.Device.Wireless", kWireless, this) >= 0 &&
+                                 "org.freedesktop.NetworkManager.Device.Wireless", kWireless,
+                                 this) >= 0 &&
         sd_bus_request_name(bus, "org.freedesktop.NetworkManager", 0) >= 0) {
       serving_ = true;
       while (!stop_) {
@@ -212,8 +212,10 @@ TEST(ScanOwner, RefusedEverywhereMeansCachedResultsAndSaysWhy) {
   FakeSupplicant supplicant(folder.path() + "/wlan0", "FAIL\n");
   const raduru::ScanOutcome outcome = raduru::RequestOwnerScan(Owners(folder.path()), "wlan0");
   EXPECT_EQ(outcome.path, raduru::ScanPath::kCachedResults);
-  EXPECT_NE(outcome.detail.find("NetworkManager: no system bus"), std::string::npos) << outcome.detail;
-  EXPECT_NE(outcome.detail.find("wpa_supplicant: answered FAIL"), std::string::npos) << outcome.detail;
+  EXPECT_NE(outcome.detail.find("NetworkManager: no system bus"), std::string::npos)
+      << outcome.detail;
+  EXPECT_NE(outcome.detail.find("wpa_supplicant: answered FAIL"), std::string::npos)
+      << outcome.detail;
   // Our end of the control socket does not stay behind.
   for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
     EXPECT_EQ(entry.path().filename().string().rfind("raduru-ctrl-", 0), std::string::npos);
@@ -226,7 +228,8 @@ TEST(ScanOwner, TheCardLogsThePathTaken) {
   EXPECT_TRUE(harness.Set(ndis::OID_802_11_BSSID_LIST_SCAN, std::vector<uint8_t>(4)).ok);
   EXPECT_EQ(supplicant.command(), "SCAN");
   bool logged = false;
-  for (const std::string& line : harness.LogLines()) logged |= line == "Scan on wlan0: wpa_supplicant SCAN";
+  for (const std::string& line : harness.LogLines())
+    logged |= line == "Scan on wlan0: wpa_supplicant SCAN";
   EXPECT_TRUE(logged);
 }
 
