@@ -97,7 +97,18 @@ std::vector<LinuxCard::Adapter> LinuxCard::ReadAdapters() {
 }
 
 int LinuxCard::AdapterCount() {
-  adapters_ = ReadAdapters();
+  std::vector<Adapter> adapters = ReadAdapters();
+  // The first listing finds what was there; later ones report newcomers.
+  if (listed_) {
+    for (const Adapter& adapter : adapters) {
+      const bool known = std::any_of(adapters_.begin(), adapters_.end(), [&](const Adapter& old) {
+        return old.interface.name == adapter.interface.name;
+      });
+      if (!known) Emit(BackendEventKind::kAdapterArrived, adapter.interface.name);
+    }
+  }
+  listed_ = true;
+  adapters_ = std::move(adapters);
   return static_cast<int>(adapters_.size());
 }
 

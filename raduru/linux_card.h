@@ -121,7 +121,8 @@ class LinuxCard final : public CardBackend {
   LinuxHost host_;
   Clock& clock_;
   BackendEventSink sink_;
-  std::vector<Adapter> adapters_;
+  std::vector<Adapter> adapters_;  // as last listed
+  bool listed_ = false;
   std::optional<Selection> selected_;
   std::vector<uint8_t> replies_;  // reused for every exchange
 };

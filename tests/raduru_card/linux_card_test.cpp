@@ -128,9 +128,16 @@ TEST(LinuxCard, InterfaceThatDisappearsIsReportedOnce) {
       EXPECT_EQ(event.text, "wlan0");
     }
   EXPECT_EQ(removed, 1u);
-  // Gone from the adapter list too.
+  // Gone from the adapter list too; plugged in again, it is reported as new.
   harness.kernel().answers[NL80211_CMD_GET_INTERFACE] = {};
   EXPECT_EQ(harness.card().AdapterCount(), 0);
+  harness.Associate();
+  EXPECT_EQ(harness.card().AdapterCount(), 1);
+  EXPECT_EQ(harness.card().AdapterCount(), 1);
+  size_t arrived = 0;
+  for (const auto& event : harness.events())
+    arrived += event.kind == raduru::BackendEventKind::kAdapterArrived && event.text == "wlan0";
+  EXPECT_EQ(arrived, 1u);
 }
 
 TEST(LinuxCard, OtherNetdevUnderTheSameNumberIsNotOurs) {
