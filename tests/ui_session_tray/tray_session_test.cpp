@@ -9,11 +9,15 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTest>
+#include <map>
 #include <vector>
 
 #include "app/model/tray_icon.h"
 #include "app/qt_shell_notify_area.h"
+#include "tests/support/test_support.h"
 #include "tests/ui_session_tray/status_notifier_watcher.h"
 
 namespace {
@@ -105,8 +109,8 @@ class TraySession : public testing::Test {
   WatcherRunner watcher_;
 };
 
-// One test: Qt settles on its tray backend once per process, when the first
-// icon is made, and the panel coming up late must be what it sees.
+// First in the file: Qt settles on its tray backend once per process, when
+// the first icon is made, and the panel coming up late must be what it sees.
 TEST_F(TraySession, TheIconReachesAPanelThatComesLateAndComesBackAfterItRestarts) {
   QtShellNotifyArea shell;
   CTrayIcon tray(shell);
@@ -160,6 +164,65 @@ TEST_F(TraySession, TheIconReachesAPanelThatComesLateAndComesBackAfterItRestarts
   ASSERT_TRUE(watcher_.Restart());
   QTest::qWait(500);
   EXPECT_EQ(watcher_.registrations().size(), hidden);
+}
+
+// The program itself, started as a user starts it, shows one of our tray
+// pictures with its status as the tooltip, and comes back to a restarted panel.
+TEST_F(TraySession, TheUtilityShowsItsOwnIconAndStatusToThePanel) {
+  ASSERT_TRUE(watcher_.Start());
+
+  // Our tray pictures as the panel receives them, from an icon of this process.
+  QtShellNotifyArea shell;
+  CTrayIcon reference(shell);
+  reference.Create(nullptr);
+  reference.SetIcon(230);
+  ASSERT_TRUE(WaitForRegistrations(1));
+  const QString referenceItem = watcher_.registrations().constLast();
+  std::map<int, std::vector<ItemImage>> pictures;
+  std::vector<ItemImage> previous;
+  for (const int icon : {230, 307, 308, 309, 310, 311, 312}) {
+    reference.SetIcon(icon);
+    // Each picture differs from the one before, so a changed one is the new one.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          pictures[icon] = IconImages(referenceItem);
+          return !pictures[icon].empty() && pictures[icon] != previous;
+        },
+        5000));
+    previous = pictures[icon];
+  }
+  reference.SetVisible(false);
+
+  TempBaseFolder home;
+  QProcess utility;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // Kept away from the machine's logind: no sleep lock taken by a test.
+  environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=/nonexistent"));
+  utility.setProcessEnvironment(environment);
+  utility.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const qsizetype before = watcher_.registrations().size();
+  utility.start(QStringLiteral(WLAN_UTILITY_PATH), {});
+  ASSERT_TRUE(utility.waitForStarted());
+  ASSERT_TRUE(WaitForRegistrations(before + 1));
+  const QString item = watcher_.registrations().constLast();
+  EXPECT_NE(item, referenceItem);
+
+  EXPECT_FALSE(ToolTipTitle(item).isEmpty());
+  EXPECT_EQ(ItemProperty(item, QStringLiteral("IconName")).toString(), QString());
+  const std::vector<ItemImage> shown = IconImages(item);
+  int shownIcon = 0;
+  for (const auto& [icon, images] : pictures)
+    if (images == shown) shownIcon = icon;
+  EXPECT_NE(shownIcon, 0) << "the item's picture is none of our tray icons";
+
+  const qsizetype registered = watcher_.registrations().size();
+  ASSERT_TRUE(watcher_.Restart());
+  ASSERT_TRUE(WaitForRegistrations(registered + 1));
+  EXPECT_TRUE(watcher_.registrations().mid(registered).contains(item));
+
+  utility.terminate();
+  EXPECT_TRUE(utility.waitForFinished(10000));
 }
 
 }  // namespace
