@@ -213,3 +213,10 @@ static_assert(RowsTileTheBlob(), "profile field rows must tile the 672 + 488 byt
 }  // namespace
 
 std::span<const ProfileField> ProfileFields() { return kFields; }
+
+size_t TextFieldBytes(std::string_view name) {
+  for (const ProfileField& field : kFields) {
+    if (field.name == name && field.type == WLAN_FIELD_TYPE_TEXT) return field.size;
+  }
+  return 0;
+}

@@ -38,3 +38,7 @@ std::span<const ProfileField> ProfileFields();
 
 // Which rows hold keys, passphrases or passwords: IsSecretField of
 // nic/interface_records.h, which the library reads too.
+
+// The most bytes the text row `name` stores (a longer text would be cut); 0
+// for a name that is not a text row.
+size_t TextFieldBytes(std::string_view name);

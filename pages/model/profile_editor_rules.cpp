@@ -81,9 +81,17 @@ std::optional<std::string> CheckSecurityPage(SecurityMethod method, int eapItem,
 std::optional<std::string> CheckEapCredentials(std::string_view userName,
                                                std::string_view password,
                                                std::string_view confirmation) {
-  if (userName.empty()) return kInvalidUserNameMessage;
-  if (password.empty()) return kInvalidPasswordMessage;
-  if (password != confirmation) return kPasswordMismatchMessage;
+  if (auto fault = FindCredentialFault(userName, password, confirmation)) return fault->message;
+  return std::nullopt;
+}
+
+std::optional<CredentialFault> FindCredentialFault(std::string_view userName,
+                                                   std::string_view password,
+                                                   std::string_view confirmation) {
+  if (userName.empty()) return CredentialFault{kInvalidUserNameMessage, CredentialField::kUserName};
+  if (password.empty()) return CredentialFault{kInvalidPasswordMessage, CredentialField::kPassword};
+  if (password != confirmation)
+    return CredentialFault{kPasswordMismatchMessage, CredentialField::kConfirmation};
   return std::nullopt;
 }
 

@@ -55,5 +55,15 @@ std::optional<std::string> CheckEapCredentials(std::string_view userName,
                                                std::string_view password,
                                                std::string_view confirmation);
 
+// The same check, also naming the field the dialog puts the focus on.
+enum class CredentialField { kUserName, kPassword, kConfirmation };
+struct CredentialFault {
+  std::string message;
+  CredentialField field = CredentialField::kUserName;
+};
+std::optional<CredentialFault> FindCredentialFault(std::string_view userName,
+                                                   std::string_view password,
+                                                   std::string_view confirmation);
+
 // The TLS dialog: a certificate chosen, and a login name.
 std::optional<std::string> CheckTlsSelection(bool certificateChosen, std::string_view loginName);

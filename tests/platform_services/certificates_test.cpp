@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/platform_services/certificate_fixtures.h"
+#include "tests/support/certificate_fixtures.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/platform_services/certificate_fixtures.h"
+#include "tests/support/certificate_fixtures.h"
 
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>

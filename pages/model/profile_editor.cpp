@@ -1,0 +1,36 @@
+#include "pages/model/profile_editor.h"
+
+#include "pages/model/edited_text.h"
+#include "pages/model/profile_editor_rules.h"
+#include "platform/visible_text.h"
+#include "profiles/profile_fields.h"
+
+ProfileEditorModel::ProfileEditorModel(const Profile& profile, bool isNew,
+                                       std::optional<std::string> lastAppliedName)
+    : profile_(profile),
+      isNew_(isNew),
+      lastAppliedName_(std::move(lastAppliedName)),
+      current_(lastAppliedName_ && *lastAppliedName_ == profile.ProfileName) {}
+
+bool ProfileEditorModel::NameEditEnabled() const {
+  if (current_ && !isNew_) return false;
+  return profile_.NetworkType != 0;
+}
+
+std::string ProfileEditorModel::ShownName() const { return VisibleText(profile_.ProfileName); }
+
+std::string ProfileEditorModel::Caption(std::string_view dialogCaption) const {
+  return std::string(dialogCaption) + " : " + ShownName();
+}
+
+std::optional<std::string> ProfileEditorModel::TakeName(std::string_view editText) {
+  const std::string name =
+      TextFromEdit(editText, profile_.ProfileName, TextFieldBytes("ProfileName"));
+  // Without a last applied profile there is no name to collide with.
+  const bool checkDuplicate = lastAppliedName_ && (isNew_ || !current_);
+  if (auto message =
+          CheckProfileName(name, checkDuplicate, lastAppliedName_.value_or(std::string())))
+    return message;
+  profile_.ProfileName = name;
+  return std::nullopt;
+}
