@@ -1,0 +1,89 @@
+#include "pages/available_ssid_dialog.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include "controls/image_strip.h"
+#include "pages/dialog_controls.h"
+#include "platform/visible_text.h"
+
+namespace {
+
+struct Column {
+  const char* heading;
+  int width;
+};
+constexpr Column kColumns[] = {{"SSID", 70}, {"BSSID", 110}, {"Network Type", 80},
+                               {"Encryption", 60}};
+
+}  // namespace
+
+CAvailableSsidDialog::CAvailableSsidDialog(MainDlgLogic& main, const std::string& ssid,
+                                           QWidget* parent)
+    : QDialog(parent), main_(main), ssid_(ssid) {
+  SetUpDialog(*this, "237", "Available SSID", 236, 150);
+  list_ = new QTableWidget(0, 4, this);
+  list_->setObjectName(QStringLiteral("1060"));
+  DialogUnits().Place(list_, 7, 7, 222, 114);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setShowGrid(true);
+  list_->setWordWrap(false);
+  list_->setIconSize(QSize(16, 16));
+  list_->verticalHeader()->hide();
+  for (int column = 0; column < 4; ++column) {
+    auto* heading = new QTableWidgetItem(QString::fromLatin1(kColumns[column].heading));
+    // Every heading but the first is centred.
+    heading->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    list_->setHorizontalHeaderItem(column, heading);
+    list_->setColumnWidth(column, kColumns[column].width);
+  }
+  list_->viewport()->installEventFilter(this);
+  images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
+
+  QPushButton* refresh = AddButton(this, "1075", "Refresh", 7, 128);
+  QPushButton* ok = AddOkCancel(*this, 125, 128);
+  connect(refresh, &QPushButton::clicked, this, &CAvailableSsidDialog::Refresh);
+  connect(ok, &QPushButton::clicked, this, &CAvailableSsidDialog::OnOk);
+  Refresh();
+}
+
+void CAvailableSsidDialog::Refresh() {
+  const bool read = main_.WithManager([this](CUINICManager& manager) {
+    CAdapter* adapter = manager.GetAdapter();
+    rows_.clear();
+    if (adapter == nullptr) return;
+    adapter->RefreshBSS();
+    for (int index = 0; index < adapter->GetCount(); ++index) {
+      BssEntry entry;
+      if (adapter->GetBSSEntry(index, entry)) rows_.push_back(MakeSsidPickerRow(entry));
+    }
+  });
+  if (!read) return;
+  list_->setRowCount(0);
+  for (const SsidPickerRow& row : rows_) {
+    const int index = list_->rowCount();
+    list_->insertRow(index);
+    const std::string texts[] = {VisibleText(row.ssid), row.bssid, row.networkType,
+                                 row.encryption};
+    for (int column = 0; column < 4; ++column)
+      list_->setItem(index, column, new QTableWidgetItem(FromText(texts[column])));
+    list_->item(index, 0)->setIcon(images_.value(row.image));
+  }
+}
+
+bool CAvailableSsidDialog::eventFilter(QObject* watched, QEvent* event) {
+  // A click beside every row leaves no row chosen.
+  if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto* click = static_cast<QMouseEvent*>(event);
+    if (!list_->indexAt(click->position().toPoint()).isValid()) list_->clearSelection();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CAvailableSsidDialog::OnOk() {
+  const QList<QTableWidgetItem*> selected = list_->selectedItems();
+  ssid_ = ChosenSsid(rows_, selected.isEmpty() ? -1 : selected.first()->row(), ssid_);
+  accept();
+}

@@ -1,0 +1,26 @@
+#include "pages/leap_dialog.h"
+
+#include "pages/dialog_controls.h"
+#include "pages/model/certificate_dialogs.h"
+
+CLeapDialog::CLeapDialog(const EapSettings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+  SetUpDialog(*this, "243", "Leap Property", 220, 104);
+  fields_ = AddCredentialFields(this, {"1014", "User Name:"}, {"1120", "Password:"},
+                                {"1122", "Confirm Password:"}, 10, 10, 80, 130);
+  wpa2_ = AddCheck(this, "1361", "WPA2", 10, 60, 60);
+  QPushButton* ok = AddOkCancel(*this, 106, 82);
+
+  ShowCredentials(fields_, settings_);
+  wpa2_->setChecked(settings_.wpa2);
+  connect(ok, &QPushButton::clicked, this, &CLeapDialog::OnOk);
+}
+
+void CLeapDialog::OnOk() {
+  const CredentialInput input = ReadCredentials(fields_, wpa2_->isChecked());
+  if (auto fault = AcceptLeapCredentials(input, settings_)) {
+    ShowCredentialFault(this, *fault, fields_);
+    return;
+  }
+  accept();
+}

@@ -1,0 +1,88 @@
+#include "pages/profile_editor.h"
+
+#include "pages/byte_limit_validator.h"
+#include "pages/dialog_controls.h"
+#include "pages/modal_runner.h"
+#include "pages/page_profile_general.h"
+#include "pages/page_profile_security.h"
+
+namespace {
+
+constexpr const char* kCaption = "Profile";
+
+std::optional<std::string> LastAppliedName(MainDlgLogic& main) {
+  std::optional<std::string> name;
+  main.WithManager([&name](CUINICManager& manager) {
+    Profile last;
+    if (manager.GetLastAppliedProfile(last)) name = last.ProfileName;
+  });
+  return name;
+}
+
+}  // namespace
+
+CProfileEditor::CProfileEditor(MainDlgLogic& main, const Profile& profile, bool isNew,
+                               QWidget* parent)
+    : QDialog(parent), main_(main), model_(profile, isNew, LastAppliedName(main)) {
+  SetUpDialog(*this, "240", kCaption, 316, 214);
+  AddLabel(this, "Profile Name:", 7, 9, 50);
+  name_ = AddEdit(this, "1064", 60, 7, 150);
+  LimitEditToField(*name_, "ProfileName");
+  name_->setText(FromText(model_.ShownName()));
+  name_->setEnabled(model_.NameEditEnabled());
+
+  sheet_ = new QTabWidget(this);
+  sheet_->setObjectName(QStringLiteral("1114"));
+  DialogUnits().Place(sheet_, 7, 25, 302, 166);
+  auto* general = new CPageProfileGeneral(main, model_.profile(), model_.isNew(),
+                                          model_.current(), sheet_);
+  auto* security = new CPageProfileSecurity(model_.profile(), sheet_);
+  sheet_->addTab(general, QStringLiteral("General"));
+  sheet_->addTab(security, QStringLiteral("Security"));
+  // Both pages read the profile once, the first page last, as it is shown.
+  security->OnShow();
+  general->OnShow();
+  sheet_->setCurrentIndex(0);
+  connect(sheet_, &QTabWidget::currentChanged, this, &CProfileEditor::OnPageChanged);
+
+  QPushButton* ok = AddOkCancel(*this, 205, 195);
+  connect(ok, &QPushButton::clicked, this, &CProfileEditor::OnOk);
+  setWindowTitle(FromText(model_.Caption(kCaption)));
+
+  main_.timers().SetTimer(kTimerEditorAdapterWatch, kTimerEditorAdapterWatchPeriod, [this] {
+    if (!main_.IsAdapterUsable()) reject();
+  });
+}
+
+CProfileEditor::~CProfileEditor() { main_.timers().KillTimer(kTimerEditorAdapterWatch); }
+
+void CProfileEditor::done(int result) {
+  main_.timers().KillTimer(kTimerEditorAdapterWatch);
+  QDialog::done(result);
+}
+
+EditorPage* CProfileEditor::Page(int index) const {
+  return static_cast<EditorPage*>(sheet_->widget(index));
+}
+
+void CProfileEditor::OnPageChanged(int index) {
+  if (restoringPage_) return;
+  // A page that refuses to be left is shown again.
+  if (!Page(shownPage_)->OnLeave()) {
+    restoringPage_ = true;
+    sheet_->setCurrentIndex(shownPage_);
+    restoringPage_ = false;
+    return;
+  }
+  shownPage_ = index;
+  Page(index)->OnShow();
+}
+
+void CProfileEditor::OnOk() {
+  if (auto message = model_.TakeName(ToText(name_->text()))) {
+    Modal().Warn(this, FromText(*message));
+    name_->setFocus();
+    return;
+  }
+  if (Page(shownPage_)->OnLeave()) accept();
+}

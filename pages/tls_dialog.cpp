@@ -1,0 +1,99 @@
+#include "pages/tls_dialog.h"
+
+#include <QHeaderView>
+
+#include "controls/image_strip.h"
+#include "pages/byte_limit_validator.h"
+#include "pages/dialog_controls.h"
+#include "pages/modal_runner.h"
+
+namespace {
+
+constexpr int kCertificateImage = 4;
+
+QLabel* AddShownText(QWidget* parent, const char* id, const char* caption, int y) {
+  AddLabel(parent, caption, 15, y, 55);
+  QLabel* text = AddLabel(parent, "", 72, y, 204);
+  text->setObjectName(QString::fromLatin1(id));
+  return text;
+}
+
+}  // namespace
+
+CTlsDialog::CTlsDialog(const EapSettings& settings, QWidget* parent)
+    : QDialog(parent), model_(settings, stores_) {
+  SetUpDialog(*this, "244", "TLS Property", 290, 230);
+  AddGroup(this, "Trusted Certificate Authority", 7, 4, 276, 30);
+  authority_ = AddCombo(this, "1131", {}, 15, 15, 260);
+  ShowAuthorities(*authority_, model_.authorities());
+
+  AddGroup(this, "Certificate", 7, 37, 276, 70);
+  certificates_ = new QTreeWidget(this);
+  certificates_->setObjectName(QStringLiteral("1124"));
+  DialogUnits().Place(certificates_, 15, 48, 260, 53);
+  certificates_->setHeaderLabels({QStringLiteral("Cert")});
+  certificates_->setRootIsDecorated(false);
+  certificates_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  certificates_->setSelectionMode(QAbstractItemView::SingleSelection);
+  const QIcon image = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg")).value(kCertificateImage);
+  for (const std::string& text : model_.rowTexts()) {
+    auto* row = new QTreeWidgetItem(certificates_, {FromText(text)});
+    row->setIcon(0, image);
+  }
+
+  AddGroup(this, " Selected Certificate Information ", 7, 110, 276, 60);
+  issuedTo_ = AddShownText(this, "1126", "Issue To :", 121);
+  issuedBy_ = AddShownText(this, "1127", "Issue By :", 133);
+  expiryDate_ = AddShownText(this, "1128", "Expired Date :", 145);
+  friendlyName_ = AddShownText(this, "1129", "Friendly Name :", 157);
+
+  AddLabel(this, "Server / Domain Name:", 10, 178, 82);
+  domain_ = AddEdit(this, "1125", 95, 176, 130);
+  AddLabel(this, "Login Name: ", 10, 194, 82);
+  login_ = AddEdit(this, "1015", 95, 192, 130);
+  LimitEditToField(*domain_, "DomainName");
+  LimitEditToField(*login_, "LoginName");
+  wpa2_ = AddCheck(this, "1361", "WPA2", 10, 212, 60);
+  QPushButton* ok = AddOkCancel(*this, 176, 210);
+
+  // The selection first, then the stored texts: the stored login name shows.
+  if (model_.selectedRow() >= 0)
+    certificates_->setCurrentItem(certificates_->topLevelItem(model_.selectedRow()));
+  ShowDetails();
+  wpa2_->setChecked(model_.settings().wpa2);
+  domain_->setText(FromText(model_.settings().DomainName.value_or("")));
+
+  connect(certificates_, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* item) { OnRowChosen(certificates_->indexOfTopLevelItem(item)); });
+  connect(certificates_, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { OnRowChosen(certificates_->indexOfTopLevelItem(item)); });
+  connect(ok, &QPushButton::clicked, this, &CTlsDialog::OnOk);
+}
+
+int CTlsDialog::SelectedRow() const {
+  const QList<QTreeWidgetItem*> selected = certificates_->selectedItems();
+  return selected.isEmpty() ? -1 : certificates_->indexOfTopLevelItem(selected.first());
+}
+
+void CTlsDialog::OnRowChosen(int row) {
+  if (model_.SelectRow(row)) ShowDetails();
+}
+
+void CTlsDialog::ShowDetails() {
+  const CertificateDetails& details = model_.details();
+  issuedTo_->setText(FromText(details.issuedTo));
+  issuedBy_->setText(FromText(details.issuedBy));
+  expiryDate_->setText(FromText(details.expiryDate));
+  friendlyName_->setText(FromText(details.friendlyName));
+  login_->setText(FromText(details.loginName));
+}
+
+void CTlsDialog::OnOk() {
+  if (auto message = model_.Accept(authority_->currentIndex(), SelectedRow(),
+                                   ToText(domain_->text()), ToText(login_->text()),
+                                   wpa2_->isChecked())) {
+    Modal().Warn(this, FromText(*message));
+    return;
+  }
+  accept();
+}
