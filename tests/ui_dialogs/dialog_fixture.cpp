@@ -1,0 +1,76 @@
+#include "tests/ui_dialogs/dialog_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+#include <fstream>
+
+#include "raduru/raduru_control.h"
+
+void DialogTest::SetUp() {
+  RaduruControl_Reset();
+  RaduruControl_UseSimulatedTime(1);
+  timers_.onStep = [last = clock_.TickCount()](uint32_t now) mutable {
+    RaduruControl_AdvanceTime(now - last);
+    last = now;
+  };
+}
+
+void DialogTest::TearDown() {
+  main_.reset();
+  RaduruControl_Reset();
+}
+
+void DialogTest::UseScenario(const std::string& json) {
+  const std::string path = home_.path() + "/scenario.json";
+  std::ofstream(path) << json;
+  char error[512] = "";
+  ASSERT_EQ(RaduruControl_LoadScenario(path.c_str(), error, sizeof error), 1) << error;
+}
+
+void DialogTest::Start() {
+  MainDlgEnvironment environment = MainDlgEnvironment::ForProgram(WLAN_BUILD_DIR "/wlan-cli");
+  environment.killProcess = [](std::string_view) { return false; };
+  environment.startHidden = [](const std::string&) { return false; };
+  main_ = std::make_unique<MainDlgLogic>(library_, clock_, timers_, view_, shell_, environment);
+  main_->Initialize();
+  Tick();
+}
+
+void DialogTest::Tick(int seconds) {
+  for (int i = 0; i < seconds; ++i) {
+    timers_.Advance(1000);
+    QCoreApplication::processEvents();
+  }
+}
+
+Profile DialogTest::DefaultProfile(const std::string& name, const std::string& ssid) {
+  Profile profile;
+  main_->ResetToDefaultProfile(profile);
+  profile.ProfileName = name;
+  profile.SSID = ssid;
+  return profile;
+}
+
+void DialogTest::Apply(Profile profile) {
+  ASSERT_TRUE(main_->SaveProfileEverywhere(profile));
+  // The manager accepts one apply every four seconds.
+  Tick(4);
+  ASSERT_EQ(main_->ConnectWithProfile(profile), 1);
+  Tick();
+}
+
+int Press(QDialog& dialog, const char* id) {
+  if (QPushButton* button = Find<QPushButton>(dialog, id)) button->click();
+  return dialog.result();
+}
+
+void Choose(QComboBox* combo, int item) {
+  combo->setCurrentIndex(item);
+  emit combo->activated(item);
+}
+
+void ShowActive(QDialog& dialog) {
+  dialog.show();
+  dialog.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+}

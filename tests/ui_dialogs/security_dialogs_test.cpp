@@ -1,0 +1,254 @@
+// The security details dialogs on their own, as the editor opens them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "pages/leap_dialog.h"
+#include "pages/peap_dialog.h"
+#include "pages/pre_shared_key_dialog.h"
+#include "pages/tls_dialog.h"
+#include "pages/wep_key_dialog.h"
+#include "tests/support/certificate_store_fixture.h"
+#include "tests/ui_dialogs/dialog_fixture.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> kKeys = {"1047", "1049", "1051", "1053"};
+constexpr std::array<const char*, 4> kSizes = {"1055", "1058", "1061", "1063"};
+
+WepKeySet AsciiKeys() {
+  WepKeySet set;
+  set.Keys = {"abcde", "fghij", "", ""};
+  set.IsAlpha = 1;
+  return set;
+}
+
+bool Masked(QWidget& dialog, const char* id) {
+  return Find<QLineEdit>(dialog, id)->echoMode() == QLineEdit::Password;
+}
+
+void TypeInto(QLineEdit* edit, const char* text) {
+  edit->setFocus();
+  QTest::keyClicks(edit, QString::fromLatin1(text));
+}
+
+TEST(WepKeyDialog, TypingAPassphraseShowsTheKeysGeneratedFromIt) {
+  ScriptedModal modal;
+  CWepKeyDialog dialog(AsciiKeys(), nullptr);
+  ShowActive(dialog);
+  EXPECT_EQ(Find<QComboBox>(dialog, "1043")->currentIndex(), 0);
+  for (const char* id : {"1357", "1047", "1049", "1051", "1053"}) EXPECT_TRUE(Masked(dialog, id));
+  EXPECT_FALSE(Find<QLineEdit>(dialog, "1357")->isEnabled());
+
+  Choose(Find<QComboBox>(dialog, "1043"), 2);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, "1357")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>(dialog, "1047")->isEnabled());
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1047")->text(), "");  // another format clears the keys
+  TypeInto(Find<QLineEdit>(dialog, "1357"), "secret");
+  const std::string keys = GeneratePassphraseKeys("secret", 40);
+  for (size_t i = 0; i < kKeys.size(); ++i) {
+    EXPECT_FALSE(Masked(dialog, kKeys[i]));
+    EXPECT_EQ(Find<QLineEdit>(dialog, kKeys[i])->text().toStdString(), keys.substr(10 * i, 10));
+  }
+  EXPECT_FALSE(Masked(dialog, "1357"));
+
+  // The bit size regenerates the keys and resets every key size.
+  Choose(Find<QComboBox>(dialog, "1358"), 1);
+  for (const char* id : kSizes) {
+    EXPECT_EQ(Find<QComboBox>(dialog, id)->currentText(), "128 bits( 26 digits )");
+    EXPECT_FALSE(Find<QComboBox>(dialog, id)->isEnabled());
+  }
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1053")->text().toStdString(),
+            GeneratePassphraseKeys("secret", 104));
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(dialog.keySet().IsUsePassphrase, 1u);
+  EXPECT_EQ(dialog.keySet().Passphrase, "secret");
+  EXPECT_EQ(dialog.keySet().Keys[0].size(), 26u);
+}
+
+TEST(WepKeyDialog, OnlyAnotherFormatClearsTheKeys) {
+  ScriptedModal modal;
+  CWepKeyDialog dialog(AsciiKeys(), nullptr);
+  Choose(Find<QComboBox>(dialog, "1058"), 1);
+  Choose(Find<QComboBox>(dialog, "1043"), 0);
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1047")->text(), "abcde");
+  Choose(Find<QComboBox>(dialog, "1043"), 1);
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1047")->text(), "");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1049")->text(), "");
+  // The sizes keep their positions under the other format's labels.
+  EXPECT_EQ(Find<QComboBox>(dialog, "1055")->currentText(), "64 bits( 10 digits )");
+  EXPECT_EQ(Find<QComboBox>(dialog, "1058")->currentText(), "128 bits( 26 digits )");
+  // Opening applies the inferred format without clearing, and remembers it:
+  // picking that format clears nothing.
+  WepKeySet hex;
+  hex.Keys[0] = "0123456789";
+  CWepKeyDialog second(hex, nullptr);
+  Choose(Find<QComboBox>(second, "1043"), 1);
+  EXPECT_EQ(Find<QLineEdit>(second, "1047")->text(), "0123456789");
+}
+
+TEST(WepKeyDialog, HexKeysRefuseOtherCharactersAsTheyAreTyped) {
+  ScriptedModal modal;
+  WepKeySet hex;
+  hex.Keys[0] = "0123456789";
+  CWepKeyDialog dialog(hex, nullptr);
+  ShowActive(dialog);
+  auto* key = Find<QLineEdit>(dialog, "1047");
+  key->setFocus();
+  EXPECT_EQ(key->selectedText().size(), 10);  // masked: focus selects it all
+  QTest::keyClicks(key, "12g");
+  EXPECT_FALSE(Masked(dialog, "1047"));
+  EXPECT_EQ(key->text(), "12");
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_EQ(modal.messages, std::vector<std::string>{"\nLength of WEP Key1 is incorrect."});
+  QTest::keyClicks(key, "abcdef01");
+  EXPECT_EQ(key->text(), "12abcdef01");
+  QTest::keyClicks(key, "5");  // a 64-bit hex key takes ten digits
+  EXPECT_EQ(key->text(), "12abcdef01");
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(dialog.keySet().Keys[0], "12abcdef01");
+  EXPECT_EQ(dialog.keySet().IsAlpha, 0u);
+}
+
+TEST(WepKeyDialog, EmptyPassphraseIsRefusedWithTheFocusOnIt) {
+  ScriptedModal modal;
+  CWepKeyDialog dialog(AsciiKeys(), nullptr);
+  ShowActive(dialog);
+  Choose(Find<QComboBox>(dialog, "1043"), 2);
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_EQ(modal.messages, std::vector<std::string>{"Length of Passphrase is incorrect!"});
+  EXPECT_TRUE(Find<QLineEdit>(dialog, "1357")->hasFocus());
+}
+
+TEST(PreSharedKeyDialog, ThePlaceholderKeepsTheStoredKey) {
+  ScriptedModal modal;
+  CPreSharedKeyDialog stored("correct horse", true, nullptr);
+  EXPECT_EQ(Find<QLineEdit>(stored, "1119")->text(), "********");
+  EXPECT_TRUE(Masked(stored, "1119"));
+  EXPECT_TRUE(Find<QCheckBox>(stored, "1361")->isChecked());
+  Find<QCheckBox>(stored, "1361")->setChecked(false);
+  EXPECT_EQ(Press(stored, "1"), QDialog::Accepted);
+  EXPECT_EQ(stored.key(), "correct horse");
+  EXPECT_FALSE(stored.wpa2());
+
+  CPreSharedKeyDialog typed("", false, nullptr);
+  ShowActive(typed);
+  Find<QLineEdit>(typed, "1119")->setText("short");
+  EXPECT_EQ(Press(typed, "1"), QDialog::Rejected);
+  EXPECT_EQ(modal.messages, std::vector<std::string>{"Length of Passphrase is incorrect!"});
+  EXPECT_TRUE(Find<QLineEdit>(typed, "1119")->hasFocus());
+  Find<QLineEdit>(typed, "1119")->setText(QString(64, 'f'));
+  EXPECT_EQ(Press(typed, "1"), QDialog::Accepted);
+  EXPECT_EQ(typed.key(), std::string(64, 'F'));
+}
+
+class CertificateDialogTest : public testing::Test {
+ protected:
+  TempBaseFolder home_;
+  ScriptedModal modal_;
+};
+
+EapSettings TlsSettings(const std::string& certificate, const std::string& ca) {
+  EapSettings settings;
+  settings.method = EapMethod::Tls;
+  settings.UserCertificateName = certificate;
+  settings.CAName = ca;
+  settings.DomainName = "radius";
+  settings.LoginName = "stored";
+  return settings;
+}
+
+std::string Shown(QDialog& dialog, const char* id) {
+  return Find<QLabel>(dialog, id)->text().toStdString();
+}
+
+TEST_F(CertificateDialogTest, TlsListAndTheSelectedCertificate) {
+  const CertificateStoreFixture stores(home_.path());
+  CTlsDialog dialog(TlsSettings(stores.bob, stores.secondRoot), nullptr);
+  auto* list = Find<QTreeWidget>(dialog, "1124");
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "Alice");
+  EXPECT_EQ(list->topLevelItem(2)->text(0), "Carol");
+  EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
+  EXPECT_EQ(Shown(dialog, "1126"), "Bob");
+  EXPECT_EQ(Shown(dialog, "1127"), "Lab Root CA");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1015")->text(), "stored");
+  auto* authority = Find<QComboBox>(dialog, "1131");
+  EXPECT_EQ(authority->count(), 3);
+  EXPECT_EQ(authority->currentText(), "Second Root");
+
+  list->setCurrentItem(list->topLevelItem(0));
+  EXPECT_EQ(Shown(dialog, "1126"), "Alice Example");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1015")->text(), "alice@example.org");
+  // Carol cannot be found again: nothing shown changes.
+  list->setCurrentItem(list->topLevelItem(2));
+  EXPECT_EQ(Shown(dialog, "1126"), "Alice Example");
+  EXPECT_EQ(Find<QLineEdit>(dialog, "1015")->text(), "alice@example.org");
+
+  Find<QLineEdit>(dialog, "1015")->setText("");
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_EQ(modal_.messages, std::vector<std::string>{"Invalid Login Name!"});
+  Find<QLineEdit>(dialog, "1015")->setText("carol");
+  Choose(authority, 1);
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(dialog.settings().UserCertificateName, stores.carol);
+  EXPECT_EQ(dialog.settings().CAName, stores.labRoot);
+  EXPECT_EQ(dialog.settings().LoginName, "carol");
+}
+
+TEST_F(CertificateDialogTest, EmptyRootStoreAndNoCertificateChosen) {
+  const CertificateStoreFixture stores(home_.path(), /*withRoots=*/false);
+  CTlsDialog dialog(TlsSettings("", stores.labRoot), nullptr);
+  auto* authority = Find<QComboBox>(dialog, "1131");
+  EXPECT_EQ(authority->count(), 1);
+  EXPECT_EQ(authority->itemText(0), "Any");
+  EXPECT_EQ(authority->currentIndex(), -1);
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_EQ(modal_.messages, std::vector<std::string>{"Please assign a certificate."});
+  Find<QTreeWidget>(dialog, "1124")->setCurrentItem(Find<QTreeWidget>(dialog, "1124")->topLevelItem(1));
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(dialog.settings().CAName, "");
+  EXPECT_EQ(dialog.settings().LoginName, "Bob");
+}
+
+TEST_F(CertificateDialogTest, PeapFaultsPutTheFocusOnTheirField) {
+  const CertificateStoreFixture stores(home_.path());
+  EapSettings settings;
+  settings.method = EapMethod::Ttls;
+  settings.EAPPhase2 = 4;
+  CPeapDialog dialog(settings, nullptr);
+  ShowActive(dialog);
+  EXPECT_TRUE(Find<QComboBox>(dialog, "1133")->isEnabled());
+  EXPECT_EQ(Find<QComboBox>(dialog, "1133")->currentText(), "MS-CHAPv2");
+  EXPECT_EQ(Find<QComboBox>(dialog, "1132")->currentText(), "Any");
+  EXPECT_TRUE(Masked(dialog, "1121"));
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, "1016")->hasFocus());
+  Find<QLineEdit>(dialog, "1016")->setText("alice");
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, "1121")->hasFocus());
+  Find<QLineEdit>(dialog, "1121")->setText("pw");
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, "1123")->hasFocus());
+  EXPECT_EQ(modal_.messages, (std::vector<std::string>{"Invalid User Name!", "Invalid Pasword!",
+                                                       "Password doesn't match."}));
+  Find<QLineEdit>(dialog, "1123")->setText("pw");
+  Choose(Find<QComboBox>(dialog, "1133"), 1);
+  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(dialog.settings().EAPPhase2, 2u);
+  EXPECT_EQ(dialog.settings().LoginName, "alice");
+}
+
+TEST(CredentialFields, TakeNoMoreThanTheProfileStores) {
+  ScriptedModal modal;
+  CLeapDialog dialog(EapSettings{}, nullptr);
+  auto* password = Find<QLineEdit>(dialog, "1120");
+  password->setFocus();
+  QTest::keyClicks(password, QString(70, 'x'));
+  EXPECT_EQ(password->text().size(), 64);
+}
+
+}  // namespace
