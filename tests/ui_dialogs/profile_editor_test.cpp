@@ -17,14 +17,6 @@ namespace {
 
 constexpr const char* kInvalidConfiguration = "Invalid configuration. \nPlease check!";
 
-Profile WithWepKey(Profile profile) {
-  WepKeySet set;
-  set.Keys[0] = "abcde";
-  set.IsAlpha = 1;
-  StoreWepKeySet(profile, set);
-  return profile;
-}
-
 void ShowSecurityPage(QDialog& editor) { Find<QTabWidget>(editor, "1114")->setCurrentIndex(1); }
 
 TEST_F(DialogTest, TheProfileAppliedLastKeepsItsNameAndType) {
@@ -55,7 +47,12 @@ TEST_F(DialogTest, TheProfileAppliedLastKeepsItsNameAndType) {
 
 TEST_F(DialogTest, GoingAdHocClearsSecurityAndOffersNoWpa) {
   Start();
-  CProfileEditor editor(*main_, WithWepKey(DefaultProfile("Cafe", "Cafe")), false, nullptr);
+  Profile cafe = DefaultProfile("Cafe", "Cafe");
+  WepKeySet key;
+  key.Keys[0] = "abcde";
+  key.IsAlpha = 1;
+  StoreWepKeySet(cafe, key);
+  CProfileEditor editor(*main_, cafe, false, nullptr);
   Choose(Find<QComboBox>(editor, "1115"), 1);
   ShowSecurityPage(editor);
   EXPECT_TRUE(Find<QRadioButton>(editor, "1111")->isChecked());
@@ -219,11 +216,11 @@ TEST_F(DialogTest, TheSsidPickerFillsTheNetworkName) {
 
 TEST_F(DialogTest, TheEditorClosesWhenTheAdapterGoesAway) {
   UseScenario(R"({
-    "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000002}",
-                  "displayName": "Pulled Card", "mac": "02:00:00:00:00:02",
-                  "driverKey": "SYSTEM\\Class\\0002"}],
-    "networks": [],
-    "timeline": [{"atMs": 3600000, "event": "adapterOut"}]
+    "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000003}",
+                  "displayName": "Card To Pull", "mac": "02:00:00:00:00:03",
+                  "driverKey": "SYSTEM\\Class\\0003"}],
+    "networks": [{"bssid": "00:1A:2B:00:00:01", "ssid": "Lobby", "channel": 1, "signalDbm": -48}],
+    "timeline": [{"atMs": 7200000, "event": "adapterOut"}]
   })");
   Start();
   {
