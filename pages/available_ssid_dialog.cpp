@@ -21,10 +21,10 @@ constexpr Column kColumns[] = {{"SSID", 70}, {"BSSID", 110}, {"Network Type", 80
 CAvailableSsidDialog::CAvailableSsidDialog(MainDlgLogic& main, const std::string& ssid,
                                            QWidget* parent)
     : QDialog(parent), main_(main), ssid_(ssid) {
-  SetUpDialog(*this, "237", "Available SSID", 236, 150);
+  SetUpDialog(*this, "237", "Available SSID", 250, 150);
   list_ = new QTableWidget(0, 4, this);
   list_->setObjectName(QStringLiteral("1060"));
-  DialogUnits().Place(list_, 7, 7, 222, 114);
+  DialogUnits().Place(list_, 7, 7, 236, 114);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -32,6 +32,8 @@ CAvailableSsidDialog::CAvailableSsidDialog(MainDlgLogic& main, const std::string
   list_->setWordWrap(false);
   list_->setIconSize(QSize(16, 16));
   list_->verticalHeader()->hide();
+  // One text line a row, as a report list has.
+  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
   for (int column = 0; column < 4; ++column) {
     auto* heading = new QTableWidgetItem(QString::fromLatin1(kColumns[column].heading));
     // Every heading but the first is centred.
@@ -43,7 +45,7 @@ CAvailableSsidDialog::CAvailableSsidDialog(MainDlgLogic& main, const std::string
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
 
   QPushButton* refresh = AddButton(this, "1075", "Refresh", 7, 128);
-  QPushButton* ok = AddOkCancel(*this, 125, 128);
+  QPushButton* ok = AddOkCancel(*this, 139, 128);
   connect(refresh, &QPushButton::clicked, this, &CAvailableSsidDialog::Refresh);
   connect(ok, &QPushButton::clicked, this, &CAvailableSsidDialog::OnOk);
   Refresh();

@@ -20,7 +20,7 @@ void ShowText(CKeyEdit& edit, const std::string& text) {
 
 CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent)
     : QDialog(parent), model_(set) {
-  SetUpDialog(*this, "238", "Pre-Shared Key", 260, 196);
+  SetUpDialog(*this, "238", "Pre-Shared Key", 282, 196);
   AddLabel(this, "Key Format:", 10, 10, 52);
   format_ = AddCombo(this, "1043",
                      {WepKeyFormatLabel(WepKeyFormat::Ascii), WepKeyFormatLabel(WepKeyFormat::Hex),
@@ -31,23 +31,23 @@ CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent)
   AddLabel(this, "Passphrase:", 10, 48, 52);
   passphrase_ = new CKeyEdit(KeyEntryKind::KeyEdit, this);
   passphrase_->setObjectName(QStringLiteral("1357"));
-  DialogUnits().Place(passphrase_, 65, 46, 110, 12);
+  DialogUnits().Place(passphrase_, 65, 46, 104, 12);
   LimitEditBytes(*passphrase_, static_cast<int>(kWepPassphraseMaxChars));
   passphrase_->SetAllowAny(true);
   bitSize_ = AddCombo(this, "1358",
                       {WepKeySizeLabel(WepKeyFormat::Passphrase, WepKeySize::Bits64),
                        WepKeySizeLabel(WepKeyFormat::Passphrase, WepKeySize::Bits128)},
-                      180, 46, 72);
+                      174, 46, 100);
   for (size_t i = 0; i < keys_.size(); ++i) {
     const int y = 70 + 20 * static_cast<int>(i);
     AddLabel(this, kKeyLabels[i], 10, y + 2, 52);
     keys_[i] = new CKeyEdit(KeyEntryKind::KeyEdit, this);
     keys_[i]->setObjectName(QString::fromLatin1(kKeyIds[i]));
-    DialogUnits().Place(keys_[i], 65, y, 110, 12);
+    DialogUnits().Place(keys_[i], 65, y, 104, 12);
     LimitEditBytes(*keys_[i], 0);
-    sizes_[i] = AddCombo(this, kSizeIds[i], {}, 180, y, 72);
+    sizes_[i] = AddCombo(this, kSizeIds[i], {}, 174, y, 100);
   }
-  QPushButton* ok = AddOkCancel(*this, 148, 174);
+  QPushButton* ok = AddOkCancel(*this, 170, 174);
 
   connect(format_, &QComboBox::activated, this, [this](int index) {
     model_.ChooseFormat(static_cast<WepKeyFormat>(index));
