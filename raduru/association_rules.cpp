@@ -21,22 +21,19 @@ bool EncryptionOff(uint32_t encryptionStatus) {
          encryptionStatus == ndis::Ndis802_11WEPNotSupported;
 }
 
-const WepKeySlot* TransmitKey(const CardSettings& settings) {
-  if (!settings.transmitKey) return nullptr;
-  const WepKeySlot& slot = settings.wepKeys[*settings.transmitKey];
-  return slot.length == 0 ? nullptr : &slot;
+bool HasTransmitKey(const CardSettings& settings) {
+  return settings.transmitKey && settings.wepKeyLengths[*settings.transmitKey] != 0;
 }
 
-bool WepAccepted(const CardSettings& settings, const ScenarioNetwork& network) {
+bool WepAccepted(const CardSettings& settings, const ScenarioNetwork& network,
+                 bool transmitKeyOpens) {
   if (settings.encryptionStatus != ndis::Ndis802_11WEPEnabled) return false;
   const uint32_t mode = settings.authenticationMode;
   const bool authenticationFits =
       mode == ndis::Ndis802_11AuthModeAutoSwitch ||
       (mode == ndis::Ndis802_11AuthModeShared && network.wepSharedAuthentication) ||
       (mode == ndis::Ndis802_11AuthModeOpen && !network.wepSharedAuthentication);
-  const WepKeySlot* key = TransmitKey(settings);
-  return authenticationFits && key != nullptr && key->length == network.wepKey.size() &&
-         std::equal(network.wepKey.begin(), network.wepKey.end(), key->bytes.begin());
+  return authenticationFits && HasTransmitKey(settings) && transmitKeyOpens;
 }
 
 bool WpaAccepted(const CardSettings& settings, const ScenarioNetwork& network) {
@@ -87,17 +84,23 @@ bool UsesPreSharedKey(uint32_t authenticationMode) {
          authenticationMode == ndis::Ndis802_11AuthModeWPA2PSK;
 }
 
-bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network) {
+bool WepKeyOpens(ByteSpan key, const ScenarioNetwork& network) {
+  return !key.empty() && std::equal(key.begin(), key.end(), network.wepKey.begin(),
+                                    network.wepKey.end());
+}
+
+bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network,
+                      bool transmitKeyOpens) {
   const bool wpaSettings = NeedsSupplicant(settings.authenticationMode);
   if (network.wpa || network.rsn) return wpaSettings && WpaAccepted(settings, network);
   if (wpaSettings) return false;
-  if (network.privacy) return WepAccepted(settings, network);
+  if (network.privacy) return WepAccepted(settings, network, transmitKeyOpens);
   return EncryptionOff(settings.encryptionStatus) && OpenOrAutomatic(settings.authenticationMode);
 }
 
 bool CanStartAdHoc(const CardSettings& settings) {
   if (settings.authenticationMode > ndis::Ndis802_11AuthModeAutoSwitch) return false;
-  if (settings.encryptionStatus == ndis::Ndis802_11WEPEnabled) return TransmitKey(settings) != nullptr;
+  if (settings.encryptionStatus == ndis::Ndis802_11WEPEnabled) return HasTransmitKey(settings);
   return EncryptionOff(settings.encryptionStatus);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/bytes.h"
 #include "raduru/card_settings.h"
 #include "raduru/psk.h"
 #include "raduru/scenario.h"
@@ -15,10 +16,15 @@ namespace raduru {
 bool ModeAccepts(uint32_t infrastructureMode, bool adHoc);
 
 // Privacy, authentication and ciphers agree, and for WEP the transmit key is
-// the network's key. With shared-key authentication a wrong key is refused
-// at authentication; with open authentication it would associate but pass no
+// the network's key (`transmitKeyOpens`, worked out by WepKeyOpens when the
+// key arrived). With shared-key authentication a wrong key is refused at
+// authentication; with open authentication it would associate but pass no
 // data, so it is refused here all the same: the link never comes up.
-bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network);
+bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network,
+                      bool transmitKeyOpens);
+
+// The WEP key is the network's key.
+bool WepKeyOpens(ByteSpan key, const ScenarioNetwork& network);
 
 // WPA and WPA2 links (by authentication mode) keep their ports closed until
 // the supplicant has authenticated.

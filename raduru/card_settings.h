@@ -10,11 +10,6 @@
 
 namespace raduru {
 
-struct WepKeySlot {
-  uint8_t length = 0;  // 0: no key in this slot
-  std::array<uint8_t, 16> bytes{};
-};
-
 struct CardSettings {
   uint32_t infrastructureMode = ndis::Ndis802_11Infrastructure;
   uint32_t authenticationMode = ndis::Ndis802_11AuthModeOpen;
@@ -28,7 +23,9 @@ struct CardSettings {
   uint32_t atimWindow = 0;
   uint32_t dsConfigKHz = 2412000;
   std::array<uint8_t, 16> desiredRates{};  // all zero: no preference
-  std::array<WepKeySlot, 4> wepKeys{};
+  // Lengths of the four WEP keys (0: no key in the slot). The keys themselves
+  // are not kept; the card notes which networks the transmit key opens.
+  std::array<uint8_t, 4> wepKeyLengths{};
   std::optional<uint8_t> transmitKey;  // index of the key added as the transmit key
 };
 

@@ -18,39 +18,42 @@ constexpr uint32_t kClockSetBack = 0x80000000u;
 
 }  // namespace
 
-VirtualCard::Adapter::Adapter(const ScenarioAdapter& scenarioAdapter)
+CardAdapter::CardAdapter(const ScenarioAdapter& scenarioAdapter, size_t networkCount)
     : config(&scenarioAdapter),
       channels(scenarioAdapter.channelReport, scenarioAdapter.allChannels),
-      present(scenarioAdapter.presentAtStart) {
+      present(scenarioAdapter.presentAtStart),
+      wepVerdicts(networkCount, 0) {
   settings.networkTypeInUse = scenarioAdapter.networkTypeInUse;
   settings.dsConfigKHz = channels.FirstFrequencyKHz();
+  supplicant.verdicts.assign(networkCount, 0);
   scanList.assign(ndis::kBssidListItems, 0);
 }
 
 VirtualCard::VirtualCard(Scenario scenario, Clock& clock)
     : scenario_(std::move(scenario)), clock_(clock), lastTick_(clock.TickCount()) {
-  networks_.reserve(scenario_.networks.size());
+  state_.networks.reserve(scenario_.networks.size());
   for (const auto& config : scenario_.networks) {
     Network network;
     network.config = config;
     network.elements = AdvertisedElements(config);
     network.present = config.presentAtStart;
     network.signalDbm = config.signalDbm;
-    networks_.push_back(std::move(network));
+    state_.networks.push_back(std::move(network));
   }
   timelineOrder_.resize(scenario_.timeline.size());
   for (size_t i = 0; i < timelineOrder_.size(); ++i) timelineOrder_[i] = i;
   std::stable_sort(timelineOrder_.begin(), timelineOrder_.end(), [this](size_t a, size_t b) {
     return scenario_.timeline[a].atMs < scenario_.timeline[b].atMs;
   });
-  adapters_.reserve(scenario_.adapters.size());
-  for (const auto& config : scenario_.adapters) adapters_.emplace_back(config);
-  for (auto& adapter : adapters_)
+  state_.adapters.reserve(scenario_.adapters.size());
+  for (const auto& config : scenario_.adapters)
+    state_.adapters.emplace_back(config, state_.networks.size());
+  for (auto& adapter : state_.adapters)
     if (adapter.present) Scan(adapter, 0);
 }
 
 VirtualCard::~VirtualCard() {
-  for (const auto& adapter : adapters_)
+  for (const auto& adapter : state_.adapters)
     if (adapter.link == Link::kConnected) WithdrawVirtualInterface(adapter.config->mac);
 }
 
@@ -70,9 +73,9 @@ void VirtualCard::CatchUp() {
     uint64_t due = kNever;
     Adapter* dueAdapter = nullptr;
     bool authentication = false;
-    if (nextTimelineEvent_ < timelineOrder_.size())
-      due = scenario_.timeline[timelineOrder_[nextTimelineEvent_]].atMs;
-    for (auto& adapter : adapters_) {
+    if (state_.timelineDone < timelineOrder_.size())
+      due = scenario_.timeline[timelineOrder_[state_.timelineDone]].atMs;
+    for (auto& adapter : state_.adapters) {
       if (adapter.linkDueMs < due) {
         due = adapter.linkDueMs;
         dueAdapter = &adapter;
@@ -86,7 +89,7 @@ void VirtualCard::CatchUp() {
     }
     if (due > nowMs_) break;
     if (dueAdapter == nullptr) {
-      RunTimelineEvent(scenario_.timeline[timelineOrder_[nextTimelineEvent_++]], due);
+      RunTimelineEvent(scenario_.timeline[timelineOrder_[state_.timelineDone++]], due);
     } else if (authentication) {
       dueAdapter->supplicant.dueMs = kNever;
       CompleteAuthentication(*dueAdapter, due);
@@ -100,16 +103,16 @@ void VirtualCard::CatchUp() {
 void VirtualCard::RunTimelineEvent(const TimelineEvent& event, uint64_t at) {
   switch (event.kind) {
     case TimelineEventKind::kSignal:
-      networks_[event.network].signalDbm = event.signalDbm;
+      state_.networks[event.network].signalDbm = event.signalDbm;
       AirChanged(at);
       return;
     case TimelineEventKind::kNetworkDown:
     case TimelineEventKind::kNetworkUp:
-      networks_[event.network].present = event.kind == TimelineEventKind::kNetworkUp;
+      state_.networks[event.network].present = event.kind == TimelineEventKind::kNetworkUp;
       AirChanged(at);
       return;
     case TimelineEventKind::kAdapterOut: {
-      Adapter& adapter = adapters_[event.adapter];
+      Adapter& adapter = state_.adapters[event.adapter];
       if (!adapter.present) return;
       DropLink(adapter, at);
       adapter.present = false;
@@ -118,17 +121,17 @@ void VirtualCard::RunTimelineEvent(const TimelineEvent& event, uint64_t at) {
       return;
     }
     case TimelineEventKind::kAdapterIn: {
-      Adapter& adapter = adapters_[event.adapter];
+      Adapter& adapter = state_.adapters[event.adapter];
       if (adapter.present) return;
       // A card put back starts afresh, as after power-up.
-      adapter = Adapter(*adapter.config);
+      adapter = Adapter(*adapter.config, state_.networks.size());
       adapter.present = true;
       Scan(adapter, at);
       Emit(BackendEventKind::kAdapterArrived, "Adapter " + adapter.config->adapterName + " arrived");
       return;
     }
     case TimelineEventKind::kHardwareRadio: {
-      Adapter& adapter = adapters_[event.adapter];
+      Adapter& adapter = state_.adapters[event.adapter];
       adapter.hardwareRadio = event.radioOn;
       RadioChanged(adapter, at);
       return;
@@ -153,7 +156,7 @@ void VirtualCard::FlushEvents() {
 int VirtualCard::AdapterCount() {
   CatchUp();
   FlushEvents();
-  return static_cast<int>(std::count_if(adapters_.begin(), adapters_.end(),
+  return static_cast<int>(std::count_if(state_.adapters.begin(), state_.adapters.end(),
                                         [](const Adapter& adapter) { return adapter.present; }));
 }
 
@@ -162,7 +165,7 @@ bool VirtualCard::AdapterInfo(int index, NicInfo& info) {
   FlushEvents();
   std::memset(&info, 0, sizeof info);
   int position = 0;
-  for (const auto& adapter : adapters_) {
+  for (const auto& adapter : state_.adapters) {
     if (!adapter.present || position++ != index) continue;
     const ScenarioAdapter& config = *adapter.config;
     info.AdapterKind = config.kind;
@@ -179,8 +182,8 @@ bool VirtualCard::AdapterInfo(int index, NicInfo& info) {
 bool VirtualCard::SelectAdapter(const std::string& adapterName) {
   CatchUp();
   FlushEvents();
-  for (size_t i = 0; i < adapters_.size(); ++i) {
-    if (adapters_[i].present && adapters_[i].config->adapterName == adapterName) {
+  for (size_t i = 0; i < state_.adapters.size(); ++i) {
+    if (state_.adapters[i].present && state_.adapters[i].config->adapterName == adapterName) {
       selected_ = static_cast<int>(i);
       return true;
     }
@@ -235,6 +238,7 @@ bool VirtualCard::ReleaseSupplicant() {
   if (adapter != nullptr) {
     ClosePorts(*adapter, nowMs_);
     adapter->supplicant = Supplicant{};
+    adapter->supplicant.verdicts.assign(state_.networks.size(), 0);
   }
   FlushEvents();
   return adapter != nullptr;
@@ -246,7 +250,8 @@ bool VirtualCard::EndAuthentication() {
   if (adapter != nullptr) {
     ClosePorts(*adapter, nowMs_);
     Supplicant& supplicant = adapter->supplicant;
-    supplicant.settings.reset();
+    supplicant.configured = false;
+    std::fill(supplicant.verdicts.begin(), supplicant.verdicts.end(), 0);
     supplicant.dueMs = kNever;
     supplicant.status = supplicant.created ? SupplicantState::kIdle : SupplicantState::kNone;
   }
@@ -263,7 +268,8 @@ bool VirtualCard::ConfigureSupplicant(ByteSpan config) {
     // A new configuration authenticates afresh, also on a link that is up.
     ClosePorts(*adapter, nowMs_);
     Supplicant& supplicant = adapter->supplicant;
-    supplicant.settings = ReadSupplicantSettings(config.first(WLAN_SUPPLICANT_CONFIG_SIZE));
+    JudgeCredential(supplicant, ReadSupplicantSettings(config.first(WLAN_SUPPLICANT_CONFIG_SIZE)));
+    supplicant.configured = true;
     supplicant.status = SupplicantState::kWaitingForLink;
     supplicant.dueMs = kNever;
     StartAuthenticationIfReady(*adapter, nowMs_);

@@ -4,31 +4,17 @@
 // association and authentication delays), in time order.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "raduru/backend.h"
-#include "raduru/card_settings.h"
+#include "raduru/card_state.h"
 #include "raduru/oid_answers.h"
-#include "raduru/psk.h"
-#include "raduru/radio_channels.h"
 #include "raduru/scenario.h"
 #include "raduru/supplicant_settings.h"
 
 namespace raduru {
-
-// What WLAN_GetWPASuppStatus answers.
-enum class SupplicantState : int {
-  kNone = 0,            // no supplicant was created
-  kIdle = 1,            // created, not configured, or its authentication was ended
-  kWaitingForLink = 2,  // configured; no WPA association to authenticate on yet
-  kAuthenticating = 3,
-  kRefused = 4,  // the network refused the credential
-  kAuthenticated = 5,
-};
 
 class VirtualCard final : public CardBackend {
  public:
@@ -65,54 +51,10 @@ class VirtualCard final : public CardBackend {
   bool TriggerTimelineEvent(size_t index) override;
 
  private:
-  static constexpr uint64_t kNever = UINT64_MAX;
-
-  struct Network {
-    ScenarioNetwork config;
-    std::vector<uint8_t> elements;  // advertised elements, built once
-    bool present = true;
-    int32_t signalDbm = 0;
-    std::optional<PairwiseMasterKey> key;  // derived from the psk on first use
-  };
-
-  enum class Link {
-    kIdle,                    // no network wanted
-    kSearching,               // a network is wanted but none fits (yet)
-    kAssociating,             // joining; completes at linkDueMs
-    kAwaitingAuthentication,  // associated with a WPA network; ports closed
-    kConnected,               // media connected
-  };
-
-  struct Supplicant {
-    bool created = false;
-    std::optional<SupplicantSettings> settings;
-    SupplicantState status = SupplicantState::kNone;
-    uint64_t dueMs = kNever;  // authentication completes
-  };
-
-  struct Adapter {
-    explicit Adapter(const ScenarioAdapter& scenarioAdapter);
-
-    const ScenarioAdapter* config;
-    TunableChannels channels;
-    bool present = true;
-    bool hardwareRadio = true;
-    bool softwareRadio = true;
-    CardSettings settings;
-    std::optional<std::string> wantedSsid;  // empty: any open network
-    Link link = Link::kIdle;
-    static constexpr int kNoTarget = -1;
-    static constexpr int kOwnAdHoc = -2;  // an ad hoc network the card started itself
-    int target = kNoTarget;               // network index while associating or associated
-    CardSettings linkSettings;            // the settings the current association began with
-    uint64_t linkDueMs = kNever;
-    uint8_t linkRate = 0;  // 500 kb/s units
-    uint64_t connectedSinceMs = 0;
-    uint64_t connectedBeforeMs = 0;  // connected time of earlier links
-    Supplicant supplicant;
-    std::vector<uint8_t> scanList;  // BSSID list answer of the last scan
-    std::array<uint8_t, WLAN_IP_SETTINGS_SIZE> ipSettings{};
-  };
+  static constexpr uint64_t kNever = kNeverDue;
+  using Network = CardNetwork;
+  using Adapter = CardAdapter;
+  using Supplicant = CardSupplicant;
 
   // Time.
   void CatchUp();
@@ -129,6 +71,7 @@ class VirtualCard final : public CardBackend {
   void StartSearch(Adapter& adapter, uint64_t at);
   void CompleteAssociation(Adapter& adapter, uint64_t at);
   void CompleteAuthentication(Adapter& adapter, uint64_t at);
+  void JudgeCredential(Supplicant& supplicant, const SupplicantSettings& credential);
   void Connect(Adapter& adapter, uint64_t at);
   void ClosePorts(Adapter& adapter, uint64_t at);
   void MediaDown(Adapter& adapter, uint64_t at, const std::string& why);
@@ -164,9 +107,7 @@ class VirtualCard final : public CardBackend {
   uint32_t lastTick_;
   uint64_t nowMs_ = 0;  // since the card was created
   std::vector<size_t> timelineOrder_;  // timeline indexes by time
-  size_t nextTimelineEvent_ = 0;
-  std::vector<Network> networks_;
-  std::vector<Adapter> adapters_;
+  CardState state_;
   int selected_ = -1;
   BackendEventSink sink_;
   std::vector<BackendEvent> pendingEvents_;

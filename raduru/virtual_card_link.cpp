@@ -21,12 +21,12 @@ constexpr int32_t kOwnAdHocSignalDbm = -40;
 
 VirtualCard::Adapter* VirtualCard::Selected() {
   if (selected_ < 0) return nullptr;
-  Adapter& adapter = adapters_[static_cast<size_t>(selected_)];
+  Adapter& adapter = state_.adapters[static_cast<size_t>(selected_)];
   return adapter.present ? &adapter : nullptr;
 }
 
 bool VirtualCard::IsSelected(const Adapter& adapter) const {
-  return selected_ >= 0 && &adapters_[static_cast<size_t>(selected_)] == &adapter;
+  return selected_ >= 0 && &state_.adapters[static_cast<size_t>(selected_)] == &adapter;
 }
 
 bool VirtualCard::RadioOn(const Adapter& adapter) const {
@@ -42,7 +42,7 @@ bool VirtualCard::Hears(const Adapter& adapter, const Network& network) const {
 
 void VirtualCard::Scan(Adapter& adapter, uint64_t at) {
   std::vector<HeardNetwork> heard;
-  for (const auto& network : networks_)
+  for (const auto& network : state_.networks)
     if (Hears(adapter, network)) heard.push_back({&network.config, &network.elements, network.signalDbm});
   BuildBssidList(heard, adapter.config->extendedScanEntries, at * 1000, adapter.scanList);
 }
@@ -52,14 +52,15 @@ void VirtualCard::Scan(Adapter& adapter, uint64_t at) {
 int VirtualCard::PickNetwork(const Adapter& adapter) const {
   const std::string& wanted = *adapter.wantedSsid;
   int best = Adapter::kNoTarget;
-  for (size_t i = 0; i < networks_.size(); ++i) {
-    const Network& network = networks_[i];
+  for (size_t i = 0; i < state_.networks.size(); ++i) {
+    const Network& network = state_.networks[i];
     const ScenarioNetwork& config = network.config;
     if (!Hears(adapter, network) || !ModeAccepts(adapter.settings.infrastructureMode, config.adHoc))
       continue;
     if (wanted.empty() ? config.hidden || config.privacy : config.ssid != wanted) continue;
-    if (!SecurityAccepted(adapter.settings, config)) continue;
-    if (best == Adapter::kNoTarget || network.signalDbm > networks_[best].signalDbm)
+    if (!SecurityAccepted(adapter.settings, config, (adapter.wepVerdicts[i] & kWepKeyOpens) != 0))
+      continue;
+    if (best == Adapter::kNoTarget || network.signalDbm > state_.networks[best].signalDbm)
       best = static_cast<int>(i);
   }
   return best;
@@ -80,7 +81,7 @@ void VirtualCard::StartSearch(Adapter& adapter, uint64_t at) {
       !wanted.empty() && CanStartAdHoc(adapter.settings)) {
     // Start our own ad hoc network unless one of that name is already on the
     // air (whose keys did not fit: joining it would carry no data either).
-    const bool nameTaken = std::any_of(networks_.begin(), networks_.end(), [&](const Network& n) {
+    const bool nameTaken = std::any_of(state_.networks.begin(), state_.networks.end(), [&](const Network& n) {
       return n.config.adHoc && n.config.ssid == wanted && Hears(adapter, n);
     });
     if (!nameTaken) target = Adapter::kOwnAdHoc;
@@ -108,7 +109,7 @@ void VirtualCard::CompleteAssociation(Adapter& adapter, uint64_t at) {
 
 void VirtualCard::StartAuthenticationIfReady(Adapter& adapter, uint64_t at) {
   Supplicant& supplicant = adapter.supplicant;
-  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.created || !supplicant.settings)
+  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.created || !supplicant.configured)
     return;
   supplicant.status = SupplicantState::kAuthenticating;
   supplicant.dueMs = at + kAuthenticationDelayMs;
@@ -116,16 +117,12 @@ void VirtualCard::StartAuthenticationIfReady(Adapter& adapter, uint64_t at) {
 
 void VirtualCard::CompleteAuthentication(Adapter& adapter, uint64_t at) {
   Supplicant& supplicant = adapter.supplicant;
-  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.settings || adapter.target < 0)
+  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.configured || adapter.target < 0)
     return;
-  Network& network = networks_[static_cast<size_t>(adapter.target)];
-  bool accepted = false;
-  if (UsesPreSharedKey(adapter.linkSettings.authenticationMode)) {
-    if (!network.key) network.key = PairwiseMasterKeyFor(network.config.psk, network.config.ssid);
-    accepted = network.key && PskAccepted(*supplicant.settings, network.config, *network.key);
-  } else {
-    accepted = EapAccepted(*supplicant.settings, network.config);
-  }
+  const uint8_t verdict = supplicant.verdicts[static_cast<size_t>(adapter.target)];
+  const bool accepted = (verdict & (UsesPreSharedKey(adapter.linkSettings.authenticationMode)
+                                        ? kPskOpens
+                                        : kAccountOpens)) != 0;
   if (!accepted) {
     supplicant.status = SupplicantState::kRefused;
     Emit(BackendEventKind::kSupplicantLog, "Authentication with " + LinkName(adapter) + " refused");
@@ -136,12 +133,27 @@ void VirtualCard::CompleteAuthentication(Adapter& adapter, uint64_t at) {
   Connect(adapter, at);
 }
 
+// The credential is checked against every network while the card holds it;
+// only the verdicts stay.
+void VirtualCard::JudgeCredential(Supplicant& supplicant, const SupplicantSettings& credential) {
+  for (size_t i = 0; i < state_.networks.size(); ++i) {
+    Network& network = state_.networks[i];
+    uint8_t verdict = 0;
+    if (credential.wpaEnabled && !network.config.psk.empty()) {
+      if (!network.key) network.key = PairwiseMasterKeyFor(network.config.psk, network.config.ssid);
+      if (network.key && PskAccepted(credential, network.config, *network.key)) verdict |= kPskOpens;
+    }
+    if (EapAccepted(credential, network.config)) verdict |= kAccountOpens;
+    supplicant.verdicts[i] = verdict;
+  }
+}
+
 void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
   adapter.link = Link::kConnected;
   adapter.connectedSinceMs = at;
   PublishVirtualInterface(adapter.config->mac,
                           SimulatedIpv4(adapter.ipSettings, adapter.target,
-                                        static_cast<size_t>(&adapter - adapters_.data())));
+                                        static_cast<size_t>(&adapter - state_.adapters.data())));
   if (IsSelected(adapter)) Emit(BackendEventKind::kMediaConnected, "Connected to " + LinkName(adapter));
 }
 
@@ -168,7 +180,7 @@ void VirtualCard::DropLink(Adapter& adapter, uint64_t at) {
   adapter.linkDueMs = kNever;
   Supplicant& supplicant = adapter.supplicant;
   supplicant.dueMs = kNever;
-  if (supplicant.settings) supplicant.status = SupplicantState::kWaitingForLink;
+  if (supplicant.configured) supplicant.status = SupplicantState::kWaitingForLink;
 }
 
 void VirtualCard::Rejoin(Adapter& adapter, uint64_t at) {
@@ -179,9 +191,9 @@ void VirtualCard::Rejoin(Adapter& adapter, uint64_t at) {
 // A network changed: links to networks no longer heard go down and look for
 // another fitting network; cards still looking try again.
 void VirtualCard::AirChanged(uint64_t at) {
-  for (auto& adapter : adapters_) {
+  for (auto& adapter : state_.adapters) {
     if (!adapter.present) continue;
-    if (adapter.target >= 0 && !Hears(adapter, networks_[static_cast<size_t>(adapter.target)]))
+    if (adapter.target >= 0 && !Hears(adapter, state_.networks[static_cast<size_t>(adapter.target)]))
       Rejoin(adapter, at);
     else if (adapter.link == Link::kSearching)
       StartSearch(adapter, at);
@@ -208,24 +220,24 @@ std::string VirtualCard::LinkName(const Adapter& adapter) const {
   if (adapter.target == Adapter::kOwnAdHoc)
     return "own ad hoc network \"" + adapter.wantedSsid.value_or("") + "\"";
   if (adapter.target < 0) return "no network";
-  const ScenarioNetwork& config = networks_[static_cast<size_t>(adapter.target)].config;
+  const ScenarioNetwork& config = state_.networks[static_cast<size_t>(adapter.target)].config;
   return "\"" + config.ssid + "\" (" + MacAddressText(config.bssid) + ")";
 }
 
 int32_t VirtualCard::LinkSignalDbm(const Adapter& adapter) const {
-  return adapter.target >= 0 ? networks_[static_cast<size_t>(adapter.target)].signalDbm
+  return adapter.target >= 0 ? state_.networks[static_cast<size_t>(adapter.target)].signalDbm
                              : kOwnAdHocSignalDbm;
 }
 
 uint32_t VirtualCard::LinkFrequencyKHz(const Adapter& adapter) const {
-  return adapter.target >= 0 ? networks_[static_cast<size_t>(adapter.target)].config.frequencyKHz
+  return adapter.target >= 0 ? state_.networks[static_cast<size_t>(adapter.target)].config.frequencyKHz
                              : adapter.linkSettings.dsConfigKHz;
 }
 
 uint32_t VirtualCard::LinkNetworkType(const Adapter& adapter) const {
   if (!Associated(adapter)) return adapter.settings.networkTypeInUse;
   if (adapter.target >= 0 &&
-      networks_[static_cast<size_t>(adapter.target)].config.networkType == ndis::Ndis802_11FH)
+      state_.networks[static_cast<size_t>(adapter.target)].config.networkType == ndis::Ndis802_11FH)
     return ndis::Ndis802_11FH;
   if (IsFiveGigahertz(LinkFrequencyKHz(adapter))) return ndis::Ndis802_11OFDM5;
   return SupportsNetworkType(*adapter.config, ndis::Ndis802_11OFDM24) ? ndis::Ndis802_11OFDM24
@@ -237,7 +249,7 @@ uint32_t VirtualCard::LinkNetworkType(const Adapter& adapter) const {
 uint8_t VirtualCard::LinkRate(const Adapter& adapter) const {
   const std::vector<uint8_t>& own = adapter.config->supportedRates;
   const std::vector<uint8_t>& theirs =
-      adapter.target >= 0 ? networks_[static_cast<size_t>(adapter.target)].config.rates : own;
+      adapter.target >= 0 ? state_.networks[static_cast<size_t>(adapter.target)].config.rates : own;
   const auto& desired = adapter.linkSettings.desiredRates;
   const auto holds = [](const auto& list, uint8_t rate) {
     return std::any_of(list.begin(), list.end(), [rate](uint8_t r) { return (r & 0x7F) == rate; });

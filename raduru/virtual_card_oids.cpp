@@ -6,6 +6,7 @@
 
 #include "nic/ndis.h"
 #include "platform/trace.h"
+#include "raduru/association_rules.h"
 #include "raduru/oid_answers.h"
 #include "raduru/virtual_card.h"
 
@@ -47,14 +48,14 @@ OidAnswer VirtualCard::Query(Adapter& adapter, uint32_t oid, MutableByteSpan buf
     case ndis::OID_802_11_BSSID:
       if (!associated) return NotReady();
       return AnswerBytes(buffer, adapter.target >= 0
-                                     ? networks_[static_cast<size_t>(adapter.target)].config.bssid
+                                     ? state_.networks[static_cast<size_t>(adapter.target)].config.bssid
                                      : adapter.config->mac);
     case ndis::OID_802_11_SSID:
       return QuerySsid(adapter, buffer);
     case ndis::OID_802_11_INFRASTRUCTURE_MODE:
       if (!associated) return AnswerU32(buffer, settings.infrastructureMode);
       return AnswerU32(buffer, adapter.target == Adapter::kOwnAdHoc ||
-                                       networks_[static_cast<size_t>(adapter.target)].config.adHoc
+                                       state_.networks[static_cast<size_t>(adapter.target)].config.adHoc
                                    ? ndis::Ndis802_11IBSS
                                    : ndis::Ndis802_11Infrastructure);
     case ndis::OID_802_11_AUTHENTICATION_MODE:
@@ -214,11 +215,15 @@ OidAnswer VirtualCard::AddWepKey(Adapter& adapter, ByteSpan buffer) {
   const uint32_t slot = keyIndex & ~ndis::kWepTransmitKey;
   if (slot > 3 || (keyLength != 5 && keyLength != 13 && keyLength != 16)) return BadData();
   if (!Fits(buffer, ndis::kWepHeaderSize, keyLength)) return BadLength(ndis::kWepHeaderSize + keyLength);
-  WepKeySlot& key = adapter.settings.wepKeys[slot];
-  key = WepKeySlot{};
-  key.length = static_cast<uint8_t>(keyLength);
-  std::copy_n(buffer.begin() + ndis::kWepHeaderSize, keyLength, key.bytes.begin());
-  if ((keyIndex & ndis::kWepTransmitKey) != 0) adapter.settings.transmitKey = static_cast<uint8_t>(slot);
+  CardSettings& settings = adapter.settings;
+  settings.wepKeyLengths[slot] = static_cast<uint8_t>(keyLength);
+  if ((keyIndex & ndis::kWepTransmitKey) != 0) settings.transmitKey = static_cast<uint8_t>(slot);
+  // Only the transmit key decides which networks open, so only it is judged.
+  if (settings.transmitKey == slot) {
+    const ByteSpan key = buffer.subspan(ndis::kWepHeaderSize, keyLength);
+    for (size_t i = 0; i < state_.networks.size(); ++i)
+      adapter.wepVerdicts[i] = WepKeyOpens(key, state_.networks[i].config) ? kWepKeyOpens : 0;
+  }
   return Success(ndis::kWepHeaderSize + keyLength);
 }
 
@@ -226,7 +231,9 @@ OidAnswer VirtualCard::RemoveWepKey(Adapter& adapter, ByteSpan buffer) {
   if (buffer.size() < 4) return BadLength(4);
   const uint32_t slot = ReadU32LE(buffer, 0);
   if (slot > 3) return BadData();
-  adapter.settings.wepKeys[slot] = WepKeySlot{};
+  adapter.settings.wepKeyLengths[slot] = 0;
+  if (adapter.settings.transmitKey == slot)
+    std::fill(adapter.wepVerdicts.begin(), adapter.wepVerdicts.end(), 0);
   return Success(4);
 }
 
@@ -248,7 +255,7 @@ OidAnswer VirtualCard::SetConfiguration(Adapter& adapter, ByteSpan buffer) {
 OidAnswer VirtualCard::QuerySsid(const Adapter& adapter, MutableByteSpan buffer) const {
   if (!Associated(adapter)) return AnswerSsid(buffer, {});
   const std::string& ssid = adapter.target >= 0
-                                ? networks_[static_cast<size_t>(adapter.target)].config.ssid
+                                ? state_.networks[static_cast<size_t>(adapter.target)].config.ssid
                                 : *adapter.wantedSsid;
   return AnswerSsid(buffer, ByteSpan(reinterpret_cast<const uint8_t*>(ssid.data()), ssid.size()));
 }
@@ -260,7 +267,7 @@ OidAnswer VirtualCard::QueryConfiguration(const Adapter& adapter, MutableByteSpa
   if (adapter.target < 0)
     return AnswerConfiguration(buffer, adapter.linkSettings.beaconPeriod,
                                adapter.linkSettings.atimWindow, LinkFrequencyKHz(adapter));
-  const ScenarioNetwork& network = networks_[static_cast<size_t>(adapter.target)].config;
+  const ScenarioNetwork& network = state_.networks[static_cast<size_t>(adapter.target)].config;
   return AnswerConfiguration(buffer, network.beaconPeriod, network.atimWindow,
                              LinkFrequencyKHz(adapter));
 }
