@@ -1,12 +1,18 @@
 // One status round through the adapter library with the built-in scenario:
 // the OIDs one status tick sends (the connection state and the frame
-// counters), with the card associated to an open network. Target: < 20 us.
+// counters), with the card associated to an open network. Targets: < 20 us
+// through the manager; < 5 us for the OIDs alone on the card every process
+// shares when nothing changed (the window polls every second).
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
+#include "nic/ndis.h"
 #include "nic/nic_manager.h"
+#include "platform/bytes.h"
 #include "platform/clock.h"
 #include "profiles/profile_defaults.h"
 #include "raduru/raduru_control.h"
@@ -21,13 +27,17 @@ struct Request {
   std::vector<uint8_t> in;
 };
 
+// The card every process shares (real time) or this process's own
+// (simulated time).
+enum class Card { kInProcess, kShared };
+
 // The library, associated, and the requests of one tick as the program's
 // own code made them.
 class StatusRound {
  public:
-  StatusRound() {
+  explicit StatusRound(Card card) : card_(card) {
     RaduruControl_Reset();
-    RaduruControl_UseSimulatedTime(1);
+    if (card == Card::kInProcess) RaduruControl_UseSimulatedTime(1);
     clock_.Advance(10000);
     NicInfo info{};
     manager_.GetNICInfo(0, info);
@@ -38,7 +48,10 @@ class StatusRound {
     lobby.ProfileName = "Lobby";
     lobby.SSID = "Lobby";
     manager_.ApplyConnection(lobby);
-    RaduruControl_AdvanceTime(5000);
+    if (card == Card::kInProcess)
+      RaduruControl_AdvanceTime(5000);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
 
     RaduruControl_ClearRequests();
     Tick();
@@ -60,10 +73,12 @@ class StatusRound {
     manager_.GetTxRxCounts(sent, received);
   }
 
+  Card card() const { return card_; }
   const std::vector<Request>& requests() const { return requests_; }
   bool connected() const { return connected_; }
 
  private:
+  Card card_;
   TempBaseFolder base_;
   ExportedNicLibrary library_;
   FakeClock clock_;
@@ -73,15 +88,25 @@ class StatusRound {
   bool connected_ = false;
 };
 
-StatusRound& Round() {
-  static StatusRound round;
-  return round;
+// One round at a time: the library is one per process. The last one goes at
+// exit before the library's own objects: handlers registered after those run
+// first.
+StatusRound* current = nullptr;
+
+StatusRound& Round(Card card) {
+  if (current == nullptr || current->card() != card) {
+    delete current;
+    current = new StatusRound(card);
+    static const int registered = std::atexit([] { delete current; });
+    (void)registered;
+  }
+  return *current;
 }
 
 // The tick's OIDs replayed straight through WLAN_MacOIDRequest.
-void BM_StatusRoundOids(benchmark::State& state) {
-  const std::vector<Request>& requests = Round().requests();
-  if (!Round().connected()) state.SkipWithError("the card did not associate");
+void StatusRoundOids(benchmark::State& state, Card card) {
+  const std::vector<Request>& requests = Round(card).requests();
+  if (!Round(card).connected()) state.SkipWithError("the card did not associate");
   std::vector<uint8_t> buffer(4096);
   for (auto _ : state) {
     for (const Request& request : requests) {
@@ -95,14 +120,35 @@ void BM_StatusRoundOids(benchmark::State& state) {
   }
   state.counters["oids"] = static_cast<double>(requests.size());
 }
-BENCHMARK(BM_StatusRoundOids);
+BENCHMARK_CAPTURE(StatusRoundOids, InProcess, Card::kInProcess);
+BENCHMARK_CAPTURE(StatusRoundOids, Shared, Card::kShared);
 
 // The same tick made by the NIC manager and adapter object, parsing included.
-void BM_StatusRoundThroughManager(benchmark::State& state) {
-  StatusRound& round = Round();
+void StatusRoundThroughManager(benchmark::State& state, Card card) {
+  StatusRound& round = Round(card);
   if (!round.connected()) state.SkipWithError("the card did not associate");
   for (auto _ : state) round.Tick();
 }
-BENCHMARK(BM_StatusRoundThroughManager);
+BENCHMARK_CAPTURE(StatusRoundThroughManager, InProcess, Card::kInProcess);
+BENCHMARK_CAPTURE(StatusRoundThroughManager, Shared, Card::kShared);
+
+// What a change by one process costs: a set that the card stores for the
+// others (the power mode, toggled), then the next round, which reads it back.
+void SetThenStatusRound(benchmark::State& state) {
+  StatusRound& round = Round(Card::kShared);
+  if (!round.connected()) state.SkipWithError("the card did not associate");
+  uint32_t mode = ndis::Ndis802_11PowerModeCAM;
+  for (auto _ : state) {
+    mode = mode == ndis::Ndis802_11PowerModeCAM ? ndis::Ndis802_11PowerModeMAX_PSP
+                                                : ndis::Ndis802_11PowerModeCAM;
+    std::vector<uint8_t> buffer = U32Bytes(mode);
+    uint32_t bytes = 0;
+    uint32_t status = 0;
+    WLAN_MacOIDRequest(ndis::OID_802_11_POWER_MODE, buffer.data(), 4, &bytes, WLAN_OID_SET,
+                       &status);
+    round.Tick();
+  }
+}
+BENCHMARK(SetThenStatusRound);
 
 }  // namespace

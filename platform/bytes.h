@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using ByteSpan = std::span<const uint8_t>;
 using MutableByteSpan = std::span<uint8_t>;
@@ -87,6 +88,29 @@ inline std::string UpperHex(ByteSpan bytes) {
     text += kDigits[byte & 0x0F];
   }
   return text;
+}
+
+// The value of one hex digit (either case); -1 for any other character.
+inline int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hex text (pairs of digits, either case) to bytes; false, with `bytes`
+// unspecified, for an odd length or a character that is not a hex digit.
+inline bool ParseHex(std::string_view text, std::vector<uint8_t>& bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes.clear();
+  bytes.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int high = HexDigitValue(text[i]);
+    const int low = HexDigitValue(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+  }
+  return true;
 }
 
 // A 6-byte hardware address as "XX:XX:XX:XX:XX:XX", upper-case; bytes past

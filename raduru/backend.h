@@ -74,11 +74,21 @@ class CardBackend {
   virtual bool TriggerTimelineEvent(size_t index) = 0;
 };
 
+// Where the virtual card's device state lives.
+enum class CardSharing {
+  kInProcess,  // this process's own card, gone with it
+  kShared,     // one card for every process with the same base folder and
+               // scenario (under <base>/card), as a machine has one card
+};
+
 // The virtual card: adapters and air from a JSON scenario file, or the
 // built-in default scenario when `scenarioPath` is empty. Reads time from
-// `clock` (which must outlive it). Null with a message naming the file, the
-// place and the fault when the scenario is malformed.
+// `clock` (which must outlive it; a shared card needs the real clock). Null
+// with a message naming the file, the place and the fault when the scenario
+// is malformed. A shared card whose store cannot be opened runs in-process
+// and says why in its first log event.
 std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& scenarioPath, Clock& clock,
-                                               std::string* error);
+                                               std::string* error,
+                                               CardSharing sharing = CardSharing::kInProcess);
 
 }  // namespace raduru

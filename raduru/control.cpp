@@ -31,7 +31,7 @@ WLAN_EXPORT int RaduruControl_LoadScenario(const char* path, char* error, uint32
 }
 
 WLAN_EXPORT void RaduruControl_UseSimulatedTime(int on) {
-  LockedLibrary()->clock().UseSimulatedTime(on != 0);
+  LockedLibrary()->UseSimulatedTime(on != 0);
 }
 
 WLAN_EXPORT int RaduruControl_AdvanceTime(uint32_t milliseconds) {

@@ -33,9 +33,10 @@ CardBackend* Library::Backend() {
       return backend_.get();
     }
     const char* scenario = std::getenv(kScenarioVariable);
+    scenario_path_ = scenario != nullptr ? scenario : "";
     std::string error;
     std::unique_ptr<CardBackend> backend =
-        CreateVirtualCard(scenario != nullptr ? scenario : "", clock_, &error);
+        CreateVirtualCard(scenario_path_, clock_, &error, Sharing());
     if (backend == nullptr) {
       // Remembered, so a bad scenario is reported once and not re-read on
       // every call.
@@ -43,14 +44,20 @@ CardBackend* Library::Backend() {
       log_.Write(Described("Scenario not loaded", error));
     } else {
       Install(std::move(backend));
+      virtual_sharing_ = Sharing();
     }
   }
   return backend_.get();
 }
 
+CardSharing Library::Sharing() const {
+  return clock_.simulated() ? CardSharing::kInProcess : CardSharing::kShared;
+}
+
 void Library::Install(std::unique_ptr<CardBackend> backend) {
   backend_ = std::move(backend);
   backend_failed_ = false;
+  virtual_sharing_.reset();
   backend_->SetEventSink([this](const BackendEvent& event) { OnBackendEvent(event); });
 }
 
@@ -314,16 +321,25 @@ int Library::RemoveProfile(const char* name) {
 }
 
 bool Library::LoadScenario(const std::string& path, std::string* error) {
-  std::unique_ptr<CardBackend> backend = CreateVirtualCard(path, clock_, error);
+  std::unique_ptr<CardBackend> backend = CreateVirtualCard(path, clock_, error, Sharing());
   if (backend == nullptr) {
     log_.Write(Described("Scenario not loaded", error != nullptr ? *error : ""));
     return false;
   }
   Install(std::move(backend));
+  virtual_sharing_ = Sharing();
+  scenario_path_ = path;
   log_.Write("Scenario loaded " + (path.empty() ? std::string("(built-in)") : path));
   if (!selected_adapter_.empty() && !backend_->SelectAdapter(selected_adapter_))
     selected_adapter_.clear();
   return true;
+}
+
+void Library::UseSimulatedTime(bool on) {
+  clock_.UseSimulatedTime(on);
+  // A card on simulated time is this process's own, one on real time the
+  // shared one; a card made for the other kind of time is made again.
+  if (virtual_sharing_ && *virtual_sharing_ != Sharing()) LoadScenario(scenario_path_, nullptr);
 }
 
 bool Library::TriggerEvent(size_t index) {

@@ -1,6 +1,7 @@
 // The adapter library behind the WLAN_ exports: one card backend (created on
 // first use: the real card when $RADURU_BACKEND is "linux", else the virtual
-// card of $RADURU_SCENARIO or the built-in scenario), the profile
+// card of $RADURU_SCENARIO or the built-in scenario, which every process
+// shares on real time and which is this process's own on simulated time), the profile
 // store of the selected adapter, the logs, the library's idea of the
 // system's wireless zero-configuration service (WZC), and the log of OID
 // requests. Callers' null pointers and bad indexes are failures, never
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,8 @@ class Library {
   // scenario) and selects the same adapter again when the new card has it.
   // A scenario that does not load leaves the current card in place.
   bool LoadScenario(const std::string& path, std::string* error);
+  // Simulated time gives an in-process card, real time the shared one.
+  void UseSimulatedTime(bool on);
   bool TriggerEvent(size_t index);
   // Told of every adapter arriving or leaving.
   void SetDeviceChangeCallback(std::function<void()> callback) {
@@ -87,6 +91,7 @@ class Library {
 
  private:
   CardBackend* Backend();
+  CardSharing Sharing() const;
   void Install(std::unique_ptr<CardBackend> backend);
   void OnBackendEvent(const BackendEvent& event);
   // The one path for backend calls: no card, or a card without the
@@ -110,6 +115,8 @@ class Library {
   std::unique_ptr<CardBackend> backend_;
   bool backend_failed_ = false;
   std::function<void()> device_change_;
+  std::optional<CardSharing> virtual_sharing_;  // set while the card is the virtual one
+  std::string scenario_path_;  // the card's scenario file; empty: the built-in one
 };
 
 }  // namespace raduru

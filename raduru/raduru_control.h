@@ -1,7 +1,32 @@
 /* Control of the adapter library for tests and demos, beside the WLAN_
  * functions: choose the scenario, drive simulated time, replay timeline
  * events, and read back what the card was told. Every call takes the same
- * lock as the WLAN_ functions. */
+ * lock as the WLAN_ functions.
+ *
+ * The virtual card is one device for every process, as a real card is: on
+ * real time, every process whose library has the same base folder
+ * ($WLANUTIL_HOME) and the same scenario (the same file contents) sees and
+ * changes the same card, and the last request wins. Shared, under
+ * <base>/card: which adapters are plugged in, each adapter's radio, every
+ * setting told through OID sets (WEP keys only by their lengths), the wanted
+ * network, the association and authentication in progress and their
+ * outcome, the supplicant's state (which networks its credential opens,
+ * never the credential), the IP settings, the last scan, the frame counters
+ * and the card's power-on time, from which the scenario's timeline runs.
+ * A process learns of another's change at its next call: every call first
+ * compares one shared counter and, when it moved, re-reads the card before
+ * answering. Adapter arrivals and removals and media going up or down reach
+ * each process's log (and event path) once, whichever process caused them.
+ * A state left by another scenario or a previous boot of the machine, or one
+ * that cannot be read, is not applied: the card starts fresh and the log
+ * says so.
+ * Per process: the adapter selected (WLAN_SetSelectedNIC) and its profile
+ * store, the request log below, the zero-configuration flag, the supplicant
+ * log's name, and the time source.
+ * On simulated time the card is the process's own (it cannot share a clock
+ * with other processes): runs that must repeat exactly switch to simulated
+ * time before the card is first used. Switching later makes the card again
+ * from the scenario, for the kind of time chosen. */
 #ifndef RADURU_CONTROL_H
 #define RADURU_CONTROL_H
 
@@ -21,13 +46,16 @@ extern "C" {
 
 /* Replaces the card with one built from the scenario file at `path` (NULL or
  * "" for the built-in scenario); the adapter selected before is selected
- * again when the new card has it. On failure returns 0, keeps the current
- * card and writes the reason, NUL-terminated, into `error` (may be NULL). */
+ * again when the new card has it. On real time that is the shared card of
+ * this scenario, as other processes left it. On failure returns 0, keeps the
+ * current card and writes the reason, NUL-terminated, into `error` (may be
+ * NULL). */
 WLAN_EXPORT int RaduruControl_LoadScenario(const char* path, char* error, uint32_t errorSize);
 
 /* 1: time stands still until advanced or set (it starts at the current real
- * tick); 0: real time again. Switch before the card is first used for runs
- * that must repeat exactly. */
+ * tick) and the card is this process's own; 0: real time and the shared card
+ * again. Switch before the card is first used for runs that must repeat
+ * exactly. */
 WLAN_EXPORT void RaduruControl_UseSimulatedTime(int on);
 /* Both return 0 while the time is real. */
 WLAN_EXPORT int RaduruControl_AdvanceTime(uint32_t milliseconds);
@@ -63,14 +91,17 @@ WLAN_EXPORT void RaduruControl_ClearRequests(void);
  * time an adapter arrives or leaves, from inside the library call that
  * noticed it and under the library's lock, so it must not call the library
  * again; it should only queue the work. Survives neither RaduruControl_Reset
- * nor the end of the process. */
+ * nor the end of the process. On the shared card, an arrival or removal
+ * another process caused (or a timeline entry it ran) is noticed by this
+ * process's next call into the library. */
 typedef void (*RaduruDeviceChangeCallback)(void* context);
 WLAN_EXPORT void RaduruControl_SetDeviceChangeCallback(RaduruDeviceChangeCallback callback,
                                                        void* context);
 
-/* Drops the card and all the library's state, as a restart of the program
- * would; profiles stay on disk. Blob pointers handed out before are invalid
- * afterwards. */
+/* Drops this process's card and all the library's state, as a restart of the
+ * program would; profiles stay on disk, and so does the shared card (the
+ * next call finds it as it was left). Blob pointers handed out before are
+ * invalid afterwards. */
 WLAN_EXPORT void RaduruControl_Reset(void);
 
 #ifdef __cplusplus

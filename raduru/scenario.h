@@ -110,6 +110,9 @@ struct Scenario {
   std::vector<ScenarioAdapter> adapters;
   std::vector<ScenarioNetwork> networks;
   std::vector<TimelineEvent> timeline;  // in file order
+  // SHA-256 of the text it was read from, in hex: a card state kept for one
+  // scenario is never applied to another, nor to an edited file.
+  std::string fingerprint;
 };
 
 // The JSON form (the built-in scenario shows most of it):

@@ -1,6 +1,8 @@
 // Scenario JSON to the scenario model. Every value is checked here, with the
 // JSON path of the first fault in the message, so that a typo in a scenario
 // is reported where it is instead of surfacing as an odd card.
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -10,12 +12,13 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <span>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string_view>
 
 #include "nic/ndis.h"
 #include "nic/wlan_api.h"
+#include "platform/bytes.h"
 #include "raduru/psk.h"
 #include "raduru/radio_channels.h"
 #include "raduru/scenario.h"
@@ -54,32 +57,13 @@ std::string Item(const std::string& path, size_t index) {
   return path + "[" + std::to_string(index) + "]";
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ParseHex(std::string_view text, std::vector<uint8_t>& bytes) {
-  if (text.size() % 2 != 0) return false;
-  bytes.clear();
-  for (size_t i = 0; i < text.size(); i += 2) {
-    const int high = HexValue(text[i]);
-    const int low = HexValue(text[i + 1]);
-    if (high < 0 || low < 0) return false;
-    bytes.push_back(static_cast<uint8_t>(high * 16 + low));
-  }
-  return true;
-}
-
 bool ParseMac(std::string_view text, MacAddress& mac) {
   if (text.size() != 17) return false;
   const char separator = text[2];
   if (separator != ':' && separator != '-') return false;
   for (size_t i = 0; i < 6; ++i) {
-    const int high = HexValue(text[3 * i]);
-    const int low = HexValue(text[3 * i + 1]);
+    const int high = HexDigitValue(text[3 * i]);
+    const int low = HexDigitValue(text[3 * i + 1]);
     if (high < 0 || low < 0) return false;
     if (i < 5 && text[3 * i + 2] != separator) return false;
     mac[i] = static_cast<uint8_t>(high * 16 + low);
@@ -701,6 +685,13 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
     error = faults.message();
     return std::nullopt;
   }
+  std::array<uint8_t, 32> digest{};
+  unsigned int digestLength = 0;
+  if (EVP_Digest(text.data(), text.size(), digest.data(), &digestLength, EVP_sha256(), nullptr) != 1) {
+    error = source + ": whole file: cannot be fingerprinted";
+    return std::nullopt;
+  }
+  scenario.fingerprint = UpperHex(ByteSpan(digest.data(), digestLength));
   return scenario;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "nic/ndis.h"
+#include "platform/base_folder.h"
 #include "platform/ip_addresses.h"
 #include "raduru/air_frames.h"
 #include "raduru/association_rules.h"
@@ -29,8 +31,26 @@ CardAdapter::CardAdapter(const ScenarioAdapter& scenarioAdapter, size_t networkC
   scanList.assign(ndis::kBssidListItems, 0);
 }
 
-VirtualCard::VirtualCard(Scenario scenario, Clock& clock)
-    : scenario_(std::move(scenario)), clock_(clock), lastTick_(clock.TickCount()) {
+VirtualCard::VirtualCard(Scenario scenario, Clock& clock, std::unique_ptr<SharedCardStore> store)
+    : scenario_(std::move(scenario)), clock_(clock), store_(std::move(store)) {
+  timelineOrder_.resize(scenario_.timeline.size());
+  for (size_t i = 0; i < timelineOrder_.size(); ++i) timelineOrder_[i] = i;
+  std::stable_sort(timelineOrder_.begin(), timelineOrder_.end(), [this](size_t a, size_t b) {
+    return scenario_.timeline[a].atMs < scenario_.timeline[b].atMs;
+  });
+  PowerOn();
+}
+
+// A shared card outlives the process, and with it its interface's address.
+VirtualCard::~VirtualCard() {
+  if (store_ != nullptr) return;
+  for (const auto& adapter : state_.adapters)
+    if (adapter.link == Link::kConnected) WithdrawVirtualInterface(adapter.config->mac);
+}
+
+// The card as the scenario starts it, its time starting now.
+void VirtualCard::PowerOn() {
+  state_ = CardState{};
   state_.networks.reserve(scenario_.networks.size());
   for (const auto& config : scenario_.networks) {
     Network network;
@@ -40,62 +60,55 @@ VirtualCard::VirtualCard(Scenario scenario, Clock& clock)
     network.signalDbm = config.signalDbm;
     state_.networks.push_back(std::move(network));
   }
-  timelineOrder_.resize(scenario_.timeline.size());
-  for (size_t i = 0; i < timelineOrder_.size(); ++i) timelineOrder_[i] = i;
-  std::stable_sort(timelineOrder_.begin(), timelineOrder_.end(), [this](size_t a, size_t b) {
-    return scenario_.timeline[a].atMs < scenario_.timeline[b].atMs;
-  });
   state_.adapters.reserve(scenario_.adapters.size());
   for (const auto& config : scenario_.adapters)
     state_.adapters.emplace_back(config, state_.networks.size());
   for (auto& adapter : state_.adapters)
     if (adapter.present) Scan(adapter, 0);
-}
-
-VirtualCard::~VirtualCard() {
-  for (const auto& adapter : state_.adapters)
-    if (adapter.link == Link::kConnected) WithdrawVirtualInterface(adapter.config->mac);
+  nowMs_ = 0;
+  lastTick_ = clock_.TickCount();
 }
 
 BackendCapabilities VirtualCard::Capabilities() const {
   return {.supplicant = true, .hotPlugEvents = true};
 }
 
-void VirtualCard::SetEventSink(BackendEventSink sink) { sink_ = std::move(sink); }
+void VirtualCard::SetEventSink(BackendEventSink sink) {
+  sink_ = std::move(sink);
+  if (!notice_.empty()) Emit(BackendEventKind::kLog, std::exchange(notice_, {}));
+}
 
-void VirtualCard::CatchUp() {
+void VirtualCard::Notice(std::string text) { notice_ = std::move(text); }
+
+void VirtualCard::AdvanceClock() {
   const uint32_t tick = clock_.TickCount();
   const uint32_t step = TicksSince(tick, lastTick_);
   if (step >= kClockSetBack) return;
   lastTick_ = tick;
   nowMs_ += step;
-  for (;;) {
-    uint64_t due = kNever;
-    Adapter* dueAdapter = nullptr;
-    bool authentication = false;
-    if (state_.timelineDone < timelineOrder_.size())
-      due = scenario_.timeline[timelineOrder_[state_.timelineDone]].atMs;
-    for (auto& adapter : state_.adapters) {
-      if (adapter.linkDueMs < due) {
-        due = adapter.linkDueMs;
-        dueAdapter = &adapter;
-        authentication = false;
-      }
-      if (adapter.supplicant.dueMs < due) {
-        due = adapter.supplicant.dueMs;
-        dueAdapter = &adapter;
-        authentication = true;
-      }
-    }
-    if (due > nowMs_) break;
-    if (dueAdapter == nullptr) {
-      RunTimelineEvent(scenario_.timeline[timelineOrder_[state_.timelineDone++]], due);
-    } else if (authentication) {
-      dueAdapter->supplicant.dueMs = kNever;
-      CompleteAuthentication(*dueAdapter, due);
+}
+
+VirtualCard::Due VirtualCard::NextDue() {
+  Due due;
+  if (state_.timelineDone < timelineOrder_.size())
+    due.at = scenario_.timeline[timelineOrder_[state_.timelineDone]].atMs;
+  for (auto& adapter : state_.adapters) {
+    if (adapter.linkDueMs < due.at) due = {adapter.linkDueMs, &adapter, false};
+    if (adapter.supplicant.dueMs < due.at) due = {adapter.supplicant.dueMs, &adapter, true};
+  }
+  return due;
+}
+
+void VirtualCard::RunDue() {
+  for (Due due = NextDue(); due.at <= nowMs_; due = NextDue()) {
+    if (due.adapter == nullptr) {
+      RunTimelineEvent(scenario_.timeline[timelineOrder_[state_.timelineDone++]], due.at);
+    } else if (due.authentication) {
+      due.adapter->supplicant.dueMs = kNever;
+      CompleteAuthentication(*due.adapter, due.at);
     } else {
-      dueAdapter->linkDueMs = kNever;
-      CompleteAssociation(*dueAdapter, due);
+      due.adapter->linkDueMs = kNever;
+      CompleteAssociation(*due.adapter, due.at);
     }
   }
 }
@@ -116,8 +129,8 @@ void VirtualCard::RunTimelineEvent(const TimelineEvent& event, uint64_t at) {
       if (!adapter.present) return;
       DropLink(adapter, at);
       adapter.present = false;
-      if (IsSelected(adapter))
-        Emit(BackendEventKind::kAdapterRemoved, "Adapter " + adapter.config->adapterName + " removed");
+      EmitAdapterEvent(BackendEventKind::kAdapterRemoved, adapter,
+                       "Adapter " + adapter.config->adapterName + " removed");
       return;
     }
     case TimelineEventKind::kAdapterIn: {
@@ -127,7 +140,8 @@ void VirtualCard::RunTimelineEvent(const TimelineEvent& event, uint64_t at) {
       adapter = Adapter(*adapter.config, state_.networks.size());
       adapter.present = true;
       Scan(adapter, at);
-      Emit(BackendEventKind::kAdapterArrived, "Adapter " + adapter.config->adapterName + " arrived");
+      EmitAdapterEvent(BackendEventKind::kAdapterArrived, adapter,
+                       "Adapter " + adapter.config->adapterName + " arrived");
       return;
     }
     case TimelineEventKind::kHardwareRadio: {
@@ -143,8 +157,25 @@ void VirtualCard::Emit(BackendEventKind kind, std::string text) {
   if (sink_) pendingEvents_.push_back({kind, std::move(text)});
 }
 
-// Events go out after the card's state is consistent again, so a sink that
-// calls back into the card sees the finished change.
+// Kept in the state whoever has the adapter selected: another process may.
+void VirtualCard::EmitAdapterEvent(BackendEventKind kind, const Adapter& adapter,
+                                   std::string text) {
+  const size_t index = IndexOf(adapter);
+  if (store_ != nullptr) {
+    state_.recentEvents.push_back({++state_.lastEvent, kind, index, text});
+    if (state_.recentEvents.size() > kRecentEventCount) state_.recentEvents.pop_front();
+  }
+  if (Concerns(kind, index)) Emit(kind, std::move(text));
+}
+
+// An arrival concerns every process; the rest only those that selected the adapter.
+bool VirtualCard::Concerns(BackendEventKind kind, size_t adapter) const {
+  return kind == BackendEventKind::kAdapterArrived ||
+         (selected_ >= 0 && static_cast<size_t>(selected_) == adapter);
+}
+
+// Events go out after the card's state is consistent again (and stored), so
+// a sink that calls back into the card sees the finished change.
 void VirtualCard::FlushEvents() {
   if (pendingEvents_.empty()) return;
   std::vector<BackendEvent> events;
@@ -154,17 +185,18 @@ void VirtualCard::FlushEvents() {
 }
 
 int VirtualCard::AdapterCount() {
-  CatchUp();
-  FlushEvents();
-  return static_cast<int>(std::count_if(state_.adapters.begin(), state_.adapters.end(),
-                                        [](const Adapter& adapter) { return adapter.present; }));
+  Begin(Access::kRead);
+  const int count = static_cast<int>(std::count_if(
+      state_.adapters.begin(), state_.adapters.end(), [](const Adapter& adapter) { return adapter.present; }));
+  End();
+  return count;
 }
 
 bool VirtualCard::AdapterInfo(int index, NicInfo& info) {
-  CatchUp();
-  FlushEvents();
+  Begin(Access::kRead);
   std::memset(&info, 0, sizeof info);
   int position = 0;
+  bool found = false;
   for (const auto& adapter : state_.adapters) {
     if (!adapter.present || position++ != index) continue;
     const ScenarioAdapter& config = *adapter.config;
@@ -174,78 +206,80 @@ bool VirtualCard::AdapterInfo(int index, NicInfo& info) {
     CopyToFixed(info.DriverKey, config.driverKey);
     CopyToFixed(info.DriverVersion, config.driverVersion);
     CopyToFixed(info.DriverDate, config.driverDate);
-    return true;
+    found = true;
+    break;
   }
-  return false;
+  End();
+  return found;
 }
 
 bool VirtualCard::SelectAdapter(const std::string& adapterName) {
-  CatchUp();
-  FlushEvents();
-  for (size_t i = 0; i < state_.adapters.size(); ++i) {
+  Begin(Access::kRead);
+  bool found = false;
+  for (size_t i = 0; i < state_.adapters.size() && !found; ++i) {
     if (state_.adapters[i].present && state_.adapters[i].config->adapterName == adapterName) {
       selected_ = static_cast<int>(i);
-      return true;
+      found = true;
     }
   }
-  return false;
+  End();
+  return found;
 }
 
 bool VirtualCard::IsSelectedActive() {
-  CatchUp();
-  FlushEvents();
-  return Selected() != nullptr;
+  Begin(Access::kRead);
+  const bool active = Selected() != nullptr;
+  End();
+  return active;
 }
 
 bool VirtualCard::ReloadSelected() {
-  CatchUp();
+  Begin(Access::kChange);
   Adapter* adapter = Selected();
   if (adapter != nullptr) {
     Emit(BackendEventKind::kLog, "Adapter " + adapter->config->adapterName + " reloaded");
     Scan(*adapter, nowMs_);
     Rejoin(*adapter, nowMs_);
   }
-  FlushEvents();
-  return adapter != nullptr;
+  return End() && adapter != nullptr;
 }
 
 bool VirtualCard::OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, uint32_t& bytes,
                              uint32_t& status) {
-  CatchUp();
+  Begin(query ? Access::kRead : Access::kChange);
   OidAnswer answer{WLAN_NDIS_STATUS_ADAPTER_NOT_READY, 0};
   if (Adapter* adapter = Selected())
     answer = query ? Query(*adapter, oid, buffer) : Set(*adapter, oid, buffer);
-  FlushEvents();
+  if (!End() && answer.status == WLAN_NDIS_STATUS_SUCCESS)
+    answer = {WLAN_NDIS_STATUS_FAILURE, 0};
   bytes = answer.bytes;
   status = answer.status;
   return answer.status == WLAN_NDIS_STATUS_SUCCESS;
 }
 
 bool VirtualCard::CreateSupplicant() {
-  CatchUp();
+  Begin(Access::kChange);
   Adapter* adapter = Selected();
   if (adapter != nullptr && !adapter->supplicant.created) {
     adapter->supplicant.created = true;
     adapter->supplicant.status = SupplicantState::kIdle;
   }
-  FlushEvents();
-  return adapter != nullptr;
+  return End() && adapter != nullptr;
 }
 
 bool VirtualCard::ReleaseSupplicant() {
-  CatchUp();
+  Begin(Access::kChange);
   Adapter* adapter = Selected();
   if (adapter != nullptr) {
     ClosePorts(*adapter, nowMs_);
     adapter->supplicant = Supplicant{};
     adapter->supplicant.verdicts.assign(state_.networks.size(), 0);
   }
-  FlushEvents();
-  return adapter != nullptr;
+  return End() && adapter != nullptr;
 }
 
 bool VirtualCard::EndAuthentication() {
-  CatchUp();
+  Begin(Access::kChange);
   Adapter* adapter = Selected();
   if (adapter != nullptr) {
     ClosePorts(*adapter, nowMs_);
@@ -255,12 +289,11 @@ bool VirtualCard::EndAuthentication() {
     supplicant.dueMs = kNever;
     supplicant.status = supplicant.created ? SupplicantState::kIdle : SupplicantState::kNone;
   }
-  FlushEvents();
-  return adapter != nullptr;
+  return End() && adapter != nullptr;
 }
 
 bool VirtualCard::ConfigureSupplicant(ByteSpan config) {
-  CatchUp();
+  Begin(Access::kChange);
   Adapter* adapter = Selected();
   const bool accepted = adapter != nullptr && adapter->supplicant.created &&
                         config.size() >= WLAN_SUPPLICANT_CONFIG_SIZE;
@@ -274,45 +307,44 @@ bool VirtualCard::ConfigureSupplicant(ByteSpan config) {
     supplicant.dueMs = kNever;
     StartAuthenticationIfReady(*adapter, nowMs_);
   }
-  FlushEvents();
-  return accepted;
+  return End() && accepted;
 }
 
 int VirtualCard::SupplicantStatus() {
-  CatchUp();
-  FlushEvents();
+  Begin(Access::kRead);
   const Adapter* adapter = Selected();
-  return static_cast<int>(adapter ? adapter->supplicant.status : SupplicantState::kNone);
+  const int status = static_cast<int>(adapter ? adapter->supplicant.status : SupplicantState::kNone);
+  End();
+  return status;
 }
 
 bool VirtualCard::ApplyIpSettings(ByteSpan settings) {
-  CatchUp();
-  FlushEvents();
+  Begin(Access::kChange);
   Adapter* adapter = Selected();
-  if (adapter == nullptr || settings.size() < WLAN_IP_SETTINGS_SIZE) return false;
-  std::copy_n(settings.begin(), WLAN_IP_SETTINGS_SIZE, adapter->ipSettings.begin());
-  return true;
+  const bool accepted = adapter != nullptr && settings.size() >= WLAN_IP_SETTINGS_SIZE;
+  if (accepted) std::copy_n(settings.begin(), WLAN_IP_SETTINGS_SIZE, adapter->ipSettings.begin());
+  return End() && accepted;
 }
 
 bool VirtualCard::GetIpSettings(MutableByteSpan settings) {
-  CatchUp();
-  FlushEvents();
+  Begin(Access::kRead);
   const Adapter* adapter = Selected();
-  if (adapter == nullptr || settings.size() < WLAN_IP_SETTINGS_SIZE) return false;
-  std::copy(adapter->ipSettings.begin(), adapter->ipSettings.end(), settings.begin());
-  return true;
+  const bool filled = adapter != nullptr && settings.size() >= WLAN_IP_SETTINGS_SIZE;
+  if (filled) std::copy(adapter->ipSettings.begin(), adapter->ipSettings.end(), settings.begin());
+  End();
+  return filled;
 }
 
 bool VirtualCard::TriggerTimelineEvent(size_t index) {
-  CatchUp();
+  Begin(Access::kChange);
   const bool known = index < scenario_.timeline.size();
   if (known) RunTimelineEvent(scenario_.timeline[index], nowMs_);
-  FlushEvents();
-  return known;
+  return End() && known;
 }
 
 WLAN_EXPORT std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& scenarioPath,
-                                                           Clock& clock, std::string* error) {
+                                                           Clock& clock, std::string* error,
+                                                           CardSharing sharing) {
   std::string message;
   std::optional<Scenario> scenario =
       scenarioPath.empty()
@@ -322,7 +354,16 @@ WLAN_EXPORT std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& sc
     if (error != nullptr) *error = message;
     return nullptr;
   }
-  return std::make_unique<VirtualCard>(std::move(*scenario), clock);
+  std::unique_ptr<SharedCardStore> store;
+  std::string unshared;
+  if (sharing == CardSharing::kShared) {
+    std::string fault;
+    store = SharedCardStore::Open(BaseFolder() + "/card", &fault);
+    if (store == nullptr) unshared = "Card state not shared, this process has its own card: " + fault;
+  }
+  auto card = std::make_unique<VirtualCard>(std::move(*scenario), clock, std::move(store));
+  if (!unshared.empty()) card->Notice(std::move(unshared));
+  return card;
 }
 
 }  // namespace raduru

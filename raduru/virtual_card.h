@@ -2,9 +2,18 @@
 // clock alone. Nothing runs by itself; every call first catches up on what
 // the time passed since the previous call has brought (timeline events,
 // association and authentication delays), in time order.
+//
+// With a shared card store the device state is every process's: each call
+// first takes in what another process changed, whatever the passing time
+// brings is done once, by the first process that calls after it is due, and
+// every change is stored before the call returns. A call that finds nothing
+// changed and nothing due reads one shared counter and answers from this
+// process's copy.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +21,7 @@
 #include "raduru/card_state.h"
 #include "raduru/oid_answers.h"
 #include "raduru/scenario.h"
+#include "raduru/shared_card_store.h"
 #include "raduru/supplicant_settings.h"
 
 namespace raduru {
@@ -22,7 +32,8 @@ class VirtualCard final : public CardBackend {
   static constexpr uint32_t kAssociationDelayMs = 300;
   static constexpr uint32_t kAuthenticationDelayMs = 200;
 
-  VirtualCard(Scenario scenario, Clock& clock);
+  // Without a store the card is this process's own.
+  VirtualCard(Scenario scenario, Clock& clock, std::unique_ptr<SharedCardStore> store = nullptr);
   VirtualCard(const VirtualCard&) = delete;
   VirtualCard& operator=(const VirtualCard&) = delete;
   ~VirtualCard() override;
@@ -50,6 +61,9 @@ class VirtualCard final : public CardBackend {
 
   bool TriggerTimelineEvent(size_t index) override;
 
+  // A line for the log, sent with the first events once a sink is set.
+  void Notice(std::string text);
+
  private:
   static constexpr uint64_t kNever = kNeverDue;
   using Network = CardNetwork;
@@ -57,10 +71,33 @@ class VirtualCard final : public CardBackend {
   using Supplicant = CardSupplicant;
 
   // Time.
-  void CatchUp();
+  struct Due {
+    uint64_t at = kNever;
+    Adapter* adapter = nullptr;  // none: the next timeline entry
+    bool authentication = false;
+  };
+  void PowerOn();
+  void AdvanceClock();
+  Due NextDue();
+  void RunDue();
   void RunTimelineEvent(const TimelineEvent& event, uint64_t at);
-  void FlushEvents();
+
+  // Events. Adapter events are also kept in the state for other processes.
   void Emit(BackendEventKind kind, std::string text);
+  void EmitAdapterEvent(BackendEventKind kind, const Adapter& adapter, std::string text);
+  bool Concerns(BackendEventKind kind, size_t adapter) const;
+  void FlushEvents();
+
+  // Every public operation runs between Begin and End: Begin brings the card
+  // up to date (the shared state, then the time), End stores what changed
+  // and sends the events. End is false when a change could not be stored.
+  enum class Access { kRead, kChange };
+  void Begin(Access access);
+  bool End();
+  // The shared state (virtual_card_sharing.cpp).
+  void Load();
+  void StartFresh(const std::string& reason, bool claim);
+  bool Save();
 
   // Adapters and air (virtual_card_link.cpp).
   Adapter* Selected();
@@ -89,7 +126,7 @@ class VirtualCard final : public CardBackend {
   uint8_t LinkRate(const Adapter& adapter) const;
   uint64_t ConnectedMs(const Adapter& adapter) const;
   uint32_t LinkQuality(const Adapter& adapter) const;
-  bool IsSelected(const Adapter& adapter) const;
+  size_t IndexOf(const Adapter& adapter) const;
 
   // OIDs (virtual_card_oids.cpp).
   OidAnswer Query(Adapter& adapter, uint32_t oid, MutableByteSpan buffer);
@@ -104,13 +141,21 @@ class VirtualCard final : public CardBackend {
 
   Scenario scenario_;
   Clock& clock_;
-  uint32_t lastTick_;
-  uint64_t nowMs_ = 0;  // since the card was created
+  uint32_t lastTick_ = 0;
+  uint64_t nowMs_ = 0;  // since the card was powered on
   std::vector<size_t> timelineOrder_;  // timeline indexes by time
   CardState state_;
-  int selected_ = -1;
+  int selected_ = -1;  // this process's choice
   BackendEventSink sink_;
   std::vector<BackendEvent> pendingEvents_;
+  std::string notice_;
+
+  std::unique_ptr<SharedCardStore> store_;
+  std::optional<SharedCardStore::Lock> lock_;  // held from Begin to End when shared
+  std::string stored_;  // EncodeCardState of the state as last read or written
+  uint64_t storedMs_ = 0;  // the card's age then
+  uint64_t reportedEvent_ = 0;  // the newest event this process has sent to its sink
+  bool loaded_ = false;         // the stored state was read at least once
 };
 
 }  // namespace raduru

@@ -25,8 +25,8 @@ VirtualCard::Adapter* VirtualCard::Selected() {
   return adapter.present ? &adapter : nullptr;
 }
 
-bool VirtualCard::IsSelected(const Adapter& adapter) const {
-  return selected_ >= 0 && &state_.adapters[static_cast<size_t>(selected_)] == &adapter;
+size_t VirtualCard::IndexOf(const Adapter& adapter) const {
+  return static_cast<size_t>(&adapter - state_.adapters.data());
 }
 
 bool VirtualCard::RadioOn(const Adapter& adapter) const {
@@ -153,8 +153,8 @@ void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
   adapter.connectedSinceMs = at;
   PublishVirtualInterface(adapter.config->mac,
                           SimulatedIpv4(adapter.ipSettings, adapter.target,
-                                        static_cast<size_t>(&adapter - state_.adapters.data())));
-  if (IsSelected(adapter)) Emit(BackendEventKind::kMediaConnected, "Connected to " + LinkName(adapter));
+                                        IndexOf(adapter)));
+  EmitAdapterEvent(BackendEventKind::kMediaConnected, adapter, "Connected to " + LinkName(adapter));
 }
 
 // The link stops carrying data: its connected time is counted, the sink told
@@ -162,7 +162,7 @@ void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
 void VirtualCard::MediaDown(Adapter& adapter, uint64_t at, const std::string& why) {
   adapter.connectedBeforeMs += at - adapter.connectedSinceMs;
   WithdrawVirtualInterface(adapter.config->mac);
-  if (IsSelected(adapter)) Emit(BackendEventKind::kMediaDisconnected, why + LinkName(adapter));
+  EmitAdapterEvent(BackendEventKind::kMediaDisconnected, adapter, why + LinkName(adapter));
 }
 
 // Media goes down but the association stays: a WPA link whose

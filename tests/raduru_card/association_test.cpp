@@ -87,6 +87,32 @@ TEST_P(AssociationTest, ConnectsOnlyWithMatchingSettings) {
   }
 }
 
+// The same attempt made by one process and looked at from another: the
+// card's verdicts on the keys, not the keys, travel between them.
+TEST_P(AssociationTest, AnotherProcessSeesTheSameOutcome) {
+  const Attempt& attempt = GetParam();
+  Harness looker("", 1000, raduru::CardSharing::kShared);
+  {
+    auto maker = looker.OtherProcess();
+    if (attempt.credential) {
+      ASSERT_TRUE(maker->card().CreateSupplicant());
+    }
+    maker->ApplyJoin(attempt.join);
+    if (attempt.credential) {
+      ASSERT_TRUE(maker->Configure(*attempt.credential));
+    }
+  }
+  looker.Advance(1000);
+
+  EXPECT_EQ(looker.MediaConnected(), attempt.connects);
+  EXPECT_EQ(looker.card().SupplicantStatus(), attempt.supplicantStatus);
+  if (attempt.connects) {
+    const auto bssid = looker.Query(ndis::OID_802_11_BSSID, 6);
+    ASSERT_TRUE(bssid.ok);
+    EXPECT_EQ(cardtest::HexOf(bssid.data), attempt.bssid);
+  }
+}
+
 const std::string kCorpCertificate = "3c1f0e8a9b7d6c5e4f3a2b1c0d9e8f7a6b5c4d3e";
 
 INSTANTIATE_TEST_SUITE_P(

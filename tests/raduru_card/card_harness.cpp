@@ -21,10 +21,24 @@ std::string WriteScenario(const std::string& folder, const std::string& json) {
 
 uint32_t Reply::U32(size_t offset) const { return ReadU32LE(data, offset); }
 
-Harness::Harness(const std::string& scenarioJson, uint32_t startTick) : clock_(startTick) {
+Harness::Harness(const std::string& scenarioJson, uint32_t startTick, raduru::CardSharing sharing)
+    : Harness(
+          [&] {
+            auto world = std::make_shared<World>(startTick);
+            if (!scenarioJson.empty())
+              world->scenarioPath = WriteScenario(world->folder.path(), scenarioJson);
+            return world;
+          }(),
+          sharing) {}
+
+std::unique_ptr<Harness> Harness::OtherProcess() {
+  return std::unique_ptr<Harness>(new Harness(world_, raduru::CardSharing::kShared));
+}
+
+Harness::Harness(std::shared_ptr<World> world, raduru::CardSharing sharing)
+    : world_(std::move(world)) {
   std::string error;
-  const std::string path = scenarioJson.empty() ? "" : WriteScenario(folder_.path(), scenarioJson);
-  card_ = raduru::CreateVirtualCard(path, clock_, &error);
+  card_ = raduru::CreateVirtualCard(world_->scenarioPath, world_->clock, &error, sharing);
   if (!card_) throw std::runtime_error("scenario refused: " + error);
   card_->SetEventSink([this](const raduru::BackendEvent& event) { events_.push_back(event); });
   NicInfo info{};

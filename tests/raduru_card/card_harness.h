@@ -31,16 +31,23 @@ Reply SetCard(raduru::CardBackend& card, uint32_t oid, std::vector<uint8_t> byte
 std::vector<uint8_t> RadioRequest(bool on);
 
 // A card over a scenario given as JSON text (written to a file in a private
-// base folder), or the built-in one when the text is empty.
+// base folder), or the built-in one when the text is empty. The first
+// adapter is selected.
 class Harness {
  public:
-  explicit Harness(const std::string& scenarioJson = "", uint32_t startTick = 1000);
+  explicit Harness(const std::string& scenarioJson = "", uint32_t startTick = 1000,
+                   raduru::CardSharing sharing = raduru::CardSharing::kInProcess);
+
+  // Another process using the same card: a second card of the same scenario
+  // over the same base folder and clock, sharing the device state.
+  std::unique_ptr<Harness> OtherProcess();
+  const std::string& folder() const { return world_->folder.path(); }
 
   // Loads a scenario without keeping the card: the error text, or "" on success.
   static std::string LoadError(const std::string& scenarioJson);
 
   raduru::CardBackend& card() { return *card_; }
-  FakeClock& clock() { return clock_; }
+  FakeClock& clock() { return world_->clock; }
   std::vector<raduru::BackendEvent>& events() { return events_; }
 
   Reply Query(uint32_t oid, size_t length);
@@ -75,11 +82,18 @@ class Harness {
   };
   bool Configure(const Credential& credential);
 
-  void Advance(uint32_t milliseconds) { clock_.Advance(milliseconds); }
+  void Advance(uint32_t milliseconds) { world_->clock.Advance(milliseconds); }
 
  private:
-  TempBaseFolder folder_;
-  FakeClock clock_;
+  struct World {
+    explicit World(uint32_t startTick) : clock(startTick) {}
+    TempBaseFolder folder;
+    FakeClock clock;
+    std::string scenarioPath;  // empty: the built-in scenario
+  };
+  Harness(std::shared_ptr<World> world, raduru::CardSharing sharing);
+
+  std::shared_ptr<World> world_;
   std::unique_ptr<raduru::CardBackend> card_;
   std::vector<raduru::BackendEvent> events_;
 };

@@ -1,0 +1,361 @@
+#include "raduru/card_state_codec.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "nic/ndis.h"
+#include "platform/bytes.h"
+
+namespace raduru {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr size_t kMaxScanListBytes = 1 << 20;
+constexpr size_t kMaxEventText = 1024;
+constexpr size_t kMaxSsidLength = 32;
+
+// The first value that does not fit, named by its place in the text.
+struct Fault {
+  std::string message;
+};
+
+[[noreturn]] void Fail(const std::string& place, const std::string& what) {
+  throw Fault{place + ": " + what};
+}
+
+struct EventName {
+  BackendEventKind kind;
+  const char* name;
+};
+constexpr EventName kEventNames[] = {
+    {BackendEventKind::kAdapterRemoved, "adapterRemoved"},
+    {BackendEventKind::kAdapterArrived, "adapterArrived"},
+    {BackendEventKind::kMediaConnected, "mediaConnected"},
+    {BackendEventKind::kMediaDisconnected, "mediaDisconnected"},
+};
+
+const char* NameOf(BackendEventKind kind) {
+  for (const EventName& entry : kEventNames)
+    if (entry.kind == kind) return entry.name;
+  return "";
+}
+
+// Reads the fields of one JSON object, each checked as it is taken.
+class Fields {
+ public:
+  Fields(const Json& object, std::string place) : object_(object), place_(std::move(place)) {
+    if (!object_.is_object()) Fail(place_, "not an object");
+  }
+
+  const Json& Get(const char* name) const {
+    const auto it = object_.find(name);
+    if (it == object_.end()) Fail(Place(name), "missing");
+    return *it;
+  }
+  std::string Place(const char* name) const { return place_ + "." + name; }
+
+  uint64_t Unsigned(const char* name, uint64_t max) const {
+    const Json& value = Get(name);
+    if (!value.is_number_unsigned() || value.get<uint64_t>() > max)
+      Fail(Place(name), "not a whole number from 0 to " + std::to_string(max));
+    return value.get<uint64_t>();
+  }
+  uint32_t Unsigned32(const char* name, uint32_t min, uint32_t max) const {
+    const uint64_t value = Unsigned(name, max);
+    if (value < min) Fail(Place(name), "below " + std::to_string(min));
+    return static_cast<uint32_t>(value);
+  }
+  int64_t Signed(const char* name, int64_t min, int64_t max) const {
+    const Json& value = Get(name);
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<uint64_t>() <= static_cast<uint64_t>(max)
+                          : value.is_number_integer() && value.get<int64_t>() >= min &&
+                                value.get<int64_t>() <= max;
+    if (!fits)
+      Fail(Place(name),
+           "not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    return value.get<int64_t>();
+  }
+  bool Bool(const char* name) const {
+    const Json& value = Get(name);
+    if (!value.is_boolean()) Fail(Place(name), "not true or false");
+    return value.get<bool>();
+  }
+  std::vector<uint8_t> Bytes(const char* name, size_t minLength, size_t maxLength) const {
+    const Json& value = Get(name);
+    std::vector<uint8_t> bytes;
+    if (!value.is_string() || !ParseHex(value.get_ref<const std::string&>(), bytes))
+      Fail(Place(name), "not hex digits");
+    if (bytes.size() < minLength || bytes.size() > maxLength)
+      Fail(Place(name), "not " + std::to_string(minLength) + " to " + std::to_string(maxLength) +
+                            " bytes");
+    return bytes;
+  }
+  template <size_t N>
+  void FixedBytes(const char* name, std::array<uint8_t, N>& out) const {
+    const std::vector<uint8_t> bytes = Bytes(name, N, N);
+    std::copy(bytes.begin(), bytes.end(), out.begin());
+  }
+  // One byte per network, each with no bits outside `mask`.
+  std::vector<uint8_t> Verdicts(const char* name, size_t networks, uint8_t mask) const {
+    std::vector<uint8_t> verdicts = Bytes(name, networks, networks);
+    for (uint8_t verdict : verdicts)
+      if ((verdict & ~mask) != 0) Fail(Place(name), "holds an unknown verdict");
+    return verdicts;
+  }
+  const Json& Array(const char* name, size_t minLength, size_t maxLength) const {
+    const Json& value = Get(name);
+    if (!value.is_array() || value.size() < minLength || value.size() > maxLength)
+      Fail(Place(name), "not a list of " + std::to_string(minLength) + " to " +
+                            std::to_string(maxLength) + " entries");
+    return value;
+  }
+
+ private:
+  const Json& object_;
+  std::string place_;
+};
+
+std::string Item(const std::string& place, size_t index) {
+  return place + "[" + std::to_string(index) + "]";
+}
+
+Json EncodeSettings(const CardSettings& settings) {
+  return {{"infrastructureMode", settings.infrastructureMode},
+          {"authenticationMode", settings.authenticationMode},
+          {"encryptionStatus", settings.encryptionStatus},
+          {"powerMode", settings.powerMode},
+          {"fragmentationThreshold", settings.fragmentationThreshold},
+          {"rtsThreshold", settings.rtsThreshold},
+          {"networkTypeInUse", settings.networkTypeInUse},
+          {"beaconPeriod", settings.beaconPeriod},
+          {"atimWindow", settings.atimWindow},
+          {"dsConfigKHz", settings.dsConfigKHz},
+          {"desiredRates", UpperHex(settings.desiredRates)},
+          {"wepKeyLengths", UpperHex(settings.wepKeyLengths)},
+          {"transmitKey", settings.transmitKey ? Json(*settings.transmitKey) : Json(nullptr)}};
+}
+
+// Within what the card's OID sets accept; the adapter's own start-up values
+// (network type, channel) also pass.
+CardSettings DecodeSettings(const Fields& fields, const CardAdapter& adapter) {
+  CardSettings settings;
+  settings.infrastructureMode =
+      fields.Unsigned32("infrastructureMode", 0, ndis::Ndis802_11AutoUnknown);
+  settings.authenticationMode =
+      fields.Unsigned32("authenticationMode", 0, ndis::Ndis802_11AuthModeWPA2PSK);
+  settings.encryptionStatus =
+      fields.Unsigned32("encryptionStatus", 0, ndis::Ndis802_11Encryption3KeyAbsent);
+  settings.powerMode = fields.Unsigned32("powerMode", 0, ndis::Ndis802_11PowerModeFast_PSP);
+  settings.fragmentationThreshold = fields.Unsigned32("fragmentationThreshold", 256, 2346);
+  settings.rtsThreshold = fields.Unsigned32("rtsThreshold", 0, 2347);
+  settings.networkTypeInUse = fields.Unsigned32("networkTypeInUse", 0, UINT32_MAX);
+  if (!SupportsNetworkType(*adapter.config, settings.networkTypeInUse) &&
+      settings.networkTypeInUse != adapter.config->networkTypeInUse)
+    Fail(fields.Place("networkTypeInUse"), "a type the adapter does not use");
+  settings.beaconPeriod = fields.Unsigned32("beaconPeriod", 1, 0xFFFF);
+  settings.atimWindow = fields.Unsigned32("atimWindow", 0, 0xFFFF);
+  settings.dsConfigKHz = fields.Unsigned32("dsConfigKHz", 0, UINT32_MAX);
+  if (!adapter.channels.CanTune(settings.dsConfigKHz) &&
+      settings.dsConfigKHz != adapter.channels.FirstFrequencyKHz())
+    Fail(fields.Place("dsConfigKHz"), "a frequency the adapter cannot tune");
+  fields.FixedBytes("desiredRates", settings.desiredRates);
+  fields.FixedBytes("wepKeyLengths", settings.wepKeyLengths);
+  for (uint8_t length : settings.wepKeyLengths)
+    if (length != 0 && length != 5 && length != 13 && length != 16)
+      Fail(fields.Place("wepKeyLengths"), "holds a length no WEP key has");
+  if (!fields.Get("transmitKey").is_null())
+    settings.transmitKey = static_cast<uint8_t>(fields.Unsigned("transmitKey", 3));
+  return settings;
+}
+
+Json EncodeAdapter(const CardAdapter& adapter) {
+  const CardSupplicant& supplicant = adapter.supplicant;
+  Json wanted = nullptr;
+  if (adapter.wantedSsid)
+    wanted = UpperHex(std::span(reinterpret_cast<const uint8_t*>(adapter.wantedSsid->data()),
+                                adapter.wantedSsid->size()));
+  return {{"present", adapter.present},
+          {"hardwareRadio", adapter.hardwareRadio},
+          {"softwareRadio", adapter.softwareRadio},
+          {"settings", EncodeSettings(adapter.settings)},
+          {"wepVerdicts", UpperHex(adapter.wepVerdicts)},
+          {"wantedSsid", wanted},
+          {"link", static_cast<int>(adapter.link)},
+          {"target", adapter.target},
+          {"linkSettings", EncodeSettings(adapter.linkSettings)},
+          {"linkDueMs", adapter.linkDueMs},
+          {"linkRate", adapter.linkRate},
+          {"connectedSinceMs", adapter.connectedSinceMs},
+          {"connectedBeforeMs", adapter.connectedBeforeMs},
+          {"supplicant",
+           {{"created", supplicant.created},
+            {"configured", supplicant.configured},
+            {"status", static_cast<int>(supplicant.status)},
+            {"dueMs", supplicant.dueMs},
+            {"verdicts", UpperHex(supplicant.verdicts)}}},
+          {"scanList", UpperHex(adapter.scanList)},
+          {"ipSettings", UpperHex(adapter.ipSettings)}};
+}
+
+void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardAdapter& adapter) {
+  adapter.present = fields.Bool("present");
+  adapter.hardwareRadio = fields.Bool("hardwareRadio");
+  adapter.softwareRadio = fields.Bool("softwareRadio");
+  adapter.settings = DecodeSettings(Fields(fields.Get("settings"), fields.Place("settings")), adapter);
+  adapter.wepVerdicts = fields.Verdicts("wepVerdicts", networks, kWepKeyOpens);
+  adapter.wantedSsid.reset();
+  if (!fields.Get("wantedSsid").is_null()) {
+    const std::vector<uint8_t> ssid = fields.Bytes("wantedSsid", 0, kMaxSsidLength);
+    adapter.wantedSsid = std::string(ssid.begin(), ssid.end());
+  }
+  adapter.link = static_cast<Link>(fields.Unsigned("link", static_cast<uint64_t>(Link::kConnected)));
+  adapter.target = static_cast<int>(
+      fields.Signed("target", CardAdapter::kOwnAdHoc, static_cast<int64_t>(networks) - 1));
+  // The card only ever joins with a wanted network, and holds a target
+  // exactly while it joins or is joined.
+  const bool joining = adapter.link != Link::kIdle && adapter.link != Link::kSearching;
+  if (adapter.link != Link::kIdle && !adapter.wantedSsid)
+    Fail(fields.Place("link"), "a link without a wanted network");
+  if (joining != (adapter.target != CardAdapter::kNoTarget))
+    Fail(fields.Place("target"), "does not fit the link");
+  if (adapter.link == Link::kAwaitingAuthentication && adapter.target < 0)
+    Fail(fields.Place("target"), "authenticating without a network");
+  adapter.linkSettings =
+      DecodeSettings(Fields(fields.Get("linkSettings"), fields.Place("linkSettings")), adapter);
+  adapter.linkDueMs = fields.Unsigned("linkDueMs", kNeverDue);
+  adapter.linkRate = static_cast<uint8_t>(fields.Unsigned("linkRate", 0xFF));
+  adapter.connectedSinceMs = fields.Unsigned("connectedSinceMs", cardMs);
+  adapter.connectedBeforeMs = fields.Unsigned("connectedBeforeMs", cardMs);
+
+  const Fields supplicantFields(fields.Get("supplicant"), fields.Place("supplicant"));
+  CardSupplicant& supplicant = adapter.supplicant;
+  supplicant.created = supplicantFields.Bool("created");
+  supplicant.configured = supplicantFields.Bool("configured");
+  supplicant.status = static_cast<SupplicantState>(
+      supplicantFields.Unsigned("status", static_cast<uint64_t>(SupplicantState::kAuthenticated)));
+  supplicant.dueMs = supplicantFields.Unsigned("dueMs", kNeverDue);
+  supplicant.verdicts =
+      supplicantFields.Verdicts("verdicts", networks, kPskOpens | kAccountOpens);
+
+  adapter.scanList = fields.Bytes("scanList", ndis::kBssidListItems, kMaxScanListBytes);
+  fields.FixedBytes("ipSettings", adapter.ipSettings);
+}
+
+void DecodeEvents(const Fields& fields, size_t adapters, CardState& state) {
+  state.lastEvent = fields.Unsigned("lastEvent", UINT64_MAX);
+  // Every event names one of the adapters, so a card without any has none.
+  const Json& events = fields.Array("recentEvents", 0, adapters == 0 ? 0 : kRecentEventCount);
+  state.recentEvents.clear();
+  uint64_t previous = 0;
+  for (size_t i = 0; i < events.size(); ++i) {
+    const Fields event(events[i], Item(fields.Place("recentEvents"), i));
+    CardEvent decoded;
+    decoded.number = event.Unsigned("number", state.lastEvent);
+    if (decoded.number <= previous) Fail(event.Place("number"), "out of order");
+    previous = decoded.number;
+    const Json& kind = event.Get("kind");
+    const auto* name = std::find_if(std::begin(kEventNames), std::end(kEventNames),
+                                    [&](const EventName& entry) { return kind == entry.name; });
+    if (name == std::end(kEventNames)) Fail(event.Place("kind"), "not an event the card keeps");
+    decoded.kind = name->kind;
+    decoded.adapter = static_cast<size_t>(event.Unsigned("adapter", adapters - 1));
+    const Json& text = event.Get("text");
+    if (!text.is_string() || text.get_ref<const std::string&>().size() > kMaxEventText)
+      Fail(event.Place("text"), "not a text of at most " + std::to_string(kMaxEventText) + " bytes");
+    decoded.text = text.get<std::string>();
+    state.recentEvents.push_back(std::move(decoded));
+  }
+}
+
+}  // namespace
+
+std::string EncodeCardState(const CardState& state) {
+  Json networks = Json::array();
+  for (const CardNetwork& network : state.networks)
+    networks.push_back({{"present", network.present}, {"signalDbm", network.signalDbm}});
+  Json adapters = Json::array();
+  for (const CardAdapter& adapter : state.adapters) adapters.push_back(EncodeAdapter(adapter));
+  Json events = Json::array();
+  for (const CardEvent& event : state.recentEvents)
+    events.push_back({{"number", event.number},
+                      {"kind", NameOf(event.kind)},
+                      {"adapter", event.adapter},
+                      {"text", event.text}});
+  const Json card = {{"networks", networks},
+                     {"adapters", adapters},
+                     {"timelineDone", state.timelineDone},
+                     {"lastEvent", state.lastEvent},
+                     {"recentEvents", events}};
+  // Texts come from the scenario and the card; bytes that are not UTF-8 are
+  // replaced rather than refused, so a state can always be written.
+  return card.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string EncodeStoredCard(const StoredCardHeader& header, std::string_view encodedState) {
+  const Json head = {{"format", header.format},
+                     {"boot", header.bootId},
+                     {"scenario", header.scenario},
+                     {"cardMs", header.cardMs},
+                     {"tick", header.tick}};
+  return "{\"header\":" + head.dump(-1, ' ', false, Json::error_handler_t::replace) +
+         ",\"card\":" + std::string(encodedState) + "}\n";
+}
+
+std::optional<StoredCard> ParseStoredCard(std::string_view text, std::string* fault) {
+  try {
+    const Json root = Json::parse(text.begin(), text.end());
+    const Fields fields(root, "card state");
+    const Fields head(fields.Get("header"), fields.Place("header"));
+    StoredCard stored;
+    stored.header.format = static_cast<int>(head.Unsigned("format", INT32_MAX));
+    const Json& boot = head.Get("boot");
+    const Json& scenario = head.Get("scenario");
+    if (!boot.is_string() || !scenario.is_string())
+      Fail(head.Place("boot"), "boot and scenario are not texts");
+    stored.header.bootId = boot.get<std::string>();
+    stored.header.scenario = scenario.get<std::string>();
+    stored.header.cardMs = head.Unsigned("cardMs", UINT64_MAX);
+    stored.header.tick = static_cast<uint32_t>(head.Unsigned("tick", UINT32_MAX));
+    stored.card = fields.Get("card");
+    return stored;
+  } catch (const Fault& e) {
+    if (fault != nullptr) *fault = e.message;
+  } catch (const Json::exception& e) {
+    if (fault != nullptr) *fault = std::string("card state: ") + e.what();
+  }
+  return std::nullopt;
+}
+
+bool DecodeCardState(const Json& card, size_t timelineLength, uint64_t cardMs, CardState& state,
+                     std::string* fault) {
+  try {
+    CardState decoded = state;
+    const Fields fields(card, "card");
+    const size_t networkCount = decoded.networks.size();
+    const size_t adapterCount = decoded.adapters.size();
+    const Json& networks = fields.Array("networks", networkCount, networkCount);
+    for (size_t i = 0; i < networkCount; ++i) {
+      const Fields network(networks[i], Item(fields.Place("networks"), i));
+      decoded.networks[i].present = network.Bool("present");
+      decoded.networks[i].signalDbm = static_cast<int32_t>(network.Signed("signalDbm", -255, 255));
+    }
+    const Json& adapters = fields.Array("adapters", adapterCount, adapterCount);
+    for (size_t i = 0; i < adapterCount; ++i)
+      DecodeAdapter(Fields(adapters[i], Item(fields.Place("adapters"), i)), networkCount, cardMs,
+                    decoded.adapters[i]);
+    decoded.timelineDone = static_cast<size_t>(fields.Unsigned("timelineDone", timelineLength));
+    DecodeEvents(fields, adapterCount, decoded);
+    state = std::move(decoded);
+    return true;
+  } catch (const Fault& e) {
+    if (fault != nullptr) *fault = e.message;
+  } catch (const Json::exception& e) {
+    if (fault != nullptr) *fault = std::string("card state: ") + e.what();
+  }
+  return false;
+}
+
+}  // namespace raduru
