@@ -7,7 +7,8 @@
 
 inline constexpr const char* kAdapterNotUsableMessage = "The adapter is not usable.";
 
-// scan, connect and radio run only once main has found the adapter usable.
+// scan, connect, disconnect and radio run only once main has found the
+// adapter usable.
 struct CommandContext {
   Session& session;
   const Arguments& args;
@@ -21,4 +22,5 @@ int RunStatus(CommandContext& context);
 int RunScan(CommandContext& context);
 int RunProfiles(CommandContext& context);
 int RunConnect(CommandContext& context);
+int RunDisconnect(CommandContext& context);
 int RunRadio(CommandContext& context);

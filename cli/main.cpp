@@ -20,7 +20,9 @@ constexpr const char* kHelp =
 Commands:
   adapters                  list the adapters
   status [--samples N]      the Card Status fields; signal and link quality are the
-                            means of N one-second samples (default 1)
+                            means of N one-second samples (default 1). The card
+                            is shared: every program (the window too) sees the
+                            state the last request left it in
   scan                      scan and list the networks (Site Survey columns)
   profiles list             list the stored profiles
   profiles show NAME        one profile's settings (never its keys or passwords)
@@ -30,6 +32,8 @@ Commands:
   connect NAME [--timeout S]
                             save and apply the profile, then wait up to S seconds
                             (default 15) for the connection
+  disconnect                drop the card's association (a running window's
+                            automatic connection may join again)
   radio [on|off]            show or switch the radio
 
 Security (profiles add):
@@ -82,6 +86,7 @@ constexpr Command kCommands[] = {
     {"scan", RunScan, Selection::kUsable},
     {"profiles", RunProfiles, Selection::kRequired},
     {"connect", RunConnect, Selection::kUsable},
+    {"disconnect", RunDisconnect, Selection::kUsable},
     {"radio", RunRadio, Selection::kUsable},
 };
 

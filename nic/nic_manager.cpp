@@ -117,13 +117,13 @@ std::optional<std::string> CUINICManager::SelectedDriverKey() {
   return selectedDriverKey_;
 }
 
-void CUINICManager::Disassociate() {
-  if (!adapter_) return;
+int CUINICManager::Disassociate() {
+  if (!adapter_) return 0;
   uint8_t buffer[4] = {};
   uint32_t bytes = 0;
   uint32_t status = 0;
-  library_.MacOIDRequest(ndis::OID_802_11_DISASSOCIATE, buffer, sizeof buffer, &bytes,
-                         WLAN_OID_SET, &status);
+  return library_.MacOIDRequest(ndis::OID_802_11_DISASSOCIATE, buffer, sizeof buffer, &bytes,
+                                WLAN_OID_SET, &status);
 }
 
 bool CUINICManager::ReadAdapterFlag(const std::string& valueName) const {

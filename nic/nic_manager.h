@@ -56,7 +56,8 @@ class CUINICManager : public SelectedAdapterSource {
   int RefreshStaticProperty(StaticProperty& record);
   void GetTxRxCounts(uint32_t& transmitted, uint32_t& received);
   CAdapter* GetAdapter() { return adapter_.get(); }
-  void Disassociate();
+  // The request's result (0: refused or no adapter); the window does not read it.
+  int Disassociate();
 
   // Profile store, kept by the adapter library by profile name.
   bool GetProfile(const std::string& name, Profile& profile);

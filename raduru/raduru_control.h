@@ -13,6 +13,9 @@
  * outcome, the supplicant's state (which networks its credential opens,
  * never the credential), the IP settings, the last scan, the frame counters
  * and the card's power-on time, from which the scenario's timeline runs.
+ * A supplicant is released only by the process that created it (each
+ * program releases its own on the way out); releasing it leaves a link it
+ * authenticated up, but nothing authenticates again until one is configured.
  * A process learns of another's change at its next call: every call first
  * compares one shared counter and, when it moved, re-reads the card before
  * answering. Adapter arrivals and removals and media going up or down reach

@@ -264,16 +264,23 @@ bool VirtualCard::CreateSupplicant() {
     adapter->supplicant.created = true;
     adapter->supplicant.status = SupplicantState::kIdle;
   }
-  return End() && adapter != nullptr;
+  const bool created = End() && adapter != nullptr;
+  if (created) supplicantCreatedHere_ = true;
+  return created;
 }
 
+// The keys of a finished handshake are the card's, so a link that is up
+// stays up; with the supplicant gone nothing authenticates again. A process
+// releases only a supplicant it created: a second program ending (each
+// releases on its way out) leaves the first one's alone.
 bool VirtualCard::ReleaseSupplicant() {
   Begin(Access::kChange);
   Adapter* adapter = Selected();
-  if (adapter != nullptr) {
-    ClosePorts(*adapter, nowMs_);
-    adapter->supplicant = Supplicant{};
-    adapter->supplicant.verdicts.assign(state_.networks.size(), 0);
+  if (adapter != nullptr && (store_ == nullptr || supplicantCreatedHere_)) {
+    Supplicant& supplicant = adapter->supplicant;
+    supplicant = Supplicant{};
+    supplicant.verdicts.assign(state_.networks.size(), 0);
+    supplicantCreatedHere_ = false;
   }
   return End() && adapter != nullptr;
 }

@@ -146,6 +146,7 @@ class VirtualCard final : public CardBackend {
   std::vector<size_t> timelineOrder_;  // timeline indexes by time
   CardState state_;
   int selected_ = -1;  // this process's choice
+  bool supplicantCreatedHere_ = false;
   BackendEventSink sink_;
   std::vector<BackendEvent> pendingEvents_;
   std::string notice_;

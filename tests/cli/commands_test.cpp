@@ -52,6 +52,9 @@ TEST_F(Cli, ProfileSavedInOneRunIsThereInTheNext) {
   // Still connects after the restart.
   EXPECT_EQ(RunCli({"connect", "Home", "--timeout", "10"}).exitCode, 0);
 
+  // The card stays connected after the run, and the profile in use with it.
+  EXPECT_EQ(RunCli({"profiles", "remove", "Home"}).exitCode, 3);
+  ASSERT_EQ(RunCli({"disconnect"}).exitCode, 0);
   EXPECT_EQ(RunCli({"profiles", "remove", "Home"}).exitCode, 0);
   EXPECT_EQ(RunCli({"profiles", "show", "Home"}).exitCode, 5);
   EXPECT_EQ(json::parse(RunCli({"--json", "profiles", "list"}).out), json::array());

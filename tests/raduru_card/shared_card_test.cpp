@@ -96,6 +96,19 @@ TEST(SharedCardTest, AnotherProcessSeesTheConnectionAndTheRadio) {
   EXPECT_TRUE(companion->MediaConnected());
 }
 
+TEST(SharedCardTest, AProgramEndingReleasesOnlyItsOwnSupplicant) {
+  Harness window("", 1000, CardSharing::kShared);
+  ConnectWpa2Psk(window, "staple-battery-2005");
+  window.Advance(kConnectDelay);
+  ASSERT_TRUE(window.MediaConnected());
+  window.OtherProcess()->card().ReleaseSupplicant();
+  EXPECT_EQ(window.card().SupplicantStatus(), WLAN_SUPPLICANT_AUTHENTICATED);
+  // Its own release leaves the authenticated link up.
+  ASSERT_TRUE(window.card().ReleaseSupplicant());
+  EXPECT_EQ(window.card().SupplicantStatus(), 0);
+  EXPECT_TRUE(window.MediaConnected());
+}
+
 TEST(SharedCardTest, TimelineEventsHappenOnceAndReachEveryProcessOnce) {
   Harness first(kTimeline, 0, CardSharing::kShared);
   auto second = first.OtherProcess();
