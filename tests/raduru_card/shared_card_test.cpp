@@ -255,6 +255,20 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedState{"ConnectedLongerThanTheCardLived", [](std::string s) { return Replace(s, "\"connectedBeforeMs\":0", "\"connectedBeforeMs\":99999999999"); }, "connectedBeforeMs"},
         DamagedState{"NegativeCounter", [](std::string s) { return Replace(s, "\"lastEvent\":", "\"lastEvent\":-"); }, "lastEvent"}));
 
+TEST(SharedCardTest, WithoutAStoreTheCardIsTheProcesssOwnAndSaysSo) {
+  TempBaseFolder base;
+  std::ofstream(base.path() + "/card") << "a file where the folder should be";
+  FakeClock clock;
+  std::string error;
+  auto card = raduru::CreateVirtualCard("", clock, &error, CardSharing::kShared);
+  ASSERT_NE(card, nullptr) << error;
+  std::vector<raduru::BackendEvent> events;
+  card->SetEventSink([&](const raduru::BackendEvent& event) { events.push_back(event); });
+  EXPECT_EQ(card->AdapterCount(), 1);
+  ASSERT_FALSE(events.empty());
+  EXPECT_THAT(events[0].text, HasSubstr("Card state not shared"));
+}
+
 TEST(SharedCardTest, AChangeThatCannotBeStoredIsRefused) {
   Harness window("", 1000, CardSharing::kShared);
   window.ApplyJoin({.ssid = "Lobby"});
