@@ -66,9 +66,9 @@ void PrintTo(const Attempt& c, std::ostream* out) { *out << c.name; }
 
 class AssociationTest : public testing::TestWithParam<Attempt> {};
 
-TEST_P(AssociationTest, ConnectsOnlyWithMatchingSettings) {
-  const Attempt& attempt = GetParam();
-  Harness harness;
+// What the utility sends for the attempt: the supplicant first when the
+// profile needs one.
+void MakeAttempt(Harness& harness, const Attempt& attempt) {
   if (attempt.credential) {
     ASSERT_TRUE(harness.card().CreateSupplicant());
   }
@@ -76,8 +76,10 @@ TEST_P(AssociationTest, ConnectsOnlyWithMatchingSettings) {
   if (attempt.credential) {
     ASSERT_TRUE(harness.Configure(*attempt.credential));
   }
-  harness.Advance(1000);
+}
 
+void ExpectOutcome(Harness& harness, const Attempt& attempt) {
+  harness.Advance(1000);
   EXPECT_EQ(harness.MediaConnected(), attempt.connects);
   EXPECT_EQ(harness.card().SupplicantStatus(), attempt.supplicantStatus);
   if (attempt.connects) {
@@ -87,30 +89,18 @@ TEST_P(AssociationTest, ConnectsOnlyWithMatchingSettings) {
   }
 }
 
+TEST_P(AssociationTest, ConnectsOnlyWithMatchingSettings) {
+  Harness harness;
+  MakeAttempt(harness, GetParam());
+  ExpectOutcome(harness, GetParam());
+}
+
 // The same attempt made by one process and looked at from another: the
 // card's verdicts on the keys, not the keys, travel between them.
 TEST_P(AssociationTest, AnotherProcessSeesTheSameOutcome) {
-  const Attempt& attempt = GetParam();
   Harness looker("", 1000, raduru::CardSharing::kShared);
-  {
-    auto maker = looker.OtherProcess();
-    if (attempt.credential) {
-      ASSERT_TRUE(maker->card().CreateSupplicant());
-    }
-    maker->ApplyJoin(attempt.join);
-    if (attempt.credential) {
-      ASSERT_TRUE(maker->Configure(*attempt.credential));
-    }
-  }
-  looker.Advance(1000);
-
-  EXPECT_EQ(looker.MediaConnected(), attempt.connects);
-  EXPECT_EQ(looker.card().SupplicantStatus(), attempt.supplicantStatus);
-  if (attempt.connects) {
-    const auto bssid = looker.Query(ndis::OID_802_11_BSSID, 6);
-    ASSERT_TRUE(bssid.ok);
-    EXPECT_EQ(cardtest::HexOf(bssid.data), attempt.bssid);
-  }
+  MakeAttempt(*looker.OtherProcess(), GetParam());
+  ExpectOutcome(looker, GetParam());
 }
 
 const std::string kCorpCertificate = "3c1f0e8a9b7d6c5e4f3a2b1c0d9e8f7a6b5c4d3e";
