@@ -36,7 +36,7 @@ launch() {
   "$@" >/dev/null 2>&1 &
   local pid=$!
   local window
-  window=$(xdotool search --sync --onlyvisible --name "$title" | head -1)
+  window=$(xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
   echo "$pid $window $(($(now_ms) - start))"
 }
 
@@ -56,8 +56,8 @@ measure() {  # prints the CPU milliseconds both used over the idle time
 read -r app_shown base_shown < <(measure)
 app_rss=$(rss_kib "$app")
 base_rss=$(rss_kib "$base")
-xdotool key --window "$app_window" Escape
-xdotool key --window "$base_window" Escape
+xdotool key --window "$app_window" Escape 2>/dev/null
+xdotool key --window "$base_window" Escape 2>/dev/null
 sleep 1
 read -r app_hidden base_hidden < <(measure)
 
