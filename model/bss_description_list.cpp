@@ -94,25 +94,28 @@ CBSSDescription& CBSSDescriptionList::GetAt(int index) {
 }
 
 void CBSSDescriptionList::Merge(uint32_t count, ByteSpan records, RecordForm form) {
-  const size_t fixedSize = form == RecordForm::kPlain ? ndis::kBssPlainSize : ndis::kBssIes;
-  entries_.reserve(entries_.size() + std::min<size_t>(count, records.size() / fixedSize));
+  entries_.reserve(entries_.size() + std::min<size_t>(count, records.size() / ndis::kBssPlainSize));
   // `count` and each Length come from the card; the walk trusts neither
   // beyond the bytes received. A Length that cannot be the next record's
-  // distance (shorter than the fixed part, zero included) or that runs past
-  // the end leaves nothing trustworthy after it, so the walk ends there.
+  // distance (shorter than the plain fixed part, zero included) or that runs
+  // past the end leaves nothing trustworthy after it, so the walk ends there.
+  // A record of the extended form that is too short for its fixed part is
+  // what a driver sends when it answers with plain records under the
+  // extended flag: it is kept as a plain one, without elements.
   size_t offset = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    if (!Fits(records, offset, fixedSize)) {
+    if (!Fits(records, offset, ndis::kBssPlainSize)) {
       WLAN_TRACE("BSSID list ends inside record %u\n", i);
       break;
     }
     const uint32_t length = ReadU32LE(records, offset + ndis::kBssLength);
-    if (length < fixedSize || !Fits(records, offset, length)) {
+    if (length < ndis::kBssPlainSize || !Fits(records, offset, length)) {
       WLAN_TRACE("Length(%u) of BSS description is invalid!\n", length);
       break;
     }
     const ByteSpan record = records.subspan(offset, length);
-    if (Accepts(record)) AppendEntry(record, form);
+    const RecordForm recordForm = length < ndis::kBssIes ? RecordForm::kPlain : form;
+    if (Accepts(record)) AppendEntry(record, recordForm);
     offset += length;
   }
   MarkAged();

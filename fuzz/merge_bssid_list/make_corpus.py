@@ -72,6 +72,15 @@ def seeds(extended):
         "ie_length_lies": answer([r(ap, b"a", ies=element(0, b"a"), ie_length=0xFFFF), r(ap, b"b", ies=rsn(4, [4], [2]))]),
         "long_record": answer([r(ap, b"long", ies=element(7, bytes(250)) + rsn(4, [4], [2]) + wpa(2, [2], [2]))]),
         "empty": answer([], count=3),
+        # Plain records, and extended ones cut short, under the extended flag.
+        "plain_and_short": answer([
+            record(False, ap, b"plain"), r(ap, b"full", ies=rsn(4, [4], [2])),
+            r(ap, b"cut", ies=ies)[:110].replace(struct.pack("<I", 116 + 12 + len(ies)), struct.pack("<I", 110), 1),
+            r(ap, b"next"),
+        ]),
+        # A full 64 KiB answer of one-network records.
+        "full_answer": answer([r(ap, b"n%03d" % i, ies=ies)
+                               for i in range((64 * 1024 - 4) // len(r(ap, b"n000", ies=ies)))]),
     }
 
 

@@ -348,6 +348,54 @@ TEST_F(BssListTest, MalformedRecordBoundsEndTheWalkSafely) {
   }
 }
 
+// A driver may answer with plain records while the extended flag is set. A
+// record long enough for the plain fixed part but not for the extended one
+// is an entry without elements, and the walk goes on; a Length below the
+// plain fixed part still ends it.
+TEST_F(BssListTest, ExtendedAnswersKeepPlainAndShortRecordsWithoutElements) {
+  const auto extended = [](std::string ssid) {
+    return BssRecordBuilder().Ssid(std::move(ssid)).Elements(RsnElement(4, {4}, {2})).Extended();
+  };
+  const auto plain = [](std::string ssid) { return BssRecordBuilder().Ssid(std::move(ssid)).Plain(); };
+  // An extended record cut to `length` bytes, its Length saying so.
+  const auto cut = [&](std::string ssid, uint32_t length) {
+    Bytes record = extended(std::move(ssid));
+    record.resize(length);
+    WriteU32LE(record, ndis::kBssLength, length);
+    return record;
+  };
+  struct Case {
+    std::string name;
+    Bytes records;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"plain between extended", Concat({extended("e1"), plain("p"), extended("e2")}), {"e1", "p", "e2"}},
+      {"only plain records", Concat({plain("p1"), plain("p2")}), {"p1", "p2"}},
+      {"one byte over the plain part", Concat({cut("s", 105), extended("e")}), {"s", "e"}},
+      {"one byte short of the extended part", Concat({extended("e1"), cut("s", 115), extended("e2")}),
+       {"e1", "s", "e2"}},
+      {"exactly the extended part", Concat({cut("s", 116), extended("e")}), {"s", "e"}},
+      {"one byte short of the plain part", Concat({extended("e1"), cut("s", 103), extended("e2")}),
+       {"e1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestList fresh(clock);
+    Merge(fresh, Form::kExtended, 3, c.records);
+    std::vector<std::string> ssids;
+    for (int i = 0; i < fresh.GetCount(); ++i) {
+      const CBSSDescription& entry = fresh.GetAt(i);
+      ssids.push_back(entry.Ssid());
+      const bool full = entry.Ssid()[0] == 'e';
+      EXPECT_EQ(entry.WpaVersion, full ? 2u : 0u) << entry.Ssid();
+      EXPECT_EQ(entry.VariableElements().empty(), !full) << entry.Ssid();
+      EXPECT_EQ(entry.Channel, 6) << entry.Ssid();
+    }
+    EXPECT_EQ(ssids, c.kept);
+  }
+}
+
 TEST_F(BssListTest, ElementWalkIsBoundedByTheRecordNotByIeLength) {
   // The first record claims 1000 element bytes but holds none; the RSN
   // element of the record after it must not be read as its own.
