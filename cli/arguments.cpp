@@ -21,6 +21,7 @@ constexpr OptionSpec kOptions[] = {
     {"--eap", true},        {"--user", true},         {"--password-file", true},
     {"--domain", true},     {"--login", true},        {"--ca", true},
     {"--cert", true},       {"--inner", true},        {"--backend", true},
+    {"--replace", false},   {"--infrastructure", false},
 };
 
 // Options every command accepts.

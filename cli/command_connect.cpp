@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/status_report.h"
+#include "cli/terminal_text.h"
 #include "nic/ndis.h"
 #include "pages/model/profile_connect.h"
 #include "platform/bytes.h"
@@ -33,9 +34,9 @@ int RunConnect(CommandContext& context) {
     return kExitUsage;
   }
   const std::string& name = words[1];
-  const auto timeout = ParseNumber(
-      context.args.Value("--timeout").value_or(std::to_string(kDefaultTimeoutSeconds)), 1,
-      kMaxTimeoutSeconds);
+  const auto timeout =
+      ParseNumber(context.args.Value("--timeout").value_or(std::to_string(kDefaultTimeoutSeconds)),
+                  1, kMaxTimeoutSeconds);
   if (!timeout) {
     out.Message("--timeout is a number of seconds from 1 to 3600.");
     return kExitUsage;
@@ -45,24 +46,26 @@ int RunConnect(CommandContext& context) {
   CUINICManager& manager = session.manager();
   Profile profile;
   if (!manager.GetProfile(name, profile)) {
-    out.Message("No profile named \"" + name + "\".");
+    out.Message("No profile named " + Quoted(name) + ".");
     return kExitNotFound;
   }
   // Applying uses the card's rates and supplicant option from its capabilities.
   session.Capabilities();
+  // The timeout counts from here: the apply's own waits are part of it.
+  Clock& clock = session.clock();
+  const uint32_t start = clock.TickCount();
   const ApplyOutcome outcome = SaveAndApplyProfile(manager, session.clock(), profile);
   if (!outcome.saved) {
-    out.Message("Profile \"" + name +
-                "\" was not applied: the adapter library refused to store it as the applied profile.");
+    out.Message(
+        "Profile " + Quoted(name) +
+        " was not applied: the adapter library refused to store it as the applied profile.");
     return kExitFailed;
   }
   if (outcome.attemptsActed == 0) {
-    out.Message("The card did not take profile \"" + name + "\".");
+    out.Message("The card did not take profile " + Quoted(name) + ".");
     return kExitFailed;
   }
 
-  Clock& clock = session.clock();
-  const uint32_t start = clock.TickCount();
   DynamicProperty status;
   bool connected = false;
   while (true) {
@@ -88,13 +91,13 @@ int RunConnect(CommandContext& context) {
     }
     out.Document(document);
   } else if (report) {
-    out.Line("Connected to \"" + report->texts.ssid + "\" (BSSID " + report->texts.bssid +
+    out.Line("Connected to " + Quoted(report->texts.ssid) + " (BSSID " + report->texts.bssid +
              ", channel " + report->texts.channel + ").");
     PrintStatus(out, *report);
   }
   if (connected) return kExitOk;
-  out.Message("Not connected: \"" + profile.SSID + "\" did not take profile \"" + name +
-              "\" within " + std::to_string(*timeout) +
+  out.Message("Not connected: " + Quoted(profile.SSID) + " did not take profile " + Quoted(name) +
+              " within " + std::to_string(*timeout) +
               " s. Check the profile's security settings and keys.");
   return kExitNotConnected;
 }

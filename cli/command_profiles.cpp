@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/profile_options.h"
+#include "cli/terminal_text.h"
 #include "nic/ndis.h"
 #include "pages/model/profile_editor_rules.h"
 #include "pages/model/profile_rows.h"
@@ -11,6 +12,9 @@
 #include "security/wep_keys.h"
 
 namespace {
+
+// What a listing shows in place of the settings of a damaged record.
+constexpr const char* kDamagedText = "(damaged record)";
 
 int Usage(Output& out, const std::string& message) {
   out.Message(message);
@@ -66,22 +70,25 @@ std::vector<Field> SecurityFields(const Profile& profile) {
       set.DefaultKeyId = profile.DefaultKeyId;
       set.IsAlpha = profile.IsAlpha;
       set.IsUsePassphrase = profile.IsUsePassphrase;
-      fields.push_back({"keyFormat", "Key Format:", std::string(WepKeyFormatLabel(InferKeyFormat(set)))});
-      fields.push_back({"keyIndex", "Key Index:", "Key " + std::to_string(profile.DefaultKeyId + 1)});
+      fields.push_back(
+          {"keyFormat", "Key Format:", std::string(WepKeyFormatLabel(InferKeyFormat(set)))});
+      fields.push_back(
+          {"keyIndex", "Key Index:", "Key " + std::to_string(profile.DefaultKeyId + 1)});
       std::string present;
       for (size_t i = 0; i < profile.Keys.size(); ++i)
-        if (!profile.Keys[i].empty()) present += (present.empty() ? "" : ",") + std::to_string(i + 1);
+        if (!profile.Keys[i].empty())
+          present += (present.empty() ? "" : ",") + std::to_string(i + 1);
       fields.push_back({"keysSet", "Keys Set:", present});
       break;
     }
     case SecurityMethod::kWpaPsk:
-      fields.push_back({"security", "Security:", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2PSK
-                                        ? "WPA2-PSK"
-                                        : "WPA-PSK"});
+      fields.push_back(
+          {"security", "Security:",
+           profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2PSK ? "WPA2-PSK" : "WPA-PSK"});
       break;
     case SecurityMethod::kWpaEap:
-      fields.push_back(
-          {"security", "Security:", profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2 ? "WPA2" : "WPA"});
+      fields.push_back({"security", "Security:",
+                        profile.AuthenMode == ndis::Ndis802_11AuthModeWPA2 ? "WPA2" : "WPA"});
       fields.push_back({"eap", "EAP Type:", EapName(profile.EAPType)});
       fields.push_back({"domain", "Server / Domain Name:", profile.DomainName});
       fields.push_back({"login", "Login Name:", profile.LoginName});
@@ -90,7 +97,8 @@ std::vector<Field> SecurityFields(const Profile& profile) {
       } else {
         fields.push_back({"user", "User Name:", profile.UserName});
       }
-      if (profile.EAPType == 4) fields.push_back({"inner", "Authentication:", InnerMethodName(profile.EAPPhase2)});
+      if (profile.EAPType == 4)
+        fields.push_back({"inner", "Authentication:", InnerMethodName(profile.EAPPhase2)});
       fields.push_back({"ca", "Trusted CA:", profile.CAName.empty() ? "Any" : profile.CAName});
       break;
   }
@@ -108,7 +116,7 @@ std::optional<std::string> StoredNameLike(const std::vector<std::string>& names,
 
 // Saves `profile` as the editor does; the reason when it was not stored.
 std::optional<std::string> SaveRefusal(CUINICManager& manager, Profile& profile) {
-  const std::string head = "Profile \"" + profile.ProfileName + "\" was not saved: ";
+  const std::string head = "Profile " + Quoted(profile.ProfileName) + " was not saved: ";
   std::vector<std::string> names;
   if (manager.GetProfileNameList(names) && names.size() >= WLAN_PROFILE_NAME_MAX &&
       !StoredNameLike(names, profile.ProfileName))
@@ -130,7 +138,12 @@ int List(CommandContext& context) {
   std::vector<std::vector<std::string>> rows;
   for (const std::string& name : SortProfileNames(names)) {
     Profile profile;
-    if (!manager.GetProfile(name, profile)) continue;
+    if (!manager.GetProfile(name, profile) || HoldsValuesOutOfRange(profile)) {
+      // Shown by the name it is stored under, never as if it were a profile.
+      list.push_back({{"name", name}, {"damaged", true}});
+      rows.push_back({name, kDamagedText, "", ""});
+      continue;
+    }
     const ProfileRow row = MakeProfileRow(profile);
     list.push_back({{"name", row.name},
                     {"ssid", row.ssid},
@@ -145,11 +158,25 @@ int List(CommandContext& context) {
   return kExitOk;
 }
 
+// The stored profile `name`, or the message and exit code why not.
+std::optional<std::pair<int, std::string>> LoadStored(CUINICManager& manager,
+                                                      const std::string& name, Profile& profile) {
+  if (!manager.GetProfile(name, profile)) {
+    std::vector<std::string> names;
+    manager.GetProfileNameList(names);
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      return std::make_pair(kExitNotFound, "No profile named " + Quoted(name) + ".");
+  } else if (!HoldsValuesOutOfRange(profile)) {
+    return std::nullopt;
+  }
+  return std::make_pair(kExitFailed, "The stored profile " + Quoted(name) + " is damaged.");
+}
+
 int Show(CommandContext& context, const std::string& name) {
   Profile profile;
-  if (!context.session.manager().GetProfile(name, profile)) {
-    context.out.Message("No profile named \"" + name + "\".");
-    return kExitNotFound;
+  if (auto refused = LoadStored(context.session.manager(), name, profile)) {
+    context.out.Message(refused->second);
+    return refused->first;
   }
   const ProfileRow row = MakeProfileRow(profile);
   std::vector<Field> fields = {{"name", "Profile Name:", row.name},
@@ -170,31 +197,52 @@ int Show(CommandContext& context, const std::string& name) {
   return kExitOk;
 }
 
-int Add(CommandContext& context, const std::string& name) {
+// "add" stores a new profile: a name stored already, in any letter case, is
+// refused unless --replace is given, and then keeps the stored spelling.
+// "edit" changes a stored profile in place under the editor's modify rules.
+int Store(CommandContext& context, const std::string& name, ProfileEdit edit) {
+  CUINICManager& manager = context.session.manager();
+  std::vector<std::string> names;
+  manager.GetProfileNameList(names);
+  const std::optional<std::string> stored = StoredNameLike(names, name);
   Profile profile;
+  if (edit == ProfileEdit::kModify) {
+    if (auto refused = LoadStored(manager, stored.value_or(name), profile)) {
+      context.out.Message(refused->second);
+      return refused->first;
+    }
+  } else if (stored && !context.args.Flag("--replace")) {
+    context.out.Message("A profile named " + Quoted(*stored) +
+                        " is stored already: give --replace to replace it, or change it with "
+                        "wlan-cli profiles edit.");
+    return kExitInvalid;
+  }
+  const std::string storedName = stored.value_or(name);
   const ProfileBuild build =
-      BuildProfileFromOptions(context.args, name, context.session.manager(), profile);
+      BuildProfileFromOptions(context.args, storedName, edit, manager, profile);
   if (build.exitCode != kExitOk) {
     context.out.Message(build.message);
     return build.exitCode;
   }
-  if (auto refused = SaveRefusal(context.session.manager(), profile)) {
+  if (auto refused = SaveRefusal(manager, profile)) {
     context.out.Message(*refused);
     return kExitFailed;
   }
   if (context.out.json())
-    context.out.Document(Json{{"saved", name}});
+    context.out.Document(Json{{"saved", storedName}});
   else
-    context.out.Line("Profile \"" + name + "\" saved.");
+    context.out.Line("Profile " + Quoted(storedName) + " saved.");
   return kExitOk;
 }
 
 int Remove(CommandContext& context, const std::string& name) {
   Session& session = context.session;
   CUINICManager& manager = session.manager();
-  Profile profile;
-  if (!manager.GetProfile(name, profile)) {
-    context.out.Message("No profile named \"" + name + "\".");
+  // A damaged record can be removed too.
+  std::vector<std::string> names;
+  manager.GetProfileNameList(names);
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    context.out.Message("No profile named " + Quoted(name) + ".");
     return kExitNotFound;
   }
   // The profile the card is connected with stays.
@@ -204,17 +252,18 @@ int Remove(CommandContext& context, const std::string& name) {
   status.mediaState = ndis::NdisMediaStateDisconnected;
   if (session.IsAdapterUsable()) manager.RefreshDynamicProperty(status);
   if (name == lastApplied.ProfileName && status.mediaState == ndis::NdisMediaStateConnected) {
-    context.out.Message("Profile \"" + name + "\" is connected now and cannot be deleted.");
+    context.out.Message("Profile " + Quoted(name) + " is connected now and cannot be deleted.");
     return kExitInvalid;
   }
   if (manager.RemoveProfile(name) == 0) {
-    context.out.Message("Profile \"" + name + "\" was not removed: the adapter library refused to delete it.");
+    context.out.Message("Profile " + Quoted(name) +
+                        " was not removed: the adapter library refused to delete it.");
     return kExitFailed;
   }
   if (context.out.json())
     context.out.Document(Json{{"removed", name}});
   else
-    context.out.Line("Profile \"" + name + "\" removed.");
+    context.out.Line("Profile " + Quoted(name) + " removed.");
   return kExitOk;
 }
 
@@ -223,23 +272,26 @@ int Remove(CommandContext& context, const std::string& name) {
 int RunProfiles(CommandContext& context) {
   const auto& words = context.args.Positionals();
   const std::string action = words.size() > 1 ? words[1] : "list";
-  const bool named = action == "show" || action == "add" || action == "remove";
-  if (!named && action != "list") return Usage(context.out, "Unknown profiles action " + action + ".");
+  const bool named = action == "show" || action == "add" || action == "edit" || action == "remove";
+  if (!named && action != "list")
+    return Usage(context.out, "Unknown profiles action " + action + ".");
   if (named && words.size() != 3)
     return Usage(context.out, "wlan-cli profiles " + action + " NAME");
   if (!named && words.size() > 2) return Usage(context.out, "wlan-cli profiles list");
 
   const auto misplaced =
-      action == "add"
+      action == "add" || action == "edit"
           ? context.args.RejectOptionsOutside(
-                {"--ssid", "--adhoc", "--security", "--key-format", "--key-index", "--key-bits",
-                 "--key-file", "--psk-file", "--eap", "--user", "--password-file", "--domain",
-                 "--login", "--ca", "--cert", "--inner"})
+                {"--ssid", "--adhoc", "--infrastructure", "--security", "--key-format",
+                 "--key-index", "--key-bits", "--key-file", "--psk-file", "--eap", "--user",
+                 "--password-file", "--domain", "--login", "--ca", "--cert", "--inner",
+                 action == "add" ? "--replace" : "--ssid"})
           : context.args.RejectOptionsOutside({});
   if (misplaced) return Usage(context.out, *misplaced);
 
   if (action == "list") return List(context);
   if (action == "show") return Show(context, words[2]);
-  if (action == "add") return Add(context, words[2]);
+  if (action == "add") return Store(context, words[2], ProfileEdit::kNew);
+  if (action == "edit") return Store(context, words[2], ProfileEdit::kModify);
   return Remove(context, words[2]);
 }

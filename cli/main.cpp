@@ -27,7 +27,13 @@ Commands:
   profiles list             list the stored profiles
   profiles show NAME        one profile's settings (never its keys or passwords)
   profiles add NAME [--ssid SSID] [--adhoc] [--security METHOD] [security options]
-                            store a new profile (replaces one of the same name)
+                            store a new profile; a name stored already (in any
+                            letter case) needs --replace
+  profiles edit NAME [--ssid SSID] [--adhoc|--infrastructure] [--security METHOD]
+                     [security options]
+                            change a stored profile: what the options name
+                            changes, the rest stays (the security only with
+                            --security)
   profiles remove NAME      delete a profile (not the one connected now)
   connect NAME [--timeout S]
                             save and apply the profile, then wait up to S seconds
@@ -36,7 +42,7 @@ Commands:
                             automatic connection may join again)
   radio [on|off]            show or switch the radio
 
-Security (profiles add):
+Security (profiles add and edit):
   --security none|wep|wpa-psk|wpa2-psk|wpa|wpa2
   wep:      --key-format ascii|hex|passphrase  --key-index 1-4
             --key-bits 64|128 (or four, comma-separated)  --key-file FILE

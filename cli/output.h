@@ -3,11 +3,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
 
@@ -17,10 +16,12 @@ class Output {
 
   bool json() const { return json_; }
 
-  // Text form only.
+  // Text form only. Cells and field values are shown escaped (see
+  // terminal_text.h) and aligned by the columns they take.
   void Table(const std::vector<std::string>& headers,
              const std::vector<std::vector<std::string>>& rows);
   void Fields(const std::vector<std::pair<std::string, std::string>>& fields);
+  // Callers escape what they put in lines and messages with Quoted.
   void Line(const std::string& text);
 
   // JSON form only.

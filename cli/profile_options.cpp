@@ -5,9 +5,9 @@
 
 #include "cli/exit_codes.h"
 #include "cli/secret_input.h"
+#include "cli/terminal_text.h"
 #include "pages/model/profile_editor_rules.h"
 #include "security/certificates.h"
-#include "security/key_entry_filter.h"
 #include "security/profile_security.h"
 #include "security/psk.h"
 #include "security/wep_keys.h"
@@ -69,8 +69,9 @@ ProfileBuild ConfigureWep(const Arguments& args, Profile& profile) {
   const auto sizes = ParseKeySizes(bitsText);
   const bool oneSize = SplitCommas(bitsText).size() == 1;
   if (!sizes || (format == WepKeyFormat::Passphrase && !oneSize))
-    return Usage("--key-bits is 64 or 128, or four of them separated by commas (one in "
-                 "passphrase format).");
+    return Usage(
+        "--key-bits is 64 or 128, or four of them separated by commas (one in "
+        "passphrase format).");
 
   WepKeySet set;
   set.DefaultKeyId = static_cast<int32_t>(*index - 1);
@@ -93,9 +94,21 @@ ProfileBuild ConfigureWep(const Arguments& args, Profile& profile) {
     if (!key) return Usage("No terminal to ask for the key on; give the keys with --key-file.");
     set.Keys[set.DefaultKeyId] = *key;
   }
-  // Hex key fields take hex digits only, as the dialog's key fields do.
-  if (format == WepKeyFormat::Hex)
-    for (std::string& key : set.Keys) key = std::string(HexPrefix(key));
+  // Hex key fields take hex digits only, as the dialog's key fields do; a
+  // key with other characters is named with them rather than cut.
+  if (format == WepKeyFormat::Hex) {
+    for (size_t i = 0; i < set.Keys.size(); ++i) {
+      std::string strangers;
+      for (const char c : set.Keys[i]) {
+        const std::string shown = Quoted(std::string(1, c));
+        if (!IsHexKeyChar(c) && strangers.find(shown) == std::string::npos)
+          strangers += (strangers.empty() ? "" : ", ") + shown;
+      }
+      if (!strangers.empty())
+        return Usage("WEP key " + std::to_string(i + 1) +
+                     " holds characters that are not hex digits: " + strangers + ".");
+    }
+  }
 
   const WepKeyCheck check = AcceptWepKeySet(set, format, *sizes);
   if (!check.accepted) return Refused(check.message);
@@ -128,8 +141,7 @@ ProfileBuild ConfigurePreSharedKey(const Arguments& args, bool wpa2, Profile& pr
 
 // The CA choice of the certificate dialogs: empty for "Any", else a
 // certificate of the trusted roots.
-ProfileBuild ChooseCa(const Arguments& args, const CertificateStores& stores,
-                      std::string& caName) {
+ProfileBuild ChooseCa(const Arguments& args, const CertificateStores& stores, std::string& caName) {
   caName = args.Value("--ca").value_or("");
   if (caName.empty()) return {};
   const CertificateList roots = stores.EnumerateCertificates("ROOT");
@@ -192,8 +204,7 @@ ProfileBuild ConfigureEap(const Arguments& args, bool wpa2, int& eapItem, Profil
         confirmation = *again;
       }
     }
-    if (auto message = CheckEapCredentials(user, password, confirmation))
-      return Refused(*message);
+    if (auto message = CheckEapCredentials(user, password, confirmation)) return Refused(*message);
     settings.UserName = user;
     settings.WPAPassword = password;
     const std::string login = args.Value("--login").value_or("");
@@ -219,27 +230,43 @@ ProfileBuild ConfigureEap(const Arguments& args, bool wpa2, int& eapItem, Profil
 }  // namespace
 
 ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& name,
-                                     CUINICManager& manager, Profile& profile) {
+                                     ProfileEdit edit, CUINICManager& manager, Profile& profile) {
+  const bool modify = edit == ProfileEdit::kModify;
   if (name.size() > kMaxProfileNameChars) return Usage("A profile name has at most 64 bytes.");
-  const std::string ssid = args.Value("--ssid").value_or("");
+  const std::string ssid = args.Value("--ssid").value_or(modify ? profile.SSID : "");
   if (ssid.size() > kMaxSsidChars) return Usage("An SSID has at most 32 bytes.");
-  const bool adHoc = args.Flag("--adhoc");
-  const std::string security = args.Value("--security").value_or("none");
+  if (args.Flag("--adhoc") && args.Flag("--infrastructure"))
+    return Usage("--adhoc and --infrastructure exclude each other.");
+  const bool adHoc = args.Flag("--adhoc") ||
+                     (modify && !args.Flag("--infrastructure") && profile.NetworkType == 0);
 
-  // The editor's OK checks the name first; a new profile may not take the
-  // name of the profile applied last.
+  // The editor's OK checks the name first; a new profile, or another than
+  // the one applied last, may not take the name of the profile applied last.
   Profile lastApplied;
   manager.GetLastAppliedProfile(lastApplied);
-  if (auto message = CheckProfileName(name, true, lastApplied.ProfileName))
+  const bool checkDuplicate = !modify || name != lastApplied.ProfileName;
+  if (auto message = CheckProfileName(name, checkDuplicate, lastApplied.ProfileName))
     return Refused(*message);
 
-  manager.GetProfile("", profile);
+  if (!modify) manager.GetProfile("", profile);
   if (auto message = CheckGeneralPage(ssid, adHoc)) return Refused(*message);
   profile.NetworkType = adHoc ? 0 : 1;
   profile.SSID = ssid;
 
-  SecurityMethod method = SecurityMethod::kNone;
-  int eapItem = kEapItemTls;
+  SecurityMethod method = ShownSecurityMethod(profile);
+  int eapItem = EapItemOf(profile.EAPType);
+  const std::optional<std::string> security =
+      modify ? args.Value("--security") : args.Value("--security").value_or("none");
+  if (!security) {
+    // The stored security stays, as the editor keeps it when its page is
+    // left alone; it must still suit the network type.
+    if (adHoc && (method == SecurityMethod::kWpaEap || method == SecurityMethod::kWpaPsk))
+      return Usage("WPA security is offered for infrastructure networks only.");
+    profile.ProfileName = name;
+    return {};
+  }
+  method = SecurityMethod::kNone;
+  eapItem = kEapItemTls;
   ProfileBuild configured;
   if (security == "none") {
     ResetSecurity(profile);

@@ -1,6 +1,6 @@
-// "profiles add": a new profile from command-line options, put through the
-// profile editor's and the security dialogs' rules with their messages.
-// Secrets come from files or a prompt (see secret_input.h).
+// "profiles add" and "profiles edit": a profile from command-line options,
+// put through the profile editor's and the security dialogs' rules with
+// their messages. Secrets come from files or a prompt (see secret_input.h).
 #pragma once
 
 #include <string>
@@ -14,7 +14,11 @@ struct ProfileBuild {
   std::string message;  // the editor's or a dialog's text, or a usage message
 };
 
-// Starts from the adapter's default profile. On success `profile` is ready
-// to be saved under `name`.
+// kNew starts from the adapter's default profile, as the editor does for a
+// new profile. kModify starts from `profile` as stored and changes what the
+// options name (the network type with --adhoc or --infrastructure; the
+// security only with --security), under the editor's rules for a profile it
+// modifies. On success `profile` is ready to be saved under `name`.
+enum class ProfileEdit { kNew, kModify };
 ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& name,
-                                     CUINICManager& manager, Profile& profile);
+                                     ProfileEdit edit, CUINICManager& manager, Profile& profile);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -59,20 +60,36 @@ std::optional<std::vector<std::string>> ReadSecretLines(const std::string& file,
                                                         std::string* error) {
   std::string content;
   bool whole = false;
+  bool readable = false;
   if (file == "-") {
     whole = ReadBounded(std::cin, content);
+    readable = !std::cin.bad();
   } else {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-      if (error != nullptr) *error = "Cannot read the secret file " + file + ".";
+    // A folder opens as a stream whose reads end at once, as if it were empty.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(file, ignored)) {
+      if (error != nullptr) *error = "Cannot read the secret file " + file + ": it is a folder.";
       return std::nullopt;
     }
-    whole = ReadBounded(stream, content);
+    std::ifstream stream(file, std::ios::binary);
+    whole = stream && ReadBounded(stream, content);
+    readable = stream.is_open() && !stream.bad();
+  }
+  if (!readable) {
+    if (error != nullptr) *error = "Cannot read the secret file " + file + ".";
+    return std::nullopt;
   }
   if (!whole) {
     if (error != nullptr)
       *error = "The secret file " + file + " is longer than " +
                std::to_string(kMaxSecretFileBytes) + " bytes.";
+    return std::nullopt;
+  }
+  // A key cut at a NUL byte would be stored and never connect.
+  if (content.find('\0') != std::string::npos) {
+    if (error != nullptr)
+      *error = "The secret file " + file +
+               " holds a NUL byte; keys, passphrases and passwords are text.";
     return std::nullopt;
   }
   return SplitLines(content);

@@ -7,7 +7,9 @@
 namespace raduru {
 namespace {
 
-LoggedField Number(const char* name, size_t offset) { return {name, {offset, 4}, LoggedAs::kNumber}; }
+LoggedField Number(const char* name, size_t offset) {
+  return {name, {offset, 4}, LoggedAs::kNumber};
+}
 LoggedField Text(const char* name, size_t offset, size_t size) {
   return {name, {offset, size}, LoggedAs::kText};
 }

@@ -79,12 +79,8 @@ bool ProfileStore::LoadLastApplied(std::vector<uint8_t>& blob, std::string* faul
 }
 
 std::vector<std::string> ProfileStore::Names() {
-  std::vector<std::string> names;
-  std::vector<uint8_t> blob;
-  for (std::string& name : registry_->ValueNames(profiles_key_)) {
-    if (names.size() == WLAN_PROFILE_NAME_MAX) break;
-    if (Load(name, blob, nullptr)) names.push_back(std::move(name));
-  }
+  std::vector<std::string> names = registry_->ValueNames(profiles_key_);
+  if (names.size() > WLAN_PROFILE_NAME_MAX) names.resize(WLAN_PROFILE_NAME_MAX);
   return names;
 }
 

@@ -37,8 +37,9 @@ class ProfileStore {
   // of this layout's size is reported through `fault` and left untouched.
   bool Load(std::string_view name, std::vector<uint8_t>& blob, std::string* fault);
   bool LoadLastApplied(std::vector<uint8_t>& blob, std::string* fault);
-  // The names of the stored profiles that Load can read, at most
-  // WLAN_PROFILE_NAME_MAX, in the store's order.
+  // The names of the stored profiles, at most WLAN_PROFILE_NAME_MAX, in the
+  // store's order; damaged ones included, so callers can show them as such
+  // (Load refuses them).
   std::vector<std::string> Names();
   bool Remove(std::string_view name);
 

@@ -7,11 +7,13 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string_view>
@@ -219,6 +221,9 @@ class ObjectReader {
 
   bool ReadInteger(const Json& v, const std::string& place, int64_t min, int64_t max,
                    int64_t& out) const {
+    const std::string range = "must be between " + std::to_string(min) + " and " + std::to_string(max);
+    // A whole number beyond 64 bits reaches here as a floating-point value.
+    if (v.is_number_float() && std::abs(v.get<double>()) >= 0x1p63) return faults_.Fail(place, range);
     if (!v.is_number_integer()) return faults_.Fail(place, "must be a whole number");
     bool inRange = false;
     if (v.is_number_unsigned()) {
@@ -230,9 +235,7 @@ class ObjectReader {
       out = v.get<int64_t>();
       inRange = out >= min && out <= max;
     }
-    if (!inRange)
-      return faults_.Fail(place,
-                          "must be between " + std::to_string(min) + " and " + std::to_string(max));
+    if (!inRange) return faults_.Fail(place, range);
     return true;
   }
 
@@ -665,18 +668,85 @@ std::string SyntaxFault(const std::string& what) {
   return bracket == std::string::npos ? what : what.substr(bracket + 2);
 }
 
+// Follows the parser through the document so that faults the JSON reader
+// itself meets can be named by their path: a key repeated in its object
+// (the reader would keep the last value silently), and a number too large
+// even for a floating-point value.
+class PathTracker {
+ public:
+  bool Track(Json::parse_event_t event, const Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start: {
+        Frame frame;
+        frame.array = event == Json::parse_event_t::array_start;
+        frame.path = NextPath();
+        frames_.push_back(std::move(frame));
+        break;
+      }
+      case Json::parse_event_t::key: {
+        Frame& frame = frames_.back();
+        frame.key = parsed.get<std::string>();
+        if (!frame.keys.insert(frame.key).second && repeated_.empty())
+          repeated_ = Field(frame.path, frame.key);
+        break;
+      }
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        frames_.pop_back();
+        [[fallthrough]];
+      case Json::parse_event_t::value:
+        if (!frames_.empty()) ++frames_.back().done;
+        break;
+    }
+    return true;
+  }
+
+  // The path of the value the parser reads now.
+  std::string NextPath() const {
+    if (frames_.empty()) return "";
+    const Frame& frame = frames_.back();
+    return frame.array ? Item(frame.path, frame.done) : Field(frame.path, frame.key);
+  }
+  // The first key that repeated one of its object, or empty.
+  const std::string& repeated() const { return repeated_; }
+
+ private:
+  struct Frame {
+    bool array = false;
+    std::string path;
+    std::string key;
+    size_t done = 0;  // elements read
+    std::set<std::string> keys;
+  };
+  std::vector<Frame> frames_;
+  std::string repeated_;
+};
+
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const std::string& text, const std::string& source,
                                       std::string& error) {
   Json root;
+  PathTracker tracker;
   try {
-    root = Json::parse(text);
+    root = Json::parse(text, [&tracker](int, Json::parse_event_t event, Json& parsed) {
+      return tracker.Track(event, parsed);
+    });
   } catch (const Json::parse_error& e) {
     error = source + ": " + SyntaxPlace(text, e.byte) + ": " + SyntaxFault(e.what());
     return std::nullopt;
+  } catch (const Json::out_of_range& e) {
+    // A number too large even for a floating-point value.
+    const std::string place = tracker.NextPath();
+    error = source + ": " + (place.empty() ? "top level" : place) + ": number out of range";
+    return std::nullopt;
   } catch (const Json::exception& e) {
     error = source + ": top level: " + SyntaxFault(e.what());
+    return std::nullopt;
+  }
+  if (!tracker.repeated().empty()) {
+    error = source + ": " + tracker.repeated() + ": repeats a field of its object";
     return std::nullopt;
   }
   Faults faults(source);

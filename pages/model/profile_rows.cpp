@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
+#include "nic/ndis.h"
+
 ProfileRow MakeProfileRow(const Profile& profile) {
   const bool infrastructure = profile.NetworkType == 1;
-  return ProfileRow{profile.ProfileName, profile.SSID,
-                    infrastructure ? "Infrastructure" : "Ad Hoc",
+  return ProfileRow{profile.ProfileName, profile.SSID, infrastructure ? "Infrastructure" : "Ad Hoc",
                     profile.IsUsePrivacy != 0 ? "On" : "Off", infrastructure ? 1 : 0};
+}
+
+bool HoldsValuesOutOfRange(const Profile& profile) {
+  constexpr uint32_t kLastInnerMethod = 4;  // MS-CHAPv2
+  const bool knownEap = profile.EAPType <= 4 || profile.EAPType == 6;
+  bool switchesOk = true;
+  for (const uint32_t value : {profile.IsUsePrivacy, profile.IsAlpha, profile.IsUsePassphrase,
+                               profile.b8021XEnabled, profile.bWPAEnabled})
+    switchesOk = switchesOk && value <= 1;
+  return profile.DefaultKeyId > 3 || profile.AuthenMode > ndis::Ndis802_11AuthModeWPA2PSK ||
+         profile.EncryptionStatus > ndis::Ndis802_11Encryption3KeyAbsent || !knownEap ||
+         profile.EAPPhase2 > kLastInnerMethod || !switchesOk;
 }
 
 std::vector<std::string> SortProfileNames(std::vector<std::string> names) {

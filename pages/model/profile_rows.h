@@ -17,5 +17,11 @@ struct ProfileRow {
 
 ProfileRow MakeProfileRow(const Profile& profile);
 
+// A stored record holding values that no editor writes: a key index outside
+// keys 1-4, an authentication mode, encryption status, EAP type or inner
+// method the program does not know, or a switch other than 0 or 1. Such a
+// record is damaged and is not shown as a profile.
+bool HoldsValuesOutOfRange(const Profile& profile);
+
 // Ascending by byte value; with two names or more, empty names are dropped.
 std::vector<std::string> SortProfileNames(std::vector<std::string> names);

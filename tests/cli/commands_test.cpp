@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/bytes.h"
 #include "platform/registry_store.h"
 #include "tests/cli/cli_runner.h"
 #include "tests/support/test_support.h"
@@ -70,6 +71,8 @@ TEST_F(Cli, RefusedSettingsGiveTheDialogsMessages) {
   const std::string shortPsk = Secret("seven77\n");
   const std::string badHexPsk = Secret(std::string(63, 'a') + "g\n");
   const std::string password = Secret("pw\n");
+  const std::string nulPsk = Secret(std::string("correct\0horse battery\n", 22));
+  const std::string folder = home_.path();
   const Case cases[] = {
       {{"profiles", "add", "", "--ssid", "x"}, 3, "Invalid Profile Name\n"},
       {{"profiles", "add", "A", "--adhoc"}, 3, "NULL SSID is not allowed, when apply Adhoc mode.\n"},
@@ -108,6 +111,14 @@ TEST_F(Cli, RefusedSettingsGiveTheDialogsMessages) {
       {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file",
         "/dev/zero"},
        1, "The secret file /dev/zero is longer than 4096 bytes.\n"},
+      // A key cut at a NUL byte would be stored and never connect.
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file", nulPsk},
+       1, "The secret file " + nulPsk + " holds a NUL byte; keys, passphrases and passwords are text.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wpa-psk", "--psk-file", folder},
+       1, "Cannot read the secret file " + folder + ": it is a folder.\n"},
+      {{"profiles", "add", "A", "--ssid", "x", "--security", "wep", "--key-format", "hex",
+        "--key-file", Secret("12345\n12g45z7g90\n")},
+       1, "WEP key 2 holds characters that are not hex digits: \"g\", \"z\".\n"},
       {{"profiles", "show", "Nowhere"}, 5, "No profile named \"Nowhere\".\n"},
       {{"connect", "Nowhere"}, 5, "No profile named \"Nowhere\".\n"},
       {{"status", "--timeout", "3"}, 1, "Option --timeout does not apply to this command.\n"},
@@ -125,9 +136,92 @@ TEST_F(Cli, RefusedSettingsGiveTheDialogsMessages) {
 TEST_F(Cli, ANewProfileMayNotTakeTheNameOfTheOneAppliedLast) {
   ASSERT_EQ(RunCli({"profiles", "add", "Lobby", "--ssid", "Lobby"}).exitCode, 0);
   ASSERT_EQ(RunCli({"connect", "Lobby", "--timeout", "10"}).exitCode, 0);
-  const CliRun again = RunCli({"profiles", "add", "Lobby", "--ssid", "Other"});
+  const CliRun again = RunCli({"profiles", "add", "Lobby", "--ssid", "Other", "--replace"});
   EXPECT_EQ(again.exitCode, 3);
   EXPECT_EQ(again.err, "Duplicated Profile.\n");
+  // Changing it in place is what the editor allows for the profile applied last.
+  const std::string psk = Secret("correct horse battery\n");
+  const CliRun edited = RunCli({"profiles", "edit", "lobby", "--ssid", "Home-WPA", "--security",
+                                "wpa-psk", "--psk-file", psk});
+  ASSERT_EQ(edited.exitCode, 0) << edited.err;
+  EXPECT_EQ(edited.out, "Profile \"Lobby\" saved.\n");
+  const json shown = json::parse(RunCli({"--json", "profiles", "show", "Lobby"}).out);
+  EXPECT_EQ(shown["ssid"], "Home-WPA");
+  EXPECT_EQ(shown["security"], "WPA-PSK");
+  EXPECT_EQ(RunCli({"connect", "Lobby", "--timeout", "10"}).exitCode, 0);
+}
+
+// The store compares names without regard to letter case, so a name that
+// differs only in case would replace a stored profile: it needs --replace,
+// and then keeps the stored spelling.
+TEST_F(Cli, ANameStoredInAnyLetterCaseIsReplacedOnlyWhenAskedTo) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Home", "--ssid", "one"}).exitCode, 0);
+  const CliRun refused = RunCli({"profiles", "add", "HOME", "--ssid", "two"});
+  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_EQ(refused.err,
+            "A profile named \"Home\" is stored already: give --replace to replace it, or "
+            "change it with wlan-cli profiles edit.\n");
+  EXPECT_EQ(json::parse(RunCli({"--json", "profiles", "show", "Home"}).out)["ssid"], "one");
+
+  const CliRun replaced = RunCli({"profiles", "add", "HOME", "--ssid", "two", "--replace"});
+  ASSERT_EQ(replaced.exitCode, 0) << replaced.err;
+  const json list = json::parse(RunCli({"--json", "profiles", "list"}).out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["name"], "Home");
+  EXPECT_EQ(list[0]["ssid"], "two");
+
+  // An edit keeps what its options do not name.
+  ASSERT_EQ(RunCli({"profiles", "edit", "Home", "--adhoc"}).exitCode, 0);
+  const json edited = json::parse(RunCli({"--json", "profiles", "show", "Home"}).out);
+  EXPECT_EQ(edited["ssid"], "two");
+  EXPECT_EQ(edited["networkType"], "Ad Hoc");
+  EXPECT_EQ(RunCli({"profiles", "edit", "Nowhere", "--adhoc"}).exitCode, 5);
+}
+
+// Names from the air and the store reach the terminal escaped and aligned by
+// the columns they take; JSON carries them as they are.
+TEST_F(Cli, ListingsEscapeControlBytesAndAlignWideNames) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Caf\xC3\xA9\x1b[2J", "--ssid", "tab\there"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"profiles", "add", "\xE6\x97\xA5\xE6\x9C\xAC", "--ssid", "n\nl"}).exitCode, 0);
+  const CliRun table = RunCli({"profiles", "list"});
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  EXPECT_EQ(table.out,
+            "Profile Name  SSID       Network Type    Encryption\n"
+            "Caf\xC3\xA9\\x1b[2J   tab\\there  Infrastructure  Off\n"
+            "\xE6\x97\xA5\xE6\x9C\xAC          n\\nl       Infrastructure  Off\n");
+  const json list = json::parse(RunCli({"--json", "profiles", "list"}).out);
+  EXPECT_EQ(list[0]["name"], "Caf\xC3\xA9\x1b[2J");
+  EXPECT_EQ(list[0]["ssid"], "tab\there");
+  const CliRun missing = RunCli({"profiles", "show", "x\x1b]0;owned\x07"});
+  EXPECT_EQ(missing.err, "No profile named \"x\\x1b]0;owned\\x07\".\n");
+}
+
+// A record in the store that is not a profile of this program is listed as
+// damaged under its name, never shown as a profile, and can be removed.
+TEST_F(Cli, DamagedRecordsAreListedAsDamaged) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Good", "--ssid", "x"}).exitCode, 0);
+  auto store = RegistryStore::Open(HKEY_CURRENT_USER);
+  const std::string key =
+      "Software\\Tessaly, Inc.\\wlanutility\\{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}\\Profiles";
+  const auto good = store->GetValue(key, "Good");
+  ASSERT_TRUE(good.has_value());
+  std::vector<uint8_t> badIndex = good->data;
+  WriteU32LE(badIndex, 732, 9);  // DefaultKeyId: keys 1-4 only
+  ASSERT_TRUE(store->SetValue(key, "Bad\x1b[31m", REG_BINARY, badIndex));
+  ASSERT_TRUE(store->SetValue(key, "Short", REG_BINARY, std::vector<uint8_t>(10)));
+
+  const CliRun table = RunCli({"profiles", "list"});
+  EXPECT_NE(table.out.find("\nBad\\x1b[31m   (damaged record)\n"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("\nShort         (damaged record)\n"), std::string::npos) << table.out;
+  const json list = json::parse(RunCli({"--json", "profiles", "list"}).out);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], json({{"name", "Bad\x1b[31m"}, {"damaged", true}}));
+  EXPECT_EQ(list[1]["name"], "Good");
+  const CliRun shown = RunCli({"profiles", "show", "Short"});
+  EXPECT_EQ(shown.exitCode, 6);
+  EXPECT_EQ(shown.err, "The stored profile \"Short\" is damaged.\n");
+  EXPECT_EQ(RunCli({"profiles", "remove", "Short"}).exitCode, 0);
+  EXPECT_EQ(json::parse(RunCli({"--json", "profiles", "list"}).out).size(), 2u);
 }
 
 TEST_F(Cli, SecretsComeFromStandardInputToo) {

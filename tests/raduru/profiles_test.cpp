@@ -128,8 +128,8 @@ TEST_F(ProfileStoreTest, ProfileWithoutNameIsRefused) {
 
 TEST_F(ProfileStoreTest, DamagedStoredProfileIsRefusedAndKept) {
   // A value under the profiles key that is not a blob of the table's size
-  // (another program, or an older table) is neither listed nor handed out,
-  // and it is not overwritten or removed by reading it.
+  // (another program, or an older table) is listed, so it can be shown as
+  // damaged, but not handed out; reading it neither overwrites nor removes it.
   auto registry = RegistryStore::Open(RegistryRoot::CurrentUser);
   ASSERT_NE(registry, nullptr);
   const std::string key = std::string(kSettingsKey + 1) + adapter_.AdapterName + "\\Profiles";
@@ -138,7 +138,7 @@ TEST_F(ProfileStoreTest, DamagedStoredProfileIsRefusedAndKept) {
   ASSERT_TRUE(registry->SetValue(key, "Broken", 3, shortBlob));
   ASSERT_EQ(WLAN_SaveProfile(Blob(NamedProfile("Good", "net")).data(), 0, 0), 1);
 
-  EXPECT_THAT(NameList(), ElementsAre("Good"));
+  EXPECT_THAT(NameList(), ElementsAre("Broken", "Good"));
   const uint8_t* blob = nullptr;
   EXPECT_EQ(WLAN_GetProfile("Broken", &blob), 0);
   std::optional<RegistryValue> kept = registry->GetValue(key, "Broken");

@@ -80,7 +80,8 @@ SecretCase WepPassphrase(const std::string& passphrase, WepKeySize size) {
 
 SecretCase Psk(const std::string& key, bool wpa2) {
   return {wpa2 ? "Home-WPA2" : "Home-WPA",
-          [key, wpa2](Profile& p) { StorePreSharedKey(p, key, wpa2); }, {key}};
+          [key, wpa2](Profile& p) { StorePreSharedKey(p, key, wpa2); },
+          {key}};
 }
 
 SecretCase EapPassword(const std::string& password, EapMethod method) {
@@ -105,13 +106,14 @@ std::vector<SecretCase> AllCases() {
   for (size_t length = 1; length <= 64; ++length) {
     const char salt = static_cast<char>(length);
     if (length <= kWepPassphraseMaxChars) {
-      cases.push_back(WepPassphrase(MadeSecret(length, salt), length % 2 != 0 ? WepKeySize::Bits64
-                                                                             : WepKeySize::Bits128));
+      cases.push_back(WepPassphrase(MadeSecret(length, salt),
+                                    length % 2 != 0 ? WepKeySize::Bits64 : WepKeySize::Bits128));
     }
     if (length <= 32)
       cases.push_back(EapPassword(MadeSecret(length, salt + 1),
                                   length % 2 != 0 ? EapMethod::Peap : EapMethod::Ttls));
-    if (length >= 8 && length <= 63) cases.push_back(Psk(MadeSecret(length, salt + 2), length % 2 != 0));
+    if (length >= 8 && length <= 63)
+      cases.push_back(Psk(MadeSecret(length, salt + 2), length % 2 != 0));
   }
   cases.push_back(Psk(HexText(64, 3), true));
   cases.push_back(Psk(HexText(64, 7), false));
@@ -133,8 +135,8 @@ std::vector<SecretCase> AllCases() {
 std::vector<std::string> Forms(const std::string& secret) {
   const ByteSpan bytes(reinterpret_cast<const uint8_t*>(secret.data()), secret.size());
   std::vector<std::string> forms = {secret, UpperHex(bytes), Lower(UpperHex(bytes))};
-  const bool hex = secret.size() % 2 == 0 &&
-                   std::all_of(secret.begin(), secret.end(), [](char c) { return IsHexKeyChar(c); });
+  const bool hex = secret.size() % 2 == 0 && std::all_of(secret.begin(), secret.end(),
+                                                         [](char c) { return IsHexKeyChar(c); });
   if (hex && secret.size() >= 10) {
     const std::vector<uint8_t> key = HexBytes(secret);
     forms.emplace_back(key.begin(), key.end());
@@ -186,8 +188,8 @@ TEST_F(SecretsTest, NoSecretOfAnyLengthOrMethodIsWrittenOutsideTheProfileStore) 
   for (const char* words :
        {"Selected adapter ", "Applying profile P-Home-WPA: ProfileName=\"P-Home-WPA\"",
         "PSKKey=********", "WEPPassphrase=********", "WPAPassword=********",
-        "Configure supplicant: SSID=\"Corp-8021X\"", "Password=********",
-        "DefaultKeys=********", "Authenticated with "})
+        "Configure supplicant: SSID=\"Corp-8021X\"", "Password=********", "DefaultKeys=********",
+        "Authenticated with "})
     EXPECT_THAT(logs, HasSubstr(words));
 }
 

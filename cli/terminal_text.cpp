@@ -1,0 +1,105 @@
+#include "cli/terminal_text.h"
+
+#include <locale.h>
+
+#include <clocale>
+#include <cwchar>
+
+namespace {
+
+// The code point of the UTF-8 sequence at `at` and its length; length 0 for
+// a byte that does not start a well-formed, shortest-form sequence.
+struct Decoded {
+  char32_t code = 0;
+  size_t length = 0;
+};
+
+Decoded DecodeUtf8(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  size_t length = 0;
+  char32_t code = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) return {lead, 1};
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, code = lead & 0x1F, minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, code = lead & 0x0F, minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, code = lead & 0x07, minimum = 0x10000;
+  } else {
+    return {};
+  }
+  if (text.size() - at < length) return {};
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {};
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+  return {code, length};
+}
+
+void AppendHexEscape(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+// wcwidth answers for Unicode only under a UTF-8 character type, whatever
+// the user's locale.
+locale_t Utf8Locale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return locale;
+}
+
+}  // namespace
+
+std::string TerminalText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const Decoded decoded = DecodeUtf8(text, at);
+    const char32_t code = decoded.code;
+    if (decoded.length == 0) {
+      AppendHexEscape(out, static_cast<unsigned char>(text[at]));
+      ++at;
+      continue;
+    }
+    if (code == '\\') {
+      out += "\\\\";
+    } else if (code == '\n') {
+      out += "\\n";
+    } else if (code == '\r') {
+      out += "\\r";
+    } else if (code == '\t') {
+      out += "\\t";
+    } else if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
+      for (size_t i = 0; i < decoded.length; ++i)
+        AppendHexEscape(out, static_cast<unsigned char>(text[at + i]));
+    } else {
+      out.append(text.substr(at, decoded.length));
+    }
+    at += decoded.length;
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + TerminalText(text) + "\""; }
+
+size_t DisplayWidth(std::string_view safeText) {
+  const locale_t utf8 = Utf8Locale();
+  const locale_t previous = utf8 != static_cast<locale_t>(0) ? uselocale(utf8) : nullptr;
+  size_t width = 0;
+  for (size_t at = 0; at < safeText.size();) {
+    const Decoded decoded = DecodeUtf8(safeText, at);
+    const size_t length = decoded.length == 0 ? 1 : decoded.length;
+    const int columns = utf8 != static_cast<locale_t>(0) && decoded.length != 0
+                            ? wcwidth(static_cast<wchar_t>(decoded.code))
+                            : 1;
+    width += columns < 0 ? 1 : static_cast<size_t>(columns);
+    at += length;
+  }
+  if (previous != nullptr) uselocale(previous);
+  return width;
+}
