@@ -98,6 +98,9 @@ CertificateInfo DescribeCertificate(const FolderCertificate& entry) {
     if (!info.simpleDisplayName.empty()) break;
   }
   if (info.simpleDisplayName.empty()) info.simpleDisplayName = info.emailName;
+  // As the platform's name call does: without a friendly name of its own, a
+  // certificate is called by its simple display name.
+  if (info.friendlyName.empty()) info.friendlyName = info.simpleDisplayName;
   info.thumbprint = entry.thumbprint;
   return info;
 }

@@ -31,7 +31,8 @@ struct CertificateInfo {
   std::string issuerCommonName;   // first CN of the issuer
   std::string expiryDate;         // end of validity, short date
   std::string issueDate;          // start of validity, short date
-  // The alias a trusted-certificate PEM block carries.
+  // The alias a trusted-certificate PEM block carries, else the simple
+  // display name.
   std::string friendlyName;
   // First rfc822Name of the subject alternative names, else the subject's
   // emailAddress.

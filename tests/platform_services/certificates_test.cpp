@@ -181,7 +181,8 @@ TEST_F(CertificateStoresTest, FoundRecordDescribesTheCertificate) {
   EXPECT_EQ(info->expiryDate, "03/07/2007");
   EXPECT_EQ(info->emailName, "client@example.org");
   EXPECT_EQ(info->simpleDisplayName, "Client Sign");
-  EXPECT_EQ(info->friendlyName, "");
+  // No friendly name of its own: the simple display name stands in.
+  EXPECT_EQ(info->friendlyName, "Client Sign");
   EXPECT_EQ(CertificateIdentifier(info->thumbprint), sign_);
 
   const auto root = Stores().FindCertificate(caIdentifier_, "ROOT");
@@ -193,6 +194,7 @@ TEST_F(CertificateStoresTest, FoundRecordDescribesTheCertificate) {
   ASSERT_NE(orgOnly, nullptr);
   EXPECT_EQ(orgOnly->subjectCommonName, "");
   EXPECT_EQ(orgOnly->simpleDisplayName, "Org Only Ltd");
+  EXPECT_EQ(orgOnly->friendlyName, "Org Only Ltd");
 }
 
 TEST_F(CertificateStoresTest, OnlyUpperCaseIdentifiersMatch) {
