@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "nic/ndis.h"
-#include "profiles/ip_settings_record.h"
 #include "tests/manager/manager_fixture.h"
 
 namespace {
@@ -120,6 +119,31 @@ TEST_F(ManagerTest, AddressSettingsGoFirstAndOnlyWhenAsked) {
   manager_->ApplyConnection(profile);
   EXPECT_EQ(SupplicantCalls(library_.calls),
             (std::vector<std::string>{"ReleaseSupplicant", "ApplyIPSetting", "SupplicantEnd"}));
-  const IpSettingsRecord expected = BuildIpSettingsRecord(profile);
-  EXPECT_EQ(library_.lastIpSettings, std::vector<uint8_t>(expected.begin(), expected.end()));
+  // Address 1 and its mask at 64 and 68, everything else zero.
+  std::vector<uint8_t> expected(WLAN_IP_SETTINGS_SIZE, 0);
+  const uint8_t pair[] = {0xC0, 0xA8, 0x01, 0x02, 0xFF, 0xFF, 0xFF, 0x00};
+  std::copy(std::begin(pair), std::end(pair), expected.begin() + 64);
+  EXPECT_EQ(library_.lastIpSettings, expected);
+}
+
+// The supplicant is told what the card was told: the option of the
+// capabilities read last, and the authentication mode as ApplyProfile left
+// it (a WEP profile goes out with automatic open/shared).
+TEST_F(ManagerTest, SupplicantRecordCarriesTheCapabilitiesOptionAndTheAppliedAuthenticationMode) {
+  Select(6);
+  StaticProperty capabilities;
+  capabilities.supplicantOption = 0x5A;  // the card's read leaves it as the caller set it
+  manager_->RefreshStaticProperty(capabilities);
+  manager_->SetSupplicantMode(kSupplicantModeDefault);
+  Profile profile;
+  manager_->GetProfile("", profile);
+  profile.b8021XEnabled = 1;
+  profile.IsUsePrivacy = 1;
+  profile.EncryptionStatus = ndis::Ndis802_11WEPEnabled;
+  profile.AuthenMode = ndis::Ndis802_11AuthModeShared;
+  clock_.Advance(4000);
+  ASSERT_EQ(manager_->ApplyConnection(profile), 1);
+  ASSERT_EQ(library_.lastSupplicantConfig.size(), size_t{WLAN_SUPPLICANT_CONFIG_SIZE});
+  EXPECT_EQ(ReadU32LE(library_.lastSupplicantConfig, 60), 0x5Au);
+  EXPECT_EQ(ReadU32LE(library_.lastSupplicantConfig, 256), ndis::Ndis802_11AuthModeAutoSwitch);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "nic/ndis.h"
@@ -34,6 +35,7 @@ TEST_F(ManagerTest, NicInfoTextsAreKeptOnlyFromAFilledRecord) {
 
 TEST_F(ManagerTest, SelectionHandsTheFieldTableAndKeyPathToTheLibrary) {
   library_.setSelectedResult = 7;
+  library_.spareRowsToRead = 9;
   EXPECT_EQ(Select(6), 7);
   EXPECT_NE(manager_->GetAdapter(), nullptr);
   EXPECT_EQ(manager_->AdapterKind(), 6);
@@ -45,6 +47,18 @@ TEST_F(ManagerTest, SelectionHandsTheFieldTableAndKeyPathToTheLibrary) {
   EXPECT_EQ(FromFixed(library_.selectedTable[72].Name), "WEPPassphrase");
   EXPECT_EQ(library_.selectedTable[73].Size, 0u);
   EXPECT_EQ(library_.selectedTable[73].Type, 1u);
+  // The table has ten rows beyond the 73: the closing row and nine zero rows
+  // (the sanitizer build catches less room).
+  ASSERT_EQ(library_.selectedSpareRows.size(), 9u);
+  for (const ProfileFieldDesc& row : library_.selectedSpareRows) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&row);
+    EXPECT_TRUE(std::all_of(bytes, bytes + sizeof row, [](uint8_t b) { return b == 0; }));
+  }
+  // The adapter object got the driver version the library described, and
+  // reports it as its own.
+  StaticProperty capabilities;
+  manager_->RefreshStaticProperty(capabilities);
+  EXPECT_EQ(FromFixed(capabilities.version), "3.1.0.7");
 }
 
 TEST_F(ManagerTest, AnAdapterOfAnotherKindLeavesNoAdapterObject) {

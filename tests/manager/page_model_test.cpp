@@ -39,6 +39,11 @@ TEST(SiteSurveyRow, ColumnsOfOneNetwork) {
   EXPECT_EQ(row.image, 1);
 
   EXPECT_EQ(BuildSiteSurveyRow(Network(2437000, kRates11b), true).channel, "6 (B)");
+  // 22 Mb/s is still a b rate; 24 Mb/s is not.
+  EXPECT_EQ(BuildSiteSurveyRow(Network(2437000, {0x82, 0x84, 0x8b, 0x96, 0x2c}), true).channel,
+            "6 (B)");
+  EXPECT_EQ(BuildSiteSurveyRow(Network(2437000, {0x82, 0x84, 0x8b, 0x96, 0x30}), true).channel,
+            "6 (G)");
   EXPECT_EQ(BuildSiteSurveyRow(Network(5180000, kRates11g), true).channel, "36 (G)");
   // The rate walk stops at the first zero rate.
   EXPECT_EQ(BuildSiteSurveyRow(Network(2412000, {0x82, 0x00, 0x6c}), true).channel, "1 (B)");

@@ -35,6 +35,9 @@ TEST(ElementIterator, YieldsWholeElementsAndReportsHowTheWalkEnded) {
       {"zero-length body", Element(7, {}), {7}, true},
       {"lone id byte", {0x00}, {}, false},
       {"body past the end", {0x01, 0x05, 0x82, 0x84}, {}, false},
+      {"body one byte past the end", {0x01, 0x03, 0x82, 0x84}, {}, false},
+      {"body two bytes past the end", {0x01, 0x04, 0x82, 0x84}, {}, false},
+      {"body ending at the end", {0x01, 0x02, 0x82, 0x84}, {1}, true},
       {"good then truncated", Concat({Element(1, {0x82}), Bytes{0xDD, 0xFF, 0x00}}), {1}, false},
   };
   for (const Case& c : cases) {

@@ -92,6 +92,65 @@ TEST_F(DynamicPropertyTest, ReadsEveryFieldInOrderAndCachesTheRecord) {
   EXPECT_EQ(quality.subcode, ndis::kSubcodeLinkQuality);
 }
 
+// A card that reports success without writing its answer leaves the
+// buffers as the adapter preset them; and every request has its record's size.
+TEST_F(DynamicPropertyTest, BuffersHaveTheirRecordSizeAndPresetsStandWhenNothingIsWritten) {
+  ReadCapabilities();
+  AnswerConnected();
+  for (const uint32_t oid :
+       {ndis::OID_GEN_MEDIA_CONNECT_STATUS, ndis::OID_GEN_LINK_SPEED, ndis::OID_802_11_RSSI,
+        ndis::OID_802_11_FRAGMENTATION_THRESHOLD, ndis::OID_802_11_RTS_THRESHOLD,
+        ndis::OID_802_11_SSID})
+    library.Answer(oid, {});  // success, nothing written
+  DynamicProperty record;
+  record.mediaState = 0;
+  record.linkSpeed = 9;
+  record.rssi = 7;
+  record.signal = 9;
+  record.fragmentationThreshold = 9;
+  record.rtsThreshold = 9;
+  EXPECT_TRUE(adapter.GetDynamicProperty(record));
+  EXPECT_EQ(record.mediaState, ndis::NdisMediaStateDisconnected);
+  EXPECT_EQ(record.linkSpeed, 0);
+  EXPECT_EQ(record.rssi, -200);
+  EXPECT_EQ(record.signal, 0);
+  EXPECT_EQ(record.fragmentationThreshold, 0u);
+  EXPECT_EQ(record.rtsThreshold, 0u);
+  EXPECT_STREQ(record.ssid, "");
+
+  struct Size {
+    uint32_t oid;
+    uint32_t length;
+  };
+  const Size sizes[] = {{ndis::OID_802_11_CONFIGURATION, 32},
+                        {ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4},
+                        {ndis::OID_GEN_LINK_SPEED, 4},
+                        {ndis::OID_802_11_INFRASTRUCTURE_MODE, 4},
+                        {ndis::OID_802_11_SSID, 36},
+                        {ndis::OID_802_11_ENCRYPTION_STATUS, 4},
+                        {ndis::OID_802_11_AUTHENTICATION_MODE, 4},
+                        {ndis::OID_802_11_POWER_MODE, 4},
+                        {ndis::OID_802_11_BSSID, 6},
+                        {ndis::OID_802_11_RSSI, 4},
+                        {ndis::OID_802_11_NETWORK_TYPE_IN_USE, 4},
+                        {ndis::OID_802_11_FRAGMENTATION_THRESHOLD, 4},
+                        {ndis::OID_802_11_RTS_THRESHOLD, 4},
+                        {ndis::OID_JV_CUSTOM, 16}};
+  ASSERT_EQ(library.requests.size(), std::size(sizes));
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(library.requests[i].oid, sizes[i].oid);
+    EXPECT_EQ(library.requests[i].length, sizes[i].length);
+  }
+  // The presets as the card received them.
+  EXPECT_EQ(ReadU32LE(library.requests[1].bytes, 0), ndis::NdisMediaStateDisconnected);
+  EXPECT_EQ(ReadU32LE(library.requests[2].bytes, 0), 0u);
+  EXPECT_EQ(library.requests[4].bytes, std::vector<uint8_t>(36, 0));
+  EXPECT_EQ(ReadI32LE(library.requests[9].bytes, 0), -200);
+  EXPECT_EQ(ReadU32LE(library.requests[11].bytes, 0), 0u);
+  EXPECT_EQ(ReadU32LE(library.requests[12].bytes, 0), 0u);
+}
+
 TEST_F(DynamicPropertyTest, LinkSpeedIsTruncatedToWholeMegabitsAndSaturates) {
   struct Case {
     uint32_t answer;  // 100 b/s

@@ -82,6 +82,10 @@ TEST_F(StaticPropertyTest, RequestsInTheDriversOrderWithVendorHeaders) {
     EXPECT_EQ(ReadU32LE(request.bytes, 0), e.length) << "length field of sub-code " << e.subcode;
   }
   EXPECT_EQ(library.requests[5].length, 4u);
+  // Each standard request has its record's size.
+  for (const Expected e : {Expected{0, 0, 32}, Expected{1, 0, 16}, Expected{2, 0, 136},
+                           Expected{3, 0, 28}})
+    EXPECT_EQ(library.requests[e.index].length, e.length) << e.index;
 }
 
 TEST_F(StaticPropertyTest, FillsCapabilitiesAndBecomesTheAdaptersCache) {

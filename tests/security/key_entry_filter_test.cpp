@@ -56,6 +56,9 @@ TEST(KeyEntryFilter, MaskedKeyFieldUnmasksWhenTypedOver) {
       // Hex beeps on this path even when nothing was cut.
       {"hex replace", false, "a", {"a", true, true, true}},
       {"hex replace cut", false, "g", {"", true, true, true}},
+      // As long as the hidden key: still a replacement, not growth.
+      {"ascii same length", true, "abcdefghij", {"abcdefghij", true, false, true}},
+      {"hex same length", false, "abcdef0123", {"abcdef0123", true, true, true}},
       // Grew while masked: unmasked, then handled as ordinary typing.
       {"ascii grew", true, "0123456789x", {"0123456789x", false, false, true}},
       {"hex grew", false, "0123456789a", {"0123456789a", true, false, true}},

@@ -142,6 +142,9 @@ TEST(WepKeyFormats, InferredFromStoredKeys) {
   set.DefaultKeyId = 9;  // names no key
   set.Keys[0] = "0123456789";
   EXPECT_EQ(InferKeyFormat(set), WepKeyFormat::Ascii);
+  set.DefaultKeyId = 4;  // one past the four keys
+  set.Keys[3] = "0123456789";
+  EXPECT_EQ(InferKeyFormat(set), WepKeyFormat::Ascii);
 }
 
 TEST(WepKeyValidation, Messages) {

@@ -123,9 +123,13 @@ int ScriptedNicLibrary::SetSelectedNIC(const char* name, const ProfileFieldDesc*
   calls.push_back(std::string("SetSelectedNIC ") + (name ? name : "") + " " +
                   (keyPath ? keyPath : "") + " " + std::to_string(a) + " " + std::to_string(b));
   selectedTable.clear();
+  selectedSpareRows.clear();
   for (const ProfileFieldDesc* row = table; row != nullptr; ++row) {
     selectedTable.push_back(*row);
-    if (row->Name[0] == '\0') break;
+    if (row->Name[0] == '\0') {
+      selectedSpareRows.assign(row + 1, row + 1 + spareRowsToRead);
+      break;
+    }
   }
   return setSelectedResult;
 }

@@ -78,7 +78,11 @@ class ScriptedNicLibrary : public NicLibrary {
   std::vector<std::pair<int, int>> saveFlags;
   std::vector<uint8_t> lastSupplicantConfig;
   std::vector<uint8_t> lastIpSettings;
-  std::vector<ProfileFieldDesc> selectedTable;
+  std::vector<ProfileFieldDesc> selectedTable;  // up to its closing row
+  // How many rows after the closing row SetSelectedNIC copies into
+  // selectedSpareRows: the room the caller promises the library.
+  size_t spareRowsToRead = 0;
+  std::vector<ProfileFieldDesc> selectedSpareRows;
   size_t blobSize = 1160;
 
   int GetNICCount() override;
