@@ -42,16 +42,16 @@ enum class Link {
 
 // Per network: whether the keys the card was handed open it.
 enum KeyVerdict : uint8_t {
-  kWepKeyOpens = 1,    // the transmit WEP key is the network's key
-  kPskOpens = 2,       // the supplicant's pre-shared key gives the network's key
-  kAccountOpens = 4,   // one of the network's EAP accounts takes the supplicant's credential
+  kWepKeyOpens = 1,   // the transmit WEP key is the network's key
+  kPskOpens = 2,      // the supplicant's pre-shared key gives the network's key
+  kAccountOpens = 4,  // one of the network's EAP accounts takes the supplicant's credential
 };
 
 struct CardSupplicant {
   bool created = false;
   bool configured = false;
   SupplicantState status = SupplicantState::kNone;
-  uint64_t dueMs = kNeverDue;  // authentication completes
+  uint64_t dueMs = kNeverDue;     // authentication completes
   std::vector<uint8_t> verdicts;  // per network: kPskOpens, kAccountOpens
 };
 

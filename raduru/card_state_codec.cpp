@@ -89,8 +89,8 @@ class Fields {
     if (!value.is_string() || !ParseHex(value.get_ref<const std::string&>(), bytes))
       Fail(Place(name), "not hex digits");
     if (bytes.size() < minLength || bytes.size() > maxLength)
-      Fail(Place(name), "not " + std::to_string(minLength) + " to " + std::to_string(maxLength) +
-                            " bytes");
+      Fail(Place(name),
+           "not " + std::to_string(minLength) + " to " + std::to_string(maxLength) + " bytes");
     return bytes;
   }
   template <size_t N>
@@ -204,14 +204,16 @@ void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardA
   adapter.present = fields.Bool("present");
   adapter.hardwareRadio = fields.Bool("hardwareRadio");
   adapter.softwareRadio = fields.Bool("softwareRadio");
-  adapter.settings = DecodeSettings(Fields(fields.Get("settings"), fields.Place("settings")), adapter);
+  adapter.settings =
+      DecodeSettings(Fields(fields.Get("settings"), fields.Place("settings")), adapter);
   adapter.wepVerdicts = fields.Verdicts("wepVerdicts", networks, kWepKeyOpens);
   adapter.wantedSsid.reset();
   if (!fields.Get("wantedSsid").is_null()) {
     const std::vector<uint8_t> ssid = fields.Bytes("wantedSsid", 0, kMaxSsidLength);
     adapter.wantedSsid = std::string(ssid.begin(), ssid.end());
   }
-  adapter.link = static_cast<Link>(fields.Unsigned("link", static_cast<uint64_t>(Link::kConnected)));
+  adapter.link =
+      static_cast<Link>(fields.Unsigned("link", static_cast<uint64_t>(Link::kConnected)));
   adapter.target = static_cast<int>(
       fields.Signed("target", CardAdapter::kOwnAdHoc, static_cast<int64_t>(networks) - 1));
   // The card only ever joins with a wanted network, and holds a target
@@ -237,8 +239,7 @@ void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardA
   supplicant.status = static_cast<SupplicantState>(
       supplicantFields.Unsigned("status", static_cast<uint64_t>(SupplicantState::kAuthenticated)));
   supplicant.dueMs = supplicantFields.Unsigned("dueMs", kNeverDue);
-  supplicant.verdicts =
-      supplicantFields.Verdicts("verdicts", networks, kPskOpens | kAccountOpens);
+  supplicant.verdicts = supplicantFields.Verdicts("verdicts", networks, kPskOpens | kAccountOpens);
 
   adapter.scanList = fields.Bytes("scanList", ndis::kBssidListItems, kMaxScanListBytes);
   fields.FixedBytes("ipSettings", adapter.ipSettings);
@@ -264,7 +265,8 @@ void DecodeEvents(const Fields& fields, size_t adapters, CardState& state) {
     decoded.adapter = static_cast<size_t>(event.Unsigned("adapter", adapters - 1));
     const Json& text = event.Get("text");
     if (!text.is_string() || text.get_ref<const std::string&>().size() > kMaxEventText)
-      Fail(event.Place("text"), "not a text of at most " + std::to_string(kMaxEventText) + " bytes");
+      Fail(event.Place("text"),
+           "not a text of at most " + std::to_string(kMaxEventText) + " bytes");
     decoded.text = text.get<std::string>();
     state.recentEvents.push_back(std::move(decoded));
   }

@@ -7,11 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "raduru/card_state.h"
 
@@ -22,10 +21,10 @@ inline constexpr int kStoredCardFormat = 1;
 // What the stored state is valid for, and its time base.
 struct StoredCardHeader {
   int format = kStoredCardFormat;
-  std::string bootId;       // MachineBootId() of the writer
-  std::string scenario;     // Scenario::fingerprint
-  uint64_t cardMs = 0;      // the card's age when written
-  uint32_t tick = 0;        // the clock's tick at that moment
+  std::string bootId;    // MachineBootId() of the writer
+  std::string scenario;  // Scenario::fingerprint
+  uint64_t cardMs = 0;   // the card's age when written
+  uint32_t tick = 0;     // the clock's tick at that moment
 };
 
 struct StoredCard {

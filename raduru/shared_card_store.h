@@ -11,12 +11,12 @@
 // only ever grown, never shortened, since every process has it mapped.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <sys/types.h>
 
 namespace raduru {
 
@@ -66,8 +66,8 @@ class SharedCardStore {
   std::string state_path_;
   std::string lock_path_;
   int lock_fd_;
-  pid_t owner_;          // the process the lock descriptor was opened in
-  uint64_t* counter_;    // mapped from the lock file
+  pid_t owner_;                 // the process the lock descriptor was opened in
+  uint64_t* counter_;           // mapped from the lock file
   uint64_t seen_ = UINT64_MAX;  // the count when this process last read or wrote
 };
 

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string statePath = scratch.path() + "/card/state";
   static const std::string header = StoredHeader(statePath);
   std::ofstream(statePath, std::ios::binary | std::ios::trunc)
-      << "{\"header\":" << header << ",\"card\":"
-      << std::string(reinterpret_cast<const char*>(data), size) << "}";
+      << "{\"header\":" << header
+      << ",\"card\":" << std::string(reinterpret_cast<const char*>(data), size) << "}";
   FakeClock clock(kStartTick);
   std::string error;
   auto card = raduru::CreateVirtualCard("", clock, &error, raduru::CardSharing::kShared);

@@ -135,10 +135,18 @@ TEST_F(SharedCardProcesses, KilledWritersLeaveACardThatLoads) {
     if (SelectFirstAdapter() != 1) _exit(2);
     for (uint32_t i = 0;; ++i) {
       switch (i % 4) {
-        case 0: WantSsid("Lobby"); break;
-        case 1: SwitchRadio(false); break;
-        case 2: WantSsid("Backroom"); break;
-        case 3: SwitchRadio(true); break;
+        case 0:
+          WantSsid("Lobby");
+          break;
+        case 1:
+          SwitchRadio(false);
+          break;
+        case 2:
+          WantSsid("Backroom");
+          break;
+        case 3:
+          SwitchRadio(true);
+          break;
       }
       if (i == 0 && write(ready[1], "r", 1) != 1) _exit(3);
     }

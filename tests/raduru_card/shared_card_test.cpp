@@ -2,7 +2,6 @@
 // for two processes using the library.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <fstream>
@@ -31,8 +30,8 @@ const std::string kTimeline = R"({
 
 size_t Count(Harness& harness, BackendEventKind kind) {
   const auto& events = harness.events();
-  return static_cast<size_t>(std::count_if(events.begin(), events.end(),
-                                           [kind](const auto& event) { return event.kind == kind; }));
+  return static_cast<size_t>(std::count_if(
+      events.begin(), events.end(), [kind](const auto& event) { return event.kind == kind; }));
 }
 
 size_t CountText(Harness& harness, const std::string& text) {
@@ -75,7 +74,8 @@ TEST(SharedCardTest, AnotherProcessSeesTheConnectionAndTheRadio) {
   EXPECT_EQ(window.card().SupplicantStatus(), WLAN_SUPPLICANT_AUTHENTICATED);
   EXPECT_TRUE(companion->MediaConnected());
   // The handshake ran once, in the process that called first after it was due.
-  EXPECT_EQ(CountText(window, "Authenticated with") + CountText(*companion, "Authenticated with"), 1u);
+  EXPECT_EQ(CountText(window, "Authenticated with") + CountText(*companion, "Authenticated with"),
+            1u);
   EXPECT_EQ(Count(window, BackendEventKind::kMediaConnected), 1u);
   EXPECT_EQ(Count(*companion, BackendEventKind::kMediaConnected), 1u);
 
@@ -143,7 +143,8 @@ TEST(SharedCardTest, EventsOfAnAdapterReachOnlyTheProcessesThatSelectedIt) {
                  {"adapterName": "B", "mac": "02:00:00:00:00:02"}],
     "networks": [{"bssid": "00:00:00:00:00:01", "ssid": "Hall", "channel": 1}],
     "timeline": [{"atMs": 2000, "event": "adapterOut", "adapter": "B"}]
-  })", 0, CardSharing::kShared);
+  })",
+                0, CardSharing::kShared);
   auto second = first.OtherProcess();
   ASSERT_TRUE(second->card().SelectAdapter("B"));
   first.clock().Set(2000);
@@ -159,8 +160,11 @@ TEST(SharedCardTest, TheCardOutlivesTheProcessesAndKeepsNoKeys) {
   {
     auto companion = window.OtherProcess();
     ConnectWpa2Psk(*companion, psk);
-    companion->ApplyJoin({.ssid = "Office-WEP64", .encryptionStatus = ndis::Ndis802_11WEPEnabled,
-                          .channel = 6, .wepKeyIndex = 0, .wepKey = cardtest::Hex("1A2B3C4D5E")});
+    companion->ApplyJoin({.ssid = "Office-WEP64",
+                          .encryptionStatus = ndis::Ndis802_11WEPEnabled,
+                          .channel = 6,
+                          .wepKeyIndex = 0,
+                          .wepKey = cardtest::Hex("1A2B3C4D5E")});
   }
   window.Advance(kConnectDelay);
   EXPECT_TRUE(window.MediaConnected());
@@ -242,18 +246,47 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedStateTest,
     testing::Values(
         DamagedState{"Empty", [](std::string) { return std::string(" "); }, "unreadable"},
-        DamagedState{"CutShort", [](std::string s) { return s.substr(0, s.size() / 2); }, "unreadable"},
-        DamagedState{"NotJson", [](std::string) { return std::string("\x01\xff garbage"); }, "unreadable"},
-        DamagedState{"OtherFormat", [](std::string s) { return Replace(s, "\"format\":1", "\"format\":9"); }, "another format"},
-        DamagedState{"OtherBoot", [](std::string s) { return Replace(s, "\"boot\":\"", "\"boot\":\"x"); }, "restarted"},
-        DamagedState{"TargetPastTheNetworks", [](std::string s) { return Replace(s, "\"target\":0", "\"target\":99"); }, "target"},
-        DamagedState{"UnknownLink", [](std::string s) { return Replace(s, "\"link\":4", "\"link\":5"); }, "link"},
-        DamagedState{"ConnectedWithoutNetwork", [](std::string s) { return Replace(s, "\"wantedSsid\":\"", "\"wantedSsid\":null,\"x\":\""); }, "wanted network"},
-        DamagedState{"ShortIpSettings", [](std::string s) { return Replace(s, "\"ipSettings\":\"00", "\"ipSettings\":\""); }, "ipSettings"},
-        DamagedState{"MissingNetwork", [](std::string s) { return Replace(s, "{\"present\":true,\"signalDbm\":-48},", ""); }, "networks"},
-        DamagedState{"TransmitKeyPastTheSlots", [](std::string s) { return Replace(s, "\"transmitKey\":null", "\"transmitKey\":4"); }, "transmitKey"},
-        DamagedState{"ConnectedLongerThanTheCardLived", [](std::string s) { return Replace(s, "\"connectedBeforeMs\":0", "\"connectedBeforeMs\":99999999999"); }, "connectedBeforeMs"},
-        DamagedState{"NegativeCounter", [](std::string s) { return Replace(s, "\"lastEvent\":", "\"lastEvent\":-"); }, "lastEvent"}));
+        DamagedState{"CutShort", [](std::string s) { return s.substr(0, s.size() / 2); },
+                     "unreadable"},
+        DamagedState{"NotJson", [](std::string) { return std::string("\x01\xff garbage"); },
+                     "unreadable"},
+        DamagedState{"OtherFormat",
+                     [](std::string s) { return Replace(s, "\"format\":1", "\"format\":9"); },
+                     "another format"},
+        DamagedState{"OtherBoot",
+                     [](std::string s) { return Replace(s, "\"boot\":\"", "\"boot\":\"x"); },
+                     "restarted"},
+        DamagedState{"TargetPastTheNetworks",
+                     [](std::string s) { return Replace(s, "\"target\":0", "\"target\":99"); },
+                     "target"},
+        DamagedState{"UnknownLink",
+                     [](std::string s) { return Replace(s, "\"link\":4", "\"link\":5"); }, "link"},
+        DamagedState{"ConnectedWithoutNetwork",
+                     [](std::string s) {
+                       return Replace(s, "\"wantedSsid\":\"", "\"wantedSsid\":null,\"x\":\"");
+                     },
+                     "wanted network"},
+        DamagedState{
+            "ShortIpSettings",
+            [](std::string s) { return Replace(s, "\"ipSettings\":\"00", "\"ipSettings\":\""); },
+            "ipSettings"},
+        DamagedState{
+            "MissingNetwork",
+            [](std::string s) { return Replace(s, "{\"present\":true,\"signalDbm\":-48},", ""); },
+            "networks"},
+        DamagedState{
+            "TransmitKeyPastTheSlots",
+            [](std::string s) { return Replace(s, "\"transmitKey\":null", "\"transmitKey\":4"); },
+            "transmitKey"},
+        DamagedState{"ConnectedLongerThanTheCardLived",
+                     [](std::string s) {
+                       return Replace(s, "\"connectedBeforeMs\":0",
+                                      "\"connectedBeforeMs\":99999999999");
+                     },
+                     "connectedBeforeMs"},
+        DamagedState{"NegativeCounter",
+                     [](std::string s) { return Replace(s, "\"lastEvent\":", "\"lastEvent\":-"); },
+                     "lastEvent"}));
 
 TEST(SharedCardTest, WithoutAStoreTheCardIsTheProcesssOwnAndSaysSo) {
   TempBaseFolder base;
