@@ -48,6 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   auto card = raduru::CreateVirtualCard("", clock, &error, raduru::CardSharing::kShared);
   if (card == nullptr) std::abort();
-  fuzzcard::Workout(*card, clock);
+  // What the stored state says is read back, run on through its due times,
+  // and changed once each way (radio, reload), asking everything between.
+  fuzzcard::AskEverything(*card);
+  for (uint32_t step : {400u, 60000u, 100000000u}) {
+    clock.Advance(step);
+    fuzzcard::AskEverything(*card);
+  }
+  for (uint32_t on : {0u, 1u}) {
+    std::vector<uint8_t> radio(12);
+    WriteU32LE(radio, 0, 12);
+    WriteU32LE(radio, 4, ndis::kSubcodeRadio);
+    WriteU32LE(radio, 8, on);
+    fuzzcard::Request(*card, ndis::OID_JV_CUSTOM, radio, false);
+    clock.Advance(1000);
+    fuzzcard::AskEverything(*card);
+  }
+  card->ReloadSelected();
+  fuzzcard::AskEverything(*card);
   return 0;
 }
