@@ -3,40 +3,22 @@
 #include <locale.h>
 
 #include <clocale>
+#include <cstdint>
 #include <cwchar>
+
+#include "platform/utf8.h"
 
 namespace {
 
-// The code point of the UTF-8 sequence at `at` and its length; length 0 for
-// a byte that does not start a well-formed, shortest-form sequence.
 struct Decoded {
-  char32_t code = 0;
-  size_t length = 0;
+  uint32_t code = 0;
+  size_t length = 0;  // 0: not a well-formed sequence
 };
 
 Decoded DecodeUtf8(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  size_t length = 0;
-  char32_t code = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) return {lead, 1};
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, minimum = 0x10000;
-  } else {
-    return {};
-  }
-  if (text.size() - at < length) return {};
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {};
-    code = (code << 6) | (byte(i) & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
-  return {code, length};
+  Decoded decoded;
+  decoded.length = Utf8SequenceLength(text, at, decoded.code);
+  return decoded;
 }
 
 void AppendHexEscape(std::string& out, unsigned char byte) {
@@ -60,7 +42,7 @@ std::string TerminalText(std::string_view text) {
   out.reserve(text.size());
   for (size_t at = 0; at < text.size();) {
     const Decoded decoded = DecodeUtf8(text, at);
-    const char32_t code = decoded.code;
+    const uint32_t code = decoded.code;
     if (decoded.length == 0) {
       AppendHexEscape(out, static_cast<unsigned char>(text[at]));
       ++at;
