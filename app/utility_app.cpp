@@ -16,6 +16,7 @@
 #include "app/single_instance.h"
 #include "app/sleep_watcher.h"
 #include "nic/nic_library.h"
+#include "platform/autostart.h"
 #include "raduru/raduru_control.h"
 #include "resources/string_table.h"
 
@@ -63,6 +64,7 @@ int CUtilityApp::Run(int argc, char** argv) {
     return 0;
   }
   QDir::setCurrent(QCoreApplication::applicationDirPath());
+  MirrorRunKeyToAutostart();
 
   const std::string libraryPath =
       QCoreApplication::applicationDirPath().toStdString() + "/" + kNicLibraryFileName;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/atomic_file.h"
 #include "platform/base_folder.h"
@@ -110,4 +111,14 @@ bool MirrorRunValue(std::string_view valueName, const RegistryValue* value) {
   }
   return EnsurePrivateFolder(AutostartFolder()) &&
          ReplaceFileAtomically(path, EntryText(valueName, command));
+}
+
+void MirrorRunKeyToAutostart() {
+  static std::once_flag registered;
+  std::call_once(registered, [] {
+    RegistryStore::ObserveKey(RegistryRoot::LocalMachine, kRunKeyPath,
+                              [](std::string_view name, const RegistryValue* value) {
+                                MirrorRunValue(name, value);
+                              });
+  });
 }

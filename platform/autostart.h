@@ -1,6 +1,7 @@
 // Start at log-on. Values under HKEY_LOCAL_MACHINE's Run key are kept as XDG
 // autostart entries too (one "<value name>.desktop" each), so a program
-// registered there starts on Linux desktops. The registry store calls
+// registered there starts on Linux desktops. A program that writes the Run key
+// calls MirrorRunKeyToAutostart once at start-up; the registry store then calls
 // MirrorRunValue after every committed change to that key, whoever the writer.
 #pragma once
 
@@ -25,3 +26,7 @@ std::string AutostartEntryPath(std::string_view valueName);
 // writes it atomically with Exec= the value's text. Files this program did not
 // write are left alone. False when the entry could not be brought in line.
 bool MirrorRunValue(std::string_view valueName, const RegistryValue* value);
+
+// Registers MirrorRunValue as the observer of HKEY_LOCAL_MACHINE's Run key,
+// once however often it is called.
+void MirrorRunKeyToAutostart();

@@ -10,10 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/ascii_case.h"
-#include "platform/autostart.h"
 #include "platform/base_folder.h"
 
 namespace {
@@ -92,8 +92,20 @@ const char* RootFileName(RegistryRoot root) {
   return "";
 }
 
-bool IsRunKey(RegistryRoot root, std::string_view pathLower) {
-  return root == RegistryRoot::LocalMachine && pathLower == LowerAscii(kRunKeyPath);
+struct ObservedKey {
+  RegistryRoot root;
+  std::string pathLower;
+  RegistryValueObserver observer;
+};
+
+// Registered at start-up, read on every write; any thread may write.
+std::mutex& ObserversLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<ObservedKey>& Observers() {
+  static std::vector<ObservedKey> observers;
+  return observers;
 }
 
 }  // namespace
@@ -349,6 +361,30 @@ std::shared_ptr<RegistryStore> Refuse(const std::string& message, std::string* e
 
 }  // namespace
 
+void RegistryStore::ObserveKey(RegistryRoot root, std::string_view path,
+                               RegistryValueObserver observer) {
+  const std::lock_guard<std::mutex> guard(ObserversLock());
+  Observers().push_back({root, NormalizedLower(path), std::move(observer)});
+}
+
+std::vector<RegistryValueObserver> RegistryStore::ObserversOf(std::string_view pathLower) const {
+  const std::lock_guard<std::mutex> guard(ObserversLock());
+  std::vector<RegistryValueObserver> found;
+  for (const ObservedKey& key : Observers())
+    if (key.root == root_ && key.pathLower == pathLower) found.push_back(key.observer);
+  return found;
+}
+
+std::vector<std::string> RegistryStore::ObservedKeysUnder(std::string_view pathLower) const {
+  const std::lock_guard<std::mutex> guard(ObserversLock());
+  std::vector<std::string> found;
+  for (const ObservedKey& key : Observers())
+    if (key.root == root_ &&
+        (key.pathLower == pathLower || key.pathLower.starts_with(std::string(pathLower) + "\\")))
+      found.push_back(key.pathLower);
+  return found;
+}
+
 std::string RegistryStore::FilePath(RegistryRoot root) {
   return BaseFolder() + "/registry/" + RootFileName(root);
 }
@@ -479,12 +515,11 @@ bool RegistryStore::DeleteKey(std::string_view path) {
   if (parentOf.Bind(1, lower).Step() != SQLITE_ROW) return Fail("DeleteKey");
   const int64_t parent = parentOf.Int(0);
 
-  // Entries mirrored from a Run key inside the subtree go with it.
-  std::vector<std::string> runValues;
-  const std::string runLower = LowerAscii(kRunKeyPath);
-  if (root_ == RegistryRoot::LocalMachine &&
-      (runLower == lower || runLower.starts_with(lower + "\\"))) {
-    runValues = ValueNames(runLower);
+  // The values of observed keys inside the subtree go with it.
+  std::vector<std::pair<std::string, std::vector<std::string>>> observedValues;
+  for (std::string& observed : ObservedKeysUnder(lower)) {
+    std::vector<std::string> names = ValueNames(observed);
+    observedValues.emplace_back(std::move(observed), std::move(names));
   }
 
   Statement values(db_, (std::string("DELETE FROM vals WHERE key_id IN (SELECT id FROM keys WHERE ") +
@@ -493,7 +528,9 @@ bool RegistryStore::DeleteKey(std::string_view path) {
   if (!values.Bind(1, lower).Run() || !keys.Bind(1, lower).Run()) return Fail("DeleteKey");
   Touch(parent);
   if (!transaction.Commit()) return Fail("DeleteKey");
-  for (const auto& name : runValues) MirrorRunValue(name, nullptr);
+  for (const auto& [key, names] : observedValues)
+    for (const RegistryValueObserver& observer : ObserversOf(key))
+      for (const std::string& name : names) observer(name, nullptr);
   return true;
 }
 
@@ -527,9 +564,10 @@ bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint3
   const std::string storedName = StoredValueName(*keyId, nameLower).value_or(std::string(name));
   if (!transaction.Commit()) return Fail("SetValue");
 
-  if (IsRunKey(root_, lower)) {
+  const std::vector<RegistryValueObserver> observers = ObserversOf(lower);
+  if (!observers.empty()) {
     const RegistryValue value{type, std::vector<uint8_t>(data.begin(), data.end())};
-    MirrorRunValue(storedName, &value);
+    for (const RegistryValueObserver& observer : observers) observer(storedName, &value);
   }
   return true;
 }
@@ -550,7 +588,7 @@ bool RegistryStore::DeleteValue(std::string_view path, std::string_view name) {
   Touch(*keyId);
   if (!transaction.Commit()) return Fail("DeleteValue");
 
-  if (IsRunKey(root_, lower)) MirrorRunValue(*storedName, nullptr);
+  for (const RegistryValueObserver& observer : ObserversOf(lower)) observer(*storedName, nullptr);
   return true;
 }
 

@@ -57,6 +57,11 @@ struct KeyInfo {
   uint64_t lastWriteTime = 0;  // 100-ns intervals since 1601-01-01 UTC, as the registry counts
 };
 
+// Told of every committed change to one value of an observed key: the value's
+// stored name, and its new value or null when it was deleted (with its key,
+// or with a key above it).
+using RegistryValueObserver = std::function<void(std::string_view name, const RegistryValue* value)>;
+
 enum class RegistryAccess {
   ReadWrite,  // creates the file when missing; falls back to ReadOnly when its owner may not write it
   ReadOnly,   // no write access: every write fails, a missing file opens nothing
@@ -77,6 +82,10 @@ class RegistryStore {
                                              RegistryAccess access = RegistryAccess::ReadWrite);
   // The file that holds a root under the current base folder.
   static std::string FilePath(RegistryRoot root);
+  // Has every store of this process tell `observer` of the changes to the
+  // values of key `path` of `root`. The program registers its observers at
+  // start-up; the store itself knows none.
+  static void ObserveKey(RegistryRoot root, std::string_view path, RegistryValueObserver observer);
 
   RegistryRoot root() const { return root_; }
   bool writable() const { return access_ == RegistryAccess::ReadWrite; }
@@ -108,6 +117,10 @@ class RegistryStore {
   bool Fail(const char* operation);
   // Every write to a read-only store fails; the first one says so on stderr.
   bool RefuseReadOnly();
+  // The observers of key `pathLower` of this root.
+  std::vector<RegistryValueObserver> ObserversOf(std::string_view pathLower) const;
+  // The observed keys of this root in the subtree `pathLower`.
+  std::vector<std::string> ObservedKeysUnder(std::string_view pathLower) const;
   std::optional<int64_t> KeyId(std::string_view pathLower);
   void Touch(int64_t keyId);
   std::optional<std::string> StoredValueName(int64_t keyId, std::string_view nameLower);

@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// As the program does at start-up.
+const bool kMirrored = (MirrorRunKeyToAutostart(), true);
+
 // Sets or clears an environment variable for one scope.
 class ScopedEnv {
  public:

@@ -181,6 +181,37 @@ TEST(RegistryStore, ReadOnlyAccessReadsButNeverWrites) {
   EXPECT_TRUE(FileBytes(RegistryStore::FilePath(RegistryRoot::LocalMachine)) == before);
 }
 
+// An observer hears of every committed change to its key's values, with the
+// stored spelling of the name, and of each value that goes with a deleted key.
+TEST(RegistryStore, ObserversHearOfCommittedChangesToTheirKey) {
+  TempBaseFolder base;
+  // Observers stay for the process's life, so this one owns what it fills.
+  const auto heardHere = std::make_shared<std::vector<std::string>>();
+  std::vector<std::string>& heard = *heardHere;
+  RegistryStore::ObserveKey(RegistryRoot::CurrentUser, "Software\\Watched\\Key",
+                            [heardHere](std::string_view name, const RegistryValue* value) {
+                              heardHere->push_back(std::string(name) + "=" +
+                                              (value != nullptr ? RegistryValueText(*value) : "-"));
+                            });
+  auto store = OpenStore(RegistryRoot::CurrentUser);
+  ASSERT_TRUE(store->CreateKey("software\\watched\\key"));
+  ASSERT_TRUE(store->SetValue("Software\\Watched\\Key", "One", REG_SZ, Bytes("1")));
+  ASSERT_TRUE(store->SetValue("SOFTWARE\\WATCHED\\KEY", "ONE", REG_SZ, Bytes("2")));
+  ASSERT_TRUE(store->SetValue("Software\\Watched\\Key", "Two", REG_SZ, Bytes("3")));
+  ASSERT_TRUE(store->CreateKey("Software\\Other"));
+  ASSERT_TRUE(store->SetValue("Software\\Other", "One", REG_SZ, Bytes("x")));
+  ASSERT_TRUE(store->DeleteValue("Software\\Watched\\Key", "one"));
+  EXPECT_FALSE(store->DeleteValue("Software\\Watched\\Key", "one"));  // nothing to tell
+  ASSERT_TRUE(store->DeleteKey("Software\\Watched"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"One=1", "One=2", "Two=3", "One=-", "Two=-"}));
+  // The other root's key of the same path is not watched.
+  heard.clear();
+  auto machine = OpenStore(RegistryRoot::LocalMachine);
+  ASSERT_TRUE(machine->CreateKey("Software\\Watched\\Key"));
+  ASSERT_TRUE(machine->SetValue("Software\\Watched\\Key", "One", REG_SZ, Bytes("1")));
+  EXPECT_TRUE(heard.empty());
+}
+
 // The owner took the file's write bit away: it is read as it stands, every
 // write fails (the first says so, naming the file), and no side file is left
 // to break the runs after the owner gives the bit back.
