@@ -245,7 +245,7 @@ bool EnableWal(sqlite3* db) {
 enum class FileFormat { Current, Empty, Other };
 
 // What the file holds; nullopt (with *problem set) when it cannot be read.
-std::optional<FileFormat> FormatOf(sqlite3* db, std::string* problem) {
+std::optional<FileFormat> ReadFormat(sqlite3* db, std::string* problem) {
   const auto version = QueryInt(db, "PRAGMA user_version");
   const auto tables = QueryInt(db, "SELECT count(*) FROM sqlite_schema");
   if (!version || !tables) {
@@ -264,6 +264,15 @@ std::optional<FileFormat> FormatOf(sqlite3* db, std::string* problem) {
   if (*version == 0 && *tables == 0) return FileFormat::Empty;
   *problem = "not a registry file of this program (format " + std::to_string(*version) + ")";
   return FileFormat::Other;
+}
+
+// Its reads form one snapshot: another process may give a fresh file its
+// schema between two of them, which would look like a foreign file.
+std::optional<FileFormat> FormatOf(sqlite3* db, std::string* problem) {
+  const bool own = sqlite3_get_autocommit(db) != 0 && Exec(db, "BEGIN");
+  const std::optional<FileFormat> format = ReadFormat(db, problem);
+  if (own) Exec(db, "COMMIT");
+  return format;
 }
 
 // Gives a fresh file the schema. Another process may be doing the same at
