@@ -29,10 +29,10 @@ bool KillProcessByName(std::string_view name);
 // The caller does not wait for it.
 bool StartHidden(const std::string& path);
 
-// Runs argv[0] (searched on PATH) with the given arguments and standard
+// Runs arguments[0] (searched on PATH) with the given arguments and standard
 // streams on /dev/null, waiting at most `timeout`; a program still running
 // then is killed. True when it ran and exited with status 0.
-bool RunQuietly(const std::vector<std::string>& argv, std::chrono::milliseconds timeout);
+bool RunQuietly(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout);
 
 // Where companion programs are installed: $WLANUTIL_SYSTEM_DIR, else
 // <base folder>/system.

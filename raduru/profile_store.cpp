@@ -26,7 +26,7 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(std::string_view keyPath, Profi
       new ProfileStore(std::move(registry), std::string(keyPath), std::move(layout)));
 }
 
-ProfileStore::ProfileStore(std::shared_ptr<RegistryStore> registry, std::string key,
+ProfileStore::ProfileStore(std::shared_ptr<RegistryStore> registry, const std::string& key,
                            ProfileLayout layout)
     : registry_(std::move(registry)),
       profiles_key_(key + "\\Profiles"),

@@ -44,7 +44,8 @@ class ProfileStore {
   bool Remove(std::string_view name);
 
  private:
-  ProfileStore(std::shared_ptr<RegistryStore> registry, std::string key, ProfileLayout layout);
+  ProfileStore(std::shared_ptr<RegistryStore> registry, const std::string& key,
+               ProfileLayout layout);
   bool Read(const std::string& key, std::string_view name, std::vector<uint8_t>& blob,
             std::string* fault);
 

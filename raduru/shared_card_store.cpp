@@ -71,7 +71,7 @@ std::unique_ptr<SharedCardStore> SharedCardStore::Open(const std::string& folder
       new SharedCardStore(folder, fd, static_cast<uint64_t*>(mapped)));
 }
 
-SharedCardStore::SharedCardStore(std::string folder, int lockFd, uint64_t* counter)
+SharedCardStore::SharedCardStore(const std::string& folder, int lockFd, uint64_t* counter)
     : state_path_(folder + "/" + kStateName),
       lock_path_(folder + "/" + kLockName),
       lock_fd_(lockFd),

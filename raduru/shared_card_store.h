@@ -59,7 +59,7 @@ class SharedCardStore {
   const std::string& statePath() const { return state_path_; }
 
  private:
-  SharedCardStore(std::string folder, int lockFd, uint64_t* counter);
+  SharedCardStore(const std::string& folder, int lockFd, uint64_t* counter);
   bool Relock();
   uint64_t Count() const;
 

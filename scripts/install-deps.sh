@@ -3,7 +3,7 @@
 # they are all present.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev openssl libsqlite3-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-liberation xvfb xauth dbus trayer

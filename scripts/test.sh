@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole check: installs what is needed, builds and runs every test twice
 # (a plain build with g++, then an ASan+UBSan build with clang that also
-# builds the fuzzers), then gives each fuzzer a short run.
+# builds the fuzzers), runs clang-tidy, then gives each fuzzer a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,6 +12,9 @@ fuzz_seconds=${FUZZ_SECONDS:-20}
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The core folders: about four minutes on two cores. The window's folders
+# follow the same .clang-tidy when run by hand (scripts/tidy.sh build/release).
+TIDY_JOBS="$jobs" scripts/tidy.sh build/release platform model nic profiles security raduru cli
 
 CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DWLAN_SANITIZE=ON -DWLAN_FUZZ=ON -DWLAN_BENCH=OFF

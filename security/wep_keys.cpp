@@ -46,7 +46,7 @@ std::string Generate104BitKey(std::string_view passphrase) {
 std::string WrongLengthMessage(int64_t keyIndex) {
   char message[64];
   std::snprintf(message, sizeof message, "\nLength of WEP Key%lld is incorrect.",
-                static_cast<long long>(keyIndex + 1));
+                static_cast<long long>(keyIndex) + 1);
   return message;
 }
 
