@@ -19,6 +19,27 @@ inline constexpr int kNoSignal = 114;
 inline constexpr int kSsidPrefix = 115;      // "SSID : "
 inline constexpr int kSignalStrength = 166;
 inline constexpr int kLinkQuality = 167;
+
+// Texts of the Site Survey and Profile pages. Only their wording is known, so
+// the ids are this program's own.
+inline constexpr int kSiteSurveyColumns = 2001;  // "SSID,80;BSSID,80;..."
+inline constexpr int kEncryptionNone = 2002;
+inline constexpr int kEncryptionWep = 2003;
+inline constexpr int kEncryptionWpa = 2004;
+inline constexpr int kEncryptionWpaPsk = 2005;
+inline constexpr int kEncryptionWpa2 = 2006;
+inline constexpr int kEncryptionWpa2Psk = 2007;
+inline constexpr int kInfrastructure = 2008;
+inline constexpr int kAdHoc = 2009;
+inline constexpr int kProfileColumns = 2010;  // headings separated by "\n"
+inline constexpr int kPrivacyOn = 2011;
+inline constexpr int kPrivacyOff = 2012;
+inline constexpr int kNoInfrastructureProfile = 2013;
+inline constexpr int kNoAdhocProfile = 2014;
+inline constexpr int kDeleteProfileQuestion = 2015;
+inline constexpr int kApplyActiveListQuestion = 2016;
+inline constexpr int kProfileNotSaved = 2017;
+inline constexpr int kProfileNotRemoved = 2018;
 }  // namespace strings
 
 // The text of `id`; empty for an id the table does not hold.

@@ -1,20 +1,65 @@
 #include "pages/model/profile_connect.h"
 
+#include <utility>
+
+namespace {
+
+struct ApplyAttempts {
+  std::function<int(Profile&)> apply;
+  std::function<int()> readStatus;
+  WaitThen wait;
+  std::shared_ptr<Profile> profile;
+  std::function<void(const ApplyOutcome&)> done;
+  ApplyOutcome outcome;
+  int attempt = 0;
+};
+
+void RunAttempt(const std::shared_ptr<ApplyAttempts>& state) {
+  if (state->apply(*state->profile) != 0) ++state->outcome.attemptsActed;
+  state->wait(kApplyAttemptWait, [state] {
+    state->outcome.supplicantStatus = state->readStatus();
+    if (++state->attempt < kApplyAttempts &&
+        state->outcome.supplicantStatus != WLAN_SUPPLICANT_AUTHENTICATED) {
+      RunAttempt(state);
+    } else {
+      state->done(state->outcome);
+    }
+  });
+}
+
+}  // namespace
+
 bool SaveProfileForApply(CUINICManager& manager, Profile& profile) {
   const bool first = manager.SaveProfile(profile, 1, 1) != 0;
   return manager.SaveProfile(profile, 0, 1) != 0 && first;
 }
 
+void ApplyAndWaitForSupplicant(std::function<int(Profile&)> apply,
+                               std::function<int()> readStatus, WaitThen wait,
+                               std::shared_ptr<Profile> profile,
+                               std::function<void(const ApplyOutcome&)> done) {
+  auto state = std::make_shared<ApplyAttempts>();
+  state->apply = std::move(apply);
+  state->readStatus = std::move(readStatus);
+  state->wait = std::move(wait);
+  state->profile = std::move(profile);
+  state->done = std::move(done);
+  RunAttempt(state);
+}
+
 ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply,
                                        const std::function<int()>& readStatus, Clock& clock,
                                        Profile& profile) {
+  auto shared = std::make_shared<Profile>(profile);
   ApplyOutcome outcome;
-  for (int attempt = 0; attempt < kApplyAttempts; ++attempt) {
-    if (apply(profile) != 0) ++outcome.attemptsActed;
-    clock.Sleep(kApplyAttemptWait);
-    outcome.supplicantStatus = readStatus();
-    if (outcome.supplicantStatus == WLAN_SUPPLICANT_AUTHENTICATED) break;
-  }
+  ApplyAndWaitForSupplicant(
+      apply, readStatus,
+      [&clock](uint32_t milliseconds, std::function<void()> next) {
+        clock.Sleep(milliseconds);
+        next();
+      },
+      shared, [&outcome](const ApplyOutcome& result) { outcome = result; });
+  profile = *shared;
   return outcome;
 }
 

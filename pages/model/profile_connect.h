@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "nic/nic_manager.h"
 #include "platform/clock.h"
@@ -23,8 +24,20 @@ struct ApplyOutcome {
 // True when the library stored both.
 bool SaveProfileForApply(CUINICManager& manager, Profile& profile);
 
+// Waits `milliseconds`, then runs `next`: the window schedules it on its
+// timers and stays responsive, the companion simply sleeps.
+using WaitThen = std::function<void(uint32_t milliseconds, std::function<void()> next)>;
+
 // `apply` is the caller's ApplyConnection (the main window wraps it with its
-// adapter check and privacy icon); `readStatus` its supplicant status.
+// adapter check and privacy icon); `readStatus` its supplicant status. `done`
+// gets the outcome after the last wait; `profile` is shared with it, since
+// applying may change it.
+void ApplyAndWaitForSupplicant(std::function<int(Profile&)> apply,
+                               std::function<int()> readStatus, WaitThen wait,
+                               std::shared_ptr<Profile> profile,
+                               std::function<void(const ApplyOutcome&)> done);
+
+// The same, sleeping on `clock` between the steps.
 ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply,
                                        const std::function<int()>& readStatus, Clock& clock,
                                        Profile& profile);

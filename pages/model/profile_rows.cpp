@@ -3,11 +3,16 @@
 #include <algorithm>
 
 #include "nic/ndis.h"
+#include "resources/string_table.h"
 
 ProfileRow MakeProfileRow(const Profile& profile) {
   const bool infrastructure = profile.NetworkType == 1;
-  return ProfileRow{profile.ProfileName, profile.SSID, infrastructure ? "Infrastructure" : "Ad Hoc",
-                    profile.IsUsePrivacy != 0 ? "On" : "Off", infrastructure ? 1 : 0};
+  return ProfileRow{
+      profile.ProfileName, profile.SSID,
+      std::string(LoadResourceString(infrastructure ? strings::kInfrastructure : strings::kAdHoc)),
+      std::string(LoadResourceString(profile.IsUsePrivacy != 0 ? strings::kPrivacyOn
+                                                               : strings::kPrivacyOff)),
+      infrastructure ? 1 : 0};
 }
 
 bool HoldsValuesOutOfRange(const Profile& profile) {

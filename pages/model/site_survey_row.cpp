@@ -6,6 +6,7 @@
 #include "model/frequency.h"
 #include "nic/ndis.h"
 #include "platform/bytes.h"
+#include "resources/string_table.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ std::string BssidText(const BssEntry& entry) {
   return text;
 }
 
+std::string Word(int id) { return std::string(LoadResourceString(id)); }
+
 bool IsInfrastructure(const BssEntry& entry) {
   return entry.infrastructureMode == ndis::Ndis802_11Infrastructure;
 }
@@ -44,18 +47,18 @@ int HighestRateMbps(const BssEntry& entry) {
 }
 
 std::string EncryptionWord(const BssEntry& entry, bool extendedScanEntries) {
-  if (entry.privacy == 0) return "None";
-  if (!extendedScanEntries || entry.wpaVersion == 0) return "WEP";
+  if (entry.privacy == 0) return Word(strings::kEncryptionNone);
+  if (!extendedScanEntries || entry.wpaVersion == 0) return Word(strings::kEncryptionWep);
   const bool eap = (entry.keyMgmt & kKeyMgmt8021X) != 0;
-  if (entry.wpaVersion == 1) return eap ? "WPA" : "WPA-PSK";
-  return eap ? "WPA2" : "WPA2-PSK";
+  if (entry.wpaVersion == 1) return Word(eap ? strings::kEncryptionWpa : strings::kEncryptionWpaPsk);
+  return Word(eap ? strings::kEncryptionWpa2 : strings::kEncryptionWpa2Psk);
 }
 
 std::string SignalWord(const BssEntry& entry) {
   // An ad hoc peer's signal is not rated.
-  if (!IsInfrastructure(entry) || entry.rssi >= kExcellentRssi) return "Excellent";
-  if (entry.rssi >= kGoodRssi) return "Good";
-  return "Fair";
+  if (!IsInfrastructure(entry) || entry.rssi >= kExcellentRssi) return Word(strings::kExcellent);
+  if (entry.rssi >= kGoodRssi) return Word(strings::kGood);
+  return Word(strings::kFair);
 }
 
 SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries) {
@@ -66,7 +69,7 @@ SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries
   row.channel = std::to_string(FrequencyToChannel(entry.configuration.dsConfig)) + " (" + band +
                 ")";
   row.encryption = EncryptionWord(entry, extendedScanEntries);
-  row.networkType = IsInfrastructure(entry) ? "Infrastructure" : "Ad Hoc";
+  row.networkType = Word(IsInfrastructure(entry) ? strings::kInfrastructure : strings::kAdHoc);
   row.signal = SignalWord(entry);
   row.image = IsInfrastructure(entry) ? 1 : 0;
   return row;

@@ -2,6 +2,7 @@
 // rules and of the dialogs that run over them without the window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class RecordingView : public MainView {
   int aboutShown = 0;
   std::vector<bool> menus;  // auto-run check per popup
   std::vector<std::string> events;
+  // The Profile page behind the window, when a test has one.
+  std::function<void(const Profile&)> profileRowUpdated;
 
   void ClearAdapterEntries() override { entries.clear(); }
   void AddAdapterEntry(const std::string& text) override { entries.push_back(text); }
@@ -47,5 +50,6 @@ class RecordingView : public MainView {
   void SiteSurveyAdapterChanged() override { events.push_back("survey"); }
   void UpdateProfileRow(const Profile& profile) override {
     events.push_back("row " + profile.ProfileName);
+    if (profileRowUpdated) profileRowUpdated(profile);
   }
 };

@@ -1,0 +1,241 @@
+#include "pages/model/auto_connection.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "nic/ndis.h"
+#include "pages/model/profile_connect.h"
+#include "security/profile_security.h"
+
+namespace {
+
+// A WPA-PSK or WPA2-PSK profile: the supplicant completes its connection.
+bool IsPreSharedKeyProfile(const Profile& profile) {
+  return profile.b8021XEnabled != 0 && profile.IsUsePrivacy != 0 &&
+         (profile.AuthenMode == kAuthWpaPsk || profile.AuthenMode == kAuthWpa2Psk);
+}
+
+}  // namespace
+
+AutoConnection::AutoConnection(MainDlgLogic& main, TimerService& timers,
+                               AutoConnectionHost& host)
+    : main_(main), timers_(timers), host_(host) {}
+
+AutoConnection::~AutoConnection() {
+  timers_.KillTimer(kTimerAutoConnect);
+  timers_.KillTimer(kTimerRotation);
+  timers_.KillTimer(kTimerHold);
+}
+
+void AutoConnection::Start() {
+  timers_.SetTimer(kTimerAutoConnect, kAutoConnectPeriod,
+                   [this] { OnTimer(kTimerAutoConnect); });
+}
+
+void AutoConnection::ApplyFrom(int start) {
+  Enqueue(Work{0, [this, start](Done done) {
+                 RestartRotation(start, [this, done = std::move(done)] {
+                   rotationIndex_ = 0;
+                   done();
+                 });
+               }});
+}
+
+void AutoConnection::OnTimer(uint32_t timer) {
+  // A timer's ticks do not pile up while the page waits: one is enough.
+  const bool queued = std::any_of(queue_.begin(), queue_.end(),
+                                  [timer](const Work& work) { return work.timer == timer; });
+  if (queued) return;
+  Enqueue(Work{timer, [this, timer](Done done) { Tick(timer, std::move(done)); }});
+}
+
+void AutoConnection::Enqueue(Work work) {
+  queue_.push_back(std::move(work));
+  RunQueued();
+}
+
+void AutoConnection::RunQueued() {
+  while (!busy_ && !queue_.empty()) {
+    Work work = std::move(queue_.front());
+    queue_.pop_front();
+    // A timer stopped while its tick waited has nothing more to say.
+    if (work.timer != 0 && !timers_.IsTimerRunning(work.timer)) continue;
+    busy_ = true;
+    work.run([this] {
+      busy_ = false;
+      RunQueued();
+    });
+  }
+}
+
+void AutoConnection::Tick(uint32_t timer, Done done) {
+  if (!main_.IsAdapterUsable()) {
+    disconnectedTicks_ = 0;
+    if (host_.IsPopulated()) host_.Depopulate();
+    timers_.KillTimer(kTimerHold);
+    timers_.KillTimer(kTimerRotation);
+    done();
+    return;
+  }
+  if (!host_.IsPopulated()) host_.Populate();
+  host_.RefreshActiveMarkers();
+  const bool connected = main_.GetStatusRecord().mediaState == ndis::NdisMediaStateConnected;
+  if (connected) {
+    WatchConnection();
+    AfterWatch(timer, connected, std::move(done));
+    return;
+  }
+  WatchDisconnection([this, timer, done = std::move(done)]() mutable {
+    pskDone_ = false;
+    AfterWatch(timer, false, std::move(done));
+  });
+}
+
+void AutoConnection::WatchConnection() {
+  disconnectedTicks_ = 0;
+  Profile last;
+  main_.WithManager([&last](CUINICManager& manager) { manager.GetLastAppliedProfile(last); });
+  if (IsPreSharedKeyProfile(last)) {
+    if (main_.QuerySupplicantStatus() == WLAN_SUPPLICANT_AUTHENTICATED) {
+      pskDone_ = holdAllowed_ = true;
+      timers_.KillTimer(kTimerRotation);
+      timers_.KillTimer(kTimerHold);
+    }
+    return;
+  }
+  pskDone_ = false;
+  timers_.KillTimer(kTimerHold);
+}
+
+void AutoConnection::WatchDisconnection(Done next) {
+  if (pskDone_ && holdAllowed_ && !timers_.IsTimerRunning(kTimerHold)) {
+    timers_.SetTimer(kTimerHold, kHoldPeriod, [this] { OnTimer(kTimerHold); });
+    holdAllowed_ = false;
+    timers_.KillTimer(kTimerRotation);
+    disconnectedTicks_ = -1;
+    next();
+    return;
+  }
+  if (timers_.IsTimerRunning(kTimerRotation) || timers_.IsTimerRunning(kTimerHold)) {
+    disconnectedTicks_ = -1;
+    next();
+    return;
+  }
+  if (host_.HasSavedActiveNames()) {
+    if (disconnectedTicks_ == kDisconnectedTicksBeforePass) {
+      disconnectedTicks_ = -1;
+      RestartRotation(0, [this, next = std::move(next)]() mutable {
+        waits_.After(kRestartWait, std::move(next));
+      });
+      return;
+    }
+    if (disconnectedTicks_ != -1) ++disconnectedTicks_;
+    next();
+    return;
+  }
+  Profile profile;
+  main_.ResetToDefaultProfile(profile);
+  main_.ConnectWithProfile(profile);
+  waits_.After(kDefaultApplyWait, std::move(next));
+}
+
+void AutoConnection::AfterWatch(uint32_t timer, bool connected, Done done) {
+  if (timer == kTimerRotation) {
+    timers_.KillTimer(kTimerRotation);
+    if (connected) {
+      rotationIndex_ = 0;
+      rotationPhase_ = 0;
+      done();
+    } else if (rotationPhase_ == 1) {
+      const int count = static_cast<int>(host_.ActiveEntries().size());
+      if (count == 0) {
+        done();
+        return;
+      }
+      rotationIndex_ = rotationIndex_ + 1 >= count ? 0 : rotationIndex_ + 1;
+      ConnectFromActiveList(rotationIndex_, std::move(done));
+    } else {
+      ConnectFromActiveList(rotationIndex_, [this, done = std::move(done)] {
+        StartRotationTimer();
+        ++rotationPhase_;
+        done();
+      });
+    }
+    return;
+  }
+  if (timer == kTimerHold) {
+    timers_.KillTimer(kTimerHold);
+    holdAllowed_ = false;
+    ConnectFromActiveList(rotationIndex_, std::move(done));
+    return;
+  }
+  done();
+}
+
+void AutoConnection::RestartRotation(int start, Done done) {
+  rotationIndex_ = start;
+  timers_.KillTimer(kTimerRotation);
+  timers_.KillTimer(kTimerHold);
+  ConnectFromActiveList(start, std::move(done));
+}
+
+void AutoConnection::ConnectFromActiveList(int start, Done done) {
+  const std::vector<ActiveEntry>& entries = host_.ActiveEntries();
+  const int count = static_cast<int>(entries.size());
+  for (int k = 0; k < count; ++k) {
+    // The remainder keeps the sign of `start`: a start of -1 (no entry
+    // chosen) skips to the first entry.
+    const int index = (start + k) % count;
+    if (index < 0) continue;
+    if (IsAdHocImage(entries[static_cast<size_t>(index)].image)) host_.ChooseAdHoc();
+    rotationIndex_ = index;
+    ConnectActiveEntry(index, std::move(done));
+    return;
+  }
+  if (count == 0 && main_.IsAdapterUsable()) {
+    Profile profile;
+    bool applied = false;
+    main_.WithManager(
+        [&](CUINICManager& manager) { applied = manager.GetLastAppliedProfile(profile); });
+    if (!applied) {
+      main_.ResetToDefaultProfile(profile);
+      profile.ProfileName.clear();
+    }
+    main_.ConnectWithProfile(profile);
+  }
+  done();
+}
+
+void AutoConnection::ConnectActiveEntry(int index, Done done) {
+  pskDone_ = false;
+  const std::vector<ActiveEntry>& entries = host_.ActiveEntries();
+  if (index < 0 || index >= static_cast<int>(entries.size())) {
+    done();
+    return;
+  }
+  const std::string name = entries[static_cast<size_t>(index)].name;
+  auto finish = [this, index, done = std::move(done)](const ApplyOutcome&) {
+    host_.SelectActiveEntry(index);
+    if (!timers_.IsTimerRunning(kTimerRotation)) StartRotationTimer();
+    done();
+  };
+  auto profile = std::make_shared<Profile>();
+  bool loaded = false;
+  main_.WithManager([&](CUINICManager& manager) { loaded = manager.GetProfile(name, *profile); });
+  // A profile removed since the list was built is not saved back as a
+  // default one; the rotation simply goes on to the next entry.
+  if (!loaded) {
+    finish(ApplyOutcome{});
+    return;
+  }
+  main_.SaveProfileEverywhere(*profile);
+  ApplyAndWaitForSupplicant(
+      [this](Profile& p) { return main_.ConnectWithProfile(p); },
+      [this] { return main_.QuerySupplicantStatus(); },
+      [this](uint32_t milliseconds, Done next) { waits_.After(milliseconds, std::move(next)); }, profile,
+      std::move(finish));
+}
+
+void AutoConnection::StartRotationTimer() {
+  timers_.SetTimer(kTimerRotation, kRotationPeriod, [this] { OnTimer(kTimerRotation); });
+}

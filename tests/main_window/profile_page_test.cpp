@@ -1,0 +1,250 @@
+// The Profile page's lists and commands: filling from the library and the
+// settings store, the active list's edits with dirty and Undo, leaving the
+// page, New / Modify / Delete, and Apply's warnings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/main_window/profile_page_fixture.h"
+
+using NameList = std::vector<std::string>;
+
+TEST_F(ProfilePageTest, FirstTickFillsThePageAndAnUnusableAdapterEmptiesIt) {
+  OpenPage();
+  StoreProfile("Office", "office-ap");
+  StoreProfile("Cafe", "cafe", false);
+  StoreProfile("Attic", "attic");
+  StoreActiveList({"Office", "Gone", "Cafe"});
+  EXPECT_FALSE(pageView_.populated);
+  EXPECT_TRUE(pageView_.infrastructure);
+  EXPECT_FALSE(pageView_.dirty);
+
+  Advance(2000);
+  EXPECT_TRUE(pageView_.populated);
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Attic", "Cafe", "Office"}));
+  EXPECT_EQ(pageView_.rows[1].networkType, "Ad Hoc");
+  EXPECT_EQ(pageView_.rows[1].encryption, "Off");
+  EXPECT_EQ(pageView_.rows[1].image, 0);
+  // A name whose profile was removed elsewhere stays out of the list...
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"Office", "Cafe"}));
+  EXPECT_EQ(page_->savedActiveNames(), (NameList{"Office", "Gone", "Cafe"}));
+  // ... and out of the next save.
+  SelectProfile("Attic");
+  page_->AddToActiveList();
+  page_->Apply();
+  EXPECT_EQ(StoredActiveList(), (NameList{"Office", "Cafe", "Attic"}));
+
+  library_.isActive = 0;
+  Advance(2000);
+  EXPECT_FALSE(pageView_.populated);
+  EXPECT_TRUE(pageView_.rows.empty());
+  EXPECT_TRUE(pageView_.entries.empty());
+  EXPECT_FALSE(timers_.IsTimerRunning(kTimerRotation));
+  // Commands wait for the adapter.
+  pageView_.editor = [](Profile&, bool) {
+    ADD_FAILURE() << "editor opened without an adapter";
+    return false;
+  };
+  page_->New();
+}
+
+TEST_F(ProfilePageTest, TheActiveListIsKeptPerAdapterSection) {
+  OpenPage();
+  StoreProfile("Office", "office-ap");
+  StoreProfile("Home", "home");
+  Advance(2000);
+  SelectProfile("Office");
+  page_->AddToActiveList();
+  SelectProfile("Home");
+  page_->AddToActiveList();
+  page_->Apply();
+
+  SettingsStore settings("wlanutility");
+  EXPECT_EQ(settings.GetInt(kSection, "Count", -1), 2);
+  EXPECT_EQ(settings.GetString(kSection, "Profile1"), "Office");
+  EXPECT_EQ(settings.GetString(kSection, "Profile2"), "Home");
+  EXPECT_EQ(settings.SectionPath(kSection),
+            "Software\\Tessaly, Inc.\\wlanutility\\<7> Virtual wlan0");
+
+  // A shorter list leaves no old entry behind.
+  page_->SetActiveSelection(0);
+  page_->RemoveFromActiveList();
+  page_->Apply();
+  EXPECT_EQ(settings.GetInt(kSection, "Count", -1), 1);
+  EXPECT_EQ(settings.GetString(kSection, "Profile1"), "Home");
+  EXPECT_EQ(settings.GetString(kSection, "Profile2", "<none>"), "<none>");
+}
+
+TEST_F(ProfilePageTest, ActiveListEditsMarkItDirtyUntilUndo) {
+  OpenPage();
+  StoreProfile("A", "a");
+  StoreProfile("B", "b");
+  StoreProfile("C", "c");
+  StoreActiveList({"A", "B"});
+  Advance(2000);
+  EXPECT_FALSE(pageView_.dirty);
+
+  // An entry already active, in any letter case, is only selected.
+  StoreProfile("b", "b-lower");
+  page_->ReloadProfileList();
+  SelectProfile("b");
+  page_->AddToActiveList();
+  EXPECT_EQ(NamesOf(page_->activeEntries()), (NameList{"A", "B"}));
+  EXPECT_EQ(pageView_.entrySelection, 1);
+  EXPECT_FALSE(pageView_.dirty);
+
+  // Moving the first entry up or the last one down changes nothing.
+  page_->SetActiveSelection(0);
+  page_->MoveUp();
+  page_->SetActiveSelection(1);
+  page_->MoveDown();
+  EXPECT_FALSE(pageView_.dirty);
+  EXPECT_EQ(pageView_.activeListFocused, 0);
+
+  SelectProfile("C");
+  page_->AddToActiveList();
+  EXPECT_EQ(pageView_.entrySelection, 2);
+  EXPECT_TRUE(pageView_.dirty);
+  page_->MoveUp();
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"A", "C", "B"}));
+  EXPECT_EQ(pageView_.entrySelection, 1);
+  EXPECT_EQ(pageView_.activeListFocused, 1);
+  page_->SetActiveSelection(0);
+  page_->RemoveFromActiveList();
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"C", "B"}));
+
+  page_->Undo();
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"A", "B"}));
+  EXPECT_FALSE(pageView_.dirty);
+  EXPECT_EQ(StoredActiveList(), (NameList{"A", "B"}));
+}
+
+TEST_F(ProfilePageTest, LeavingThePageAsksAboutUnsavedChanges) {
+  OpenPage();
+  StoreProfile("A", "a");
+  StoreProfile("B", "b");
+  StoreActiveList({"A"});
+  Advance(2000);
+  page_->LeavePage();  // clean: no question
+  EXPECT_TRUE(pageView_.questions.empty());
+
+  SelectProfile("B");
+  page_->AddToActiveList();
+  pageView_.answers = {false};
+  page_->LeavePage();
+  EXPECT_EQ(pageView_.questions,
+            NameList{"Do you want to apply change to active profile list?"});
+  EXPECT_EQ(NamesOf(pageView_.entries), NameList{"A"});
+  EXPECT_FALSE(pageView_.dirty);
+
+  page_->AddToActiveList();
+  pageView_.answers = {true};
+  page_->LeavePage();
+  EXPECT_EQ(StoredActiveList(), (NameList{"A", "B"}));
+  EXPECT_FALSE(pageView_.dirty);
+  // Saving does not connect.
+  EXPECT_TRUE(JoinedSsids().empty());
+}
+
+TEST_F(ProfilePageTest, NewAndModifyStoreTheEditedProfileAndItsRow) {
+  OpenPage();
+  Advance(2000);
+  pageView_.editor = [](Profile& profile, bool isNew) {
+    EXPECT_TRUE(isNew);
+    profile.ProfileName = "Garden";
+    profile.SSID = "garden-ap";
+    profile.NetworkType = 1;
+    return true;
+  };
+  page_->New();
+  ASSERT_EQ(library_.saveFlags, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(NamesOf(pageView_.rows), NameList{"Garden"});
+  EXPECT_EQ(pageView_.rows[0].ssid, "garden-ap");
+  // The only profile shows as the active list, not saved until Apply.
+  EXPECT_EQ(NamesOf(pageView_.entries), NameList{"Garden"});
+  EXPECT_TRUE(StoredActiveList().empty());
+
+  pageView_.editor = [](Profile& profile, bool isNew) {
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(profile.SSID, "garden-ap");
+    profile.SSID = "garden-2";
+    return true;
+  };
+  SelectProfile("Garden");
+  page_->Modify();
+  EXPECT_EQ(NamesOf(pageView_.rows), NameList{"Garden"});
+  EXPECT_EQ(pageView_.rows[0].ssid, "garden-2");
+
+  // Cancel stores nothing.
+  pageView_.editor = [](Profile&, bool) { return false; };
+  page_->Modify();
+  page_->New();
+  EXPECT_EQ(library_.saveFlags.size(), 2u);
+}
+
+TEST_F(ProfilePageTest, DeleteRefusesTheConnectedProfileAndDropsOthersFromTheStoredList) {
+  OpenPage();
+  StoreProfile("Office", "Office");
+  StoreProfile("Home", "home");
+  StoreActiveList({"Office", "Home"});
+  MarkLastApplied("Office");
+  AnswerConnected(70, 1, "Office");
+  Advance(2000);
+
+  SelectProfile("Office");
+  page_->Delete();
+  EXPECT_TRUE(pageView_.questions.empty());
+  EXPECT_EQ(library_.profiles.count("Office"), 1u);
+
+  SelectProfile("Home");
+  pageView_.answers = {false};
+  page_->Delete();
+  EXPECT_EQ(library_.profiles.count("Home"), 1u);
+  pageView_.answers = {true};
+  page_->Delete();
+  EXPECT_EQ(pageView_.questions.back(), "Are you sure to delete this profile : \r\nHome ?");
+  EXPECT_EQ(library_.profiles.count("Home"), 0u);
+  EXPECT_EQ(NamesOf(pageView_.rows), NameList{"Office"});
+  EXPECT_EQ(NamesOf(pageView_.entries), NameList{"Office"});
+  EXPECT_EQ(StoredActiveList(), NameList{"Office"});
+
+  // Once the card is disconnected the profile applied last may go too.
+  AnswerDisconnected();
+  Advance(1000);
+  SelectProfile("Office");
+  pageView_.answers = {true};
+  page_->Delete();
+  EXPECT_TRUE(pageView_.rows.empty());
+  EXPECT_TRUE(StoredActiveList().empty());
+}
+
+TEST_F(ProfilePageTest, ApplyWarnsWhenNoEntryFitsTheChosenKind) {
+  OpenPage();
+  StoreProfile("Cafe", "cafe", false);
+  StoreProfile("Office", "office");
+  Advance(2000);
+  SelectProfile("Cafe");
+  page_->AddToActiveList();
+  page_->Apply();
+  EXPECT_EQ(pageView_.messages, NameList{"No Infrastructure profile exist."});
+  // Apply saved the list even so.
+  EXPECT_EQ(StoredActiveList(), NameList{"Cafe"});
+  const NameList joined = JoinedSsids();
+  EXPECT_EQ(std::count(joined.begin(), joined.end(), "cafe"), 0);
+
+  page_->SetActiveSelection(0);
+  page_->RemoveFromActiveList();
+  SelectProfile("Office");
+  page_->AddToActiveList();
+  page_->ChooseNetworkKind(false);
+  page_->Apply();
+  EXPECT_EQ(pageView_.messages.back(), "No Adhoc profile exist.");
+
+  // Clicking an entry in the focused active list chooses its kind and its row.
+  page_->ClickActiveEntry(0, true);
+  EXPECT_TRUE(pageView_.infrastructure);
+  EXPECT_EQ(pageView_.rowSelection, 1);
+  Advance(4000);  // the manager takes one apply every four seconds
+  page_->Apply();
+  EXPECT_EQ(JoinedSsids().back(), "office");
+}
