@@ -1,10 +1,269 @@
 #include "pages/page_profile.h"
 
-#include "controls/dialog_units.h"
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QIcon>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabWidget>
 
-CPageProfile::CPageProfile(MainDlgLogic& main, QWidget* parent) : QWidget(parent), main_(main) {
-  setObjectName(QStringLiteral("231"));
-  setFont(DialogUnits::TemplateFont());
+#include "controls/dialog_units.h"
+#include "controls/image_strip.h"
+#include "pages/edit_profile.h"
+#include "pages/modal_runner.h"
+#include "platform/visible_text.h"
+#include "resources/string_table.h"
+
+namespace {
+
+// Profile list column widths in device-independent pixels; Qt scales them.
+constexpr int kProfileColumnWidths[] = {100, 100, 80, 60};
+constexpr int kActiveColumnWidth = 150;
+constexpr int kArrowSize = 16;
+
+QString Shown(const std::string& text) { return QString::fromStdString(VisibleText(text)); }
+
+QTableWidget* NewReportList(QWidget* parent, const char* id, const QStringList& headings) {
+  auto* list = new QTableWidget(parent);
+  list->setObjectName(QString::fromLatin1(id));
+  list->setColumnCount(static_cast<int>(headings.size()));
+  list->setHorizontalHeaderLabels(headings);
+  list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  list->horizontalHeader()->setHighlightSections(false);
+  list->verticalHeader()->hide();
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setWordWrap(false);
+  list->setIconSize(QSize(kArrowSize, kArrowSize));
+  return list;
 }
 
-void CPageProfile::UpdateProfileRow(const Profile& /*profile*/) {}
+// Puts `texts` into row `row`, reusing its cells, so a refresh does not move
+// the list or its selection.
+void SetRow(QTableWidget* list, int row, const QStringList& texts, const QIcon& icon) {
+  for (int column = 0; column < texts.size(); ++column) {
+    QTableWidgetItem* item = list->item(row, column);
+    if (item == nullptr) {
+      item = new QTableWidgetItem;
+      list->setItem(row, column, item);
+    }
+    if (item->text() != texts[column]) item->setText(texts[column]);
+  }
+  list->item(row, 0)->setIcon(icon);
+}
+
+void SelectRow(QTableWidget* list, int row) {
+  const QSignalBlocker blocker(list);
+  if (row < 0 || row >= list->rowCount()) {
+    list->clearSelection();
+    return;
+  }
+  list->selectRow(row);
+}
+
+}  // namespace
+
+CPageProfile::CPageProfile(MainDlgLogic& main, QWidget* parent)
+    : QWidget(parent),
+      main_(main),
+      model_(main, *this, main.timers(),
+             ActiveListStore(SettingsStore(main.environment().applicationName))) {
+  setObjectName(QStringLiteral("231"));
+  setFont(DialogUnits::TemplateFont());
+  images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
+  BuildLists();
+  BuildButtons();
+  model_.Start();
+}
+
+void CPageProfile::BuildLists() {
+  const DialogUnits du;
+  auto* profilesLabel = new QLabel(QStringLiteral("Profiles"), this);
+  du.Place(profilesLabel, 7, 4, 100, 8);
+  profiles_ = NewReportList(
+      this, "1040",
+      QString::fromUtf8(LoadResourceString(strings::kProfileColumns)).split(QLatin1Char('\n')));
+  profiles_->setShowGrid(true);
+  for (int column = 0; column < profiles_->columnCount(); ++column) {
+    profiles_->setColumnWidth(column, kProfileColumnWidths[column]);
+  }
+  du.Place(profiles_, 7, 14, 214, 130);
+  connect(profiles_, &QTableWidget::itemSelectionChanged, this,
+          [this] { model_.SetProfileSelection(SelectedRow(profiles_)); });
+  connect(profiles_, &QTableWidget::cellClicked, this, [this] { model_.ClickProfileList(); });
+  connect(profiles_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+    model_.SetProfileSelection(row);
+    model_.Modify();
+  });
+
+  auto* activeLabel = new QLabel(QStringLiteral("Active Profile List"), this);
+  du.Place(activeLabel, 253, 4, 120, 8);
+  // The heading is the profile list's first one.
+  active_ = NewReportList(this, "1067", {profiles_->horizontalHeaderItem(0)->text()});
+  active_->setShowGrid(false);
+  active_->setColumnWidth(0, kActiveColumnWidth);
+  active_->horizontalHeader()->setStretchLastSection(true);
+  QPalette grey = active_->palette();
+  grey.setColor(QPalette::Text, QColor(128, 128, 128));
+  active_->setPalette(grey);
+  du.Place(active_, 253, 14, 122, 100);
+  connect(active_, &QTableWidget::itemSelectionChanged, this,
+          [this] { model_.SetActiveSelection(SelectedRow(active_)); });
+  connect(active_, &QTableWidget::cellClicked, this,
+          [this](int row) { model_.ClickActiveEntry(row, active_->hasFocus()); });
+}
+
+QPushButton* CPageProfile::AddButton(const char* id, const QString& text, int x, int y,
+                                     int width, int height, void (ProfilePage::*command)()) {
+  auto* button = new QPushButton(text, this);
+  button->setObjectName(QString::fromLatin1(id));
+  DialogUnits().Place(button, x, y, width, height);
+  connect(button, &QPushButton::clicked, this, [this, command] { (model_.*command)(); });
+  return button;
+}
+
+void CPageProfile::BuildButtons() {
+  const DialogUnits du;
+  QPushButton* newButton = AddButton("1046", QStringLiteral("&New"), 7, 150, 50, 16,
+                                     &ProfilePage::New);
+  QPushButton* modify = AddButton("1042", QStringLiteral("&Modify"), 63, 150, 50, 16,
+                                  &ProfilePage::Modify);
+  QPushButton* remove = AddButton("1044", QStringLiteral("&Delete"), 119, 150, 50, 16,
+                                  &ProfilePage::Delete);
+
+  // The four arrows between the lists, and the picture that stands in for
+  // them while the page is disabled.
+  const int arrowsLeft = du.X(229);
+  const int arrowsTop = du.Y(40);
+  const struct {
+    const char* id;
+    QStyle::StandardPixmap icon;
+    void (ProfilePage::*command)();
+  } arrows[] = {{"1048", QStyle::SP_ArrowRight, &ProfilePage::AddToActiveList},
+                {"1050", QStyle::SP_ArrowLeft, &ProfilePage::RemoveFromActiveList},
+                {"1052", QStyle::SP_ArrowUp, &ProfilePage::MoveUp},
+                {"1054", QStyle::SP_ArrowDown, &ProfilePage::MoveDown}};
+  for (size_t i = 0; i < std::size(arrows); ++i) {
+    auto* button = new QPushButton(this);
+    button->setObjectName(QString::fromLatin1(arrows[i].id));
+    button->setIcon(style()->standardIcon(arrows[i].icon));
+    button->setFlat(true);
+    button->setGeometry(arrowsLeft, arrowsTop + static_cast<int>(i) * kArrowSize * 2, kArrowSize,
+                        kArrowSize);
+    connect(button, &QPushButton::clicked, this,
+            [this, command = arrows[i].command] { (model_.*command)(); });
+    arrows_.append(button);
+  }
+  arrowsPicture_ = new QLabel(this);
+  arrowsPicture_->setObjectName(QStringLiteral("1362"));
+  arrowsPicture_->setPixmap(QIcon(QStringLiteral(":/bitmaps/321.svg")).pixmap(16, 64));
+  arrowsPicture_->setGeometry(arrowsLeft, arrowsTop, kArrowSize, kArrowSize * 8);
+  arrowsPicture_->setAlignment(Qt::AlignTop);
+
+  infrastructure_ = new QRadioButton(QString::fromUtf8(LoadResourceString(strings::kInfrastructure)),
+                                     this);
+  infrastructure_->setObjectName(QStringLiteral("1062"));
+  du.Place(infrastructure_, 253, 118, 70, 10);
+  adHoc_ = new QRadioButton(QStringLiteral("Ad-hoc"), this);
+  adHoc_->setObjectName(QStringLiteral("1065"));
+  du.Place(adHoc_, 253, 130, 70, 10);
+  connect(infrastructure_, &QRadioButton::clicked, this,
+          [this] { model_.ChooseNetworkKind(true); });
+  connect(adHoc_, &QRadioButton::clicked, this, [this] { model_.ChooseNetworkKind(false); });
+
+  undo_ = AddButton("1056", QStringLiteral("&Undo"), 253, 150, 58, 16, &ProfilePage::Undo);
+  undoPicture_ = new QLabel(this);
+  undoPicture_->setObjectName(QStringLiteral("1363"));
+  undoPicture_->setPixmap(QIcon(QStringLiteral(":/bitmaps/322.svg")).pixmap(48, 16));
+  undoPicture_->setGeometry(undo_->geometry());
+  undoPicture_->setAlignment(Qt::AlignCenter);
+  AddButton("1059", QStringLiteral("&Apply"), 317, 150, 58, 16, &ProfilePage::Apply);
+
+  commandControls_ = {profiles_, active_, arrows_[0], arrows_[1], arrows_[2],   arrows_[3],
+                      newButton, modify,  remove,     undo_,      infrastructure_, adHoc_};
+}
+
+void CPageProfile::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  WatchSheet();
+}
+
+// Leaving the page is a change of the sheet's current page away from it.
+void CPageProfile::WatchSheet() {
+  if (watchingSheet_) return;
+  for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
+       ancestor = ancestor->parentWidget()) {
+    auto* sheet = qobject_cast<QTabWidget*>(ancestor);
+    if (sheet == nullptr) continue;
+    watchingSheet_ = true;
+    current_ = sheet->currentWidget() == this;
+    connect(sheet, &QTabWidget::currentChanged, this, [this, sheet](int index) {
+      const bool current = sheet->widget(index) == this;
+      if (current_ && !current) model_.LeavePage();
+      current_ = current;
+    });
+    return;
+  }
+}
+
+int CPageProfile::SelectedRow(const QTableWidget* list) {
+  const QList<QTableWidgetSelectionRange> ranges = list->selectedRanges();
+  return ranges.isEmpty() ? -1 : ranges.first().topRow();
+}
+
+void CPageProfile::ShowProfileRows(const std::vector<ProfileRow>& rows, int selected) {
+  {
+    const QSignalBlocker blocker(profiles_);
+    profiles_->setRowCount(static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const ProfileRow& row = rows[i];
+      SetRow(profiles_, static_cast<int>(i),
+             {Shown(row.name), Shown(row.ssid), QString::fromStdString(row.networkType),
+              QString::fromStdString(row.encryption)},
+             images_.value(row.image));
+    }
+  }
+  SelectRow(profiles_, selected);
+}
+
+void CPageProfile::ShowActiveEntries(const std::vector<ActiveEntry>& entries, int selected) {
+  {
+    const QSignalBlocker blocker(active_);
+    active_->setRowCount(static_cast<int>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i) {
+      SetRow(active_, static_cast<int>(i), {Shown(entries[i].name)},
+             images_.value(entries[i].image));
+    }
+  }
+  SelectRow(active_, selected);
+}
+
+void CPageProfile::ShowPopulated(bool populated) {
+  for (QWidget* control : commandControls_) control->setEnabled(populated);
+  for (QPushButton* arrow : arrows_) arrow->setVisible(populated);
+  arrowsPicture_->setVisible(!populated);
+}
+
+void CPageProfile::ShowDirty(bool dirty) {
+  undo_->setEnabled(dirty);
+  undo_->setVisible(dirty);
+  undoPicture_->setVisible(!dirty);
+}
+
+void CPageProfile::ShowNetworkKind(bool infrastructure) {
+  // The two are exclusive: checking one unchecks the other.
+  (infrastructure ? infrastructure_ : adHoc_)->setChecked(true);
+}
+
+bool CPageProfile::EditProfile(Profile& profile, bool isNew) {
+  return EditProfileModally(main_, profile, isNew, this);
+}
+
+void CPageProfile::Warn(const std::string& text) {
+  Modal().Warn(this, QString::fromStdString(text));
+}
+
+bool CPageProfile::AskYesNo(const std::string& text) {
+  return Modal().AskYesNo(this, QString::fromStdString(text));
+}

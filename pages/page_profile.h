@@ -1,19 +1,62 @@
-// The "Profile" page: stored profiles and the active list.
+// The "Profile" page: stored profiles, the adapter's ordered active list, and
+// the automatic connection through it. Its rules live in ProfilePage; this
+// class shows what they decide and hands them the user's clicks.
 #pragma once
 
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QWidget>
 
 #include "app/model/main_dlg_logic.h"
+#include "pages/model/profile_page.h"
 
-class CPageProfile final : public QWidget {
+class CPageProfile final : public QWidget, private ProfilePageView {
   Q_OBJECT
 
  public:
   CPageProfile(MainDlgLogic& main, QWidget* parent = nullptr);
 
   // A profile was stored: its row shows what was saved.
-  void UpdateProfileRow(const Profile& profile);
+  void UpdateProfileRow(const Profile& profile) { model_.UpdateProfileRow(profile); }
+  const ProfilePage& model() const { return model_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // ProfilePageView.
+  void ShowProfileRows(const std::vector<ProfileRow>& rows, int selected) override;
+  void ShowActiveEntries(const std::vector<ActiveEntry>& entries, int selected) override;
+  void FocusActiveList() override { active_->setFocus(); }
+  void ShowPopulated(bool populated) override;
+  void ShowDirty(bool dirty) override;
+  void ShowNetworkKind(bool infrastructure) override;
+  bool EditProfile(Profile& profile, bool isNew) override;
+  void Warn(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+
+  void BuildLists();
+  void BuildButtons();
+  QPushButton* AddButton(const char* id, const QString& text, int x, int y, int width,
+                         int height, void (ProfilePage::*command)());
+  void WatchSheet();
+  static int SelectedRow(const QTableWidget* list);
+
   MainDlgLogic& main_;
+  QTableWidget* profiles_;
+  QTableWidget* active_;
+  QList<QWidget*> commandControls_;  // the twelve controls enabled together
+  QList<QPushButton*> arrows_;
+  QLabel* arrowsPicture_;
+  QPushButton* undo_;
+  QLabel* undoPicture_;
+  QRadioButton* infrastructure_;
+  QRadioButton* adHoc_;
+  QList<QIcon> images_;
+  bool watchingSheet_ = false;
+  bool current_ = false;
+  // Last: it starts the page's timer and calls back into the controls.
+  ProfilePage model_;
 };

@@ -1,11 +1,116 @@
 #include "pages/page_site_survey.h"
 
+#include <QHeaderView>
+#include <QTabWidget>
+
 #include "controls/dialog_units.h"
+#include "controls/image_strip.h"
+#include "pages/edit_profile.h"
+#include "pages/modal_runner.h"
+#include "platform/visible_text.h"
+#include "resources/string_table.h"
+
+namespace {
+
+// Column widths in device-independent pixels; Qt scales them for the screen.
+constexpr int kColumnWidths[] = {100, 120, 60, 70, 80, 70};
+constexpr int kSsidColumn = 0;
+constexpr int kBssidColumn = 1;
+constexpr int kNetworkTypeColumn = 4;
+
+QString Shown(const std::string& text) { return QString::fromStdString(VisibleText(text)); }
+
+}  // namespace
 
 CPageSiteSurvey::CPageSiteSurvey(MainDlgLogic& main, QWidget* parent)
-    : QWidget(parent), main_(main) {
+    : QWidget(parent), main_(main), model_(main, *this, main.timers()) {
   setObjectName(QStringLiteral("232"));
   setFont(DialogUnits::TemplateFont());
+  const DialogUnits du;
+
+  list_ = new SortableListView(this);
+  list_->setObjectName(QStringLiteral("1233"));
+  du.Place(list_, 12, 8, 365, 120);
+  SetUpColumns();
+  list_->SetImages(LoadImageStrip(QStringLiteral(":/bitmaps/200.svg")));
+  connect(list_, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { OnDoubleClick(row); });
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(QStringLiteral("1088"));
+  progress_->setRange(0, kScanProgressRange);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+  du.Place(progress_, 10, 135, 316, 7);
+
+  auto* hint = new QLabel(
+      QStringLiteral("Double click left mouse button to add  specfic item to profile."), this);
+  hint->setObjectName(QStringLiteral("1091"));
+  du.Place(hint, 18, 148, 269, 8);
+
+  scan_ = new QPushButton(QStringLiteral("Scan"), this);
+  scan_->setObjectName(QStringLiteral("1034"));
+  du.Place(scan_, 334, 145, 43, 28);
+  connect(scan_, &QPushButton::clicked, this, [this] { model_.Scan(); });
 }
 
-void CPageSiteSurvey::OnAdapterChanged() {}
+void CPageSiteSurvey::SetUpColumns() {
+  list_->AddColumns(QString::fromUtf8(LoadResourceString(strings::kSiteSurveyColumns)));
+  QHeaderView* header = list_->horizontalHeader();
+  if (list_->columnCount() != static_cast<int>(std::size(kColumnWidths))) return;
+  for (int column = 0; column < list_->columnCount(); ++column) {
+    // Every heading but the first is centred.
+    if (column > 0) {
+      list_->horizontalHeaderItem(column)->setTextAlignment(Qt::AlignCenter);
+    }
+    list_->setColumnWidth(column, kColumnWidths[column]);
+  }
+  header->setStretchLastSection(false);
+}
+
+void CPageSiteSurvey::AddRow(const SiteSurveyRow& row) {
+  list_->AddRow(row.image, {Shown(row.ssid), QString::fromStdString(row.bssid),
+                            QString::fromStdString(row.channel),
+                            QString::fromStdString(row.encryption),
+                            QString::fromStdString(row.networkType),
+                            QString::fromStdString(row.signal)});
+}
+
+void CPageSiteSurvey::SetListEnabled(bool enabled) {
+  list_->setEnabled(enabled);
+  scan_->setEnabled(enabled);
+}
+
+void CPageSiteSurvey::StepProgress() {
+  progress_->setValue(std::min(progress_->value() + kScanProgressStep, progress_->maximum()));
+}
+
+bool CPageSiteSurvey::EditNewProfile(Profile& profile) {
+  return EditProfileModally(main_, profile, true, this);
+}
+
+void CPageSiteSurvey::Warn(const std::string& text) {
+  Modal().Warn(this, QString::fromStdString(text));
+}
+
+void CPageSiteSurvey::ShowProfilePage() {
+  for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
+       ancestor = ancestor->parentWidget()) {
+    auto* sheet = qobject_cast<QTabWidget*>(ancestor);
+    if (sheet == nullptr) continue;
+    for (int index = 0; index < sheet->count(); ++index) {
+      if (sheet->widget(index)->objectName() == QLatin1String("231")) {
+        sheet->setCurrentIndex(index);
+      }
+    }
+    return;
+  }
+}
+
+void CPageSiteSurvey::OnDoubleClick(int row) {
+  const auto cell = [this, row](int column) {
+    const QTableWidgetItem* item = list_->item(row, column);
+    return item != nullptr ? item->text().toStdString() : std::string();
+  };
+  model_.OpenProfileFor(cell(kBssidColumn), cell(kSsidColumn), cell(kNetworkTypeColumn));
+}

@@ -2,7 +2,16 @@
 
 #include <fstream>
 
+#include "pages/model/active_list_store.h"
 #include "raduru/raduru_control.h"
+
+namespace {
+
+ActiveListStore SettingsActiveLists(const MainDlgLogic& logic) {
+  return ActiveListStore(SettingsStore(logic.environment().applicationName));
+}
+
+}  // namespace
 
 void WindowTest::SetUp() {
   RaduruControl_Reset();
@@ -48,8 +57,20 @@ void WindowTest::ConnectTo(const std::string& ssid) {
   window_->logic().ResetToDefaultProfile(profile);
   profile.ProfileName = ssid;
   profile.SSID = ssid;
+  // As the saved active list it keeps the Profile page from applying the
+  // default profile while the card is not yet connected.
+  ASSERT_TRUE(window_->logic().SaveProfileQuietly(profile));
+  StoreActiveList({ssid});
   // The manager accepts one apply every four seconds.
   Tick(4);
   ASSERT_EQ(window_->logic().ConnectWithProfile(profile), 1);
   Tick(3);
+}
+
+void WindowTest::StoreActiveList(const std::vector<std::string>& names) {
+  ASSERT_TRUE(SettingsActiveLists(window_->logic()).Save(window_->logic().adapterEntryText(), names));
+}
+
+std::vector<std::string> WindowTest::StoredActiveList() const {
+  return SettingsActiveLists(window_->logic()).Load(window_->logic().adapterEntryText());
 }

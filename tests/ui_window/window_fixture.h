@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_dlg.h"
 #include "tests/support/exported_library.h"
@@ -34,6 +35,9 @@ class WindowTest : public ::testing::Test {
   void Tick(int seconds = 1);
   // Connects to an open network of the built-in scenario and waits for the link.
   void ConnectTo(const std::string& ssid);
+  // The selected adapter's active list in the settings store.
+  void StoreActiveList(const std::vector<std::string>& names);
+  std::vector<std::string> StoredActiveList() const;
 
   template <typename T>
   T* Find(const char* id) const {

@@ -1,0 +1,133 @@
+// The Profile page over the virtual card: the automatic connection working
+// through the active list (a wrong key, a WPA-PSK network that drops), and
+// Delete with the stored active list.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "pages/page_profile.h"
+#include "tests/ui_window/pages_fixture.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// A WPA2-PSK network that goes off the air at 20 s (and, with `backAtMs`,
+// comes back), and an open one to fall back on.
+std::string DroppingNetwork(int backAtMs = 0) {
+  std::string timeline =
+      R"([{"atMs": 20000, "event": "networkDown", "bssid": "00:1A:2B:00:00:05"}])";
+  if (backAtMs > 0) {
+    timeline.pop_back();
+    timeline += R"(, {"atMs": )" + std::to_string(backAtMs) +
+                R"(, "event": "networkUp", "bssid": "00:1A:2B:00:00:05"}])";
+  }
+  return R"({
+  "adapters": [{"kind": 6, "adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
+                "displayName": "Virtual 802.11a/b/g Wireless LAN Card", "wpa2": true,
+                "driverKey": "SYSTEM\\Class\\0007", "mac": "02:4A:56:00:10:01"}],
+  "networks": [
+    {"bssid": "00:1A:2B:00:00:05", "ssid": "Home-WPA2", "channel": 9, "signalDbm": -52,
+     "rsn": {"group": "ccmp", "pairwise": ["ccmp"], "keyManagement": ["psk"]},
+     "psk": "staple-battery-2005"},
+    {"bssid": "00:1A:2B:00:00:01", "ssid": "Spare", "channel": 1, "signalDbm": -70}
+  ],
+  "timeline": )" + timeline + "}";
+}
+
+}  // namespace
+
+TEST_F(PagesTest, AWrongKeyIsRetriedOnceThenTheNextActiveProfileConnects) {
+  Open();
+  StoreProfile("Wrong", "Home-WPA2", "not-the-key-2005");
+  StoreProfile("Right", "Home-WPA", "correct horse battery", false);
+  StoreActiveList({"Wrong"});
+  ShowPage("231");
+  Tick(4);
+  EXPECT_TRUE(Find<QPushButton>("1048")->isEnabled());
+  EXPECT_TRUE(JoinedSsids().empty());
+
+  ClickRow("1040", "Right");
+  ClickButton("1048");
+  EXPECT_TRUE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
+  ClickRow("1067", "Wrong");
+  ClickButton("1059");
+  EXPECT_EQ(StoredActiveList(), (Names{"Wrong", "Right"}));
+  EXPECT_FALSE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
+  EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
+
+  Tick(7);  // the rotation timer's first expiry: the same profile again
+  EXPECT_EQ(JoinedSsids(), (Names{"Home-WPA2", "Home-WPA2"}));
+  Tick(7);  // the next one moves on
+  EXPECT_EQ(JoinedSsids(), (Names{"Home-WPA2", "Home-WPA2", "Home-WPA"}));
+  Tick(4);
+  EXPECT_EQ(Text("1364"), "Home-WPA");
+  EXPECT_EQ(Text("1031"), "00-1A-2B-00-00-04");
+  EXPECT_EQ(shell_.shown.tip.rfind("SSID : Home-WPA\n", 0), 0u) << shell_.shown.tip;
+  // Connected, nothing more is tried.
+  Tick(30);
+  EXPECT_EQ(JoinedSsids().size(), 3u);
+}
+
+TEST_F(PagesTest, ADroppedWpaPskNetworkIsHeld65SecondsBeforeTheRotationGoesOn) {
+  UseScenario(DroppingNetwork());
+  Open();
+  StoreProfile("Home", "Home-WPA2", "staple-battery-2005");
+  StoreProfile("Spare", "Spare");
+  StoreActiveList({"Home", "Spare"});
+  Tick(12);  // the fourth disconnected tick starts the pass
+  ASSERT_EQ(Text("1364"), "Home-WPA2");
+  EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
+
+  Tick(9);  // off the air at 20 s, noticed by the tick at 20 s
+  EXPECT_NE(Text("1364"), "Home-WPA2");
+  Tick(63);
+  EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
+  Tick(2);  // 65 s after the tick that noticed the drop
+  EXPECT_EQ(JoinedSsids(), (Names{"Home-WPA2", "Home-WPA2"}));
+  Tick(20);  // retried once on the rotation timer, then the next entry
+  EXPECT_EQ(JoinedSsids(), (Names{"Home-WPA2", "Home-WPA2", "Home-WPA2", "Spare"}));
+  EXPECT_EQ(Text("1364"), "Spare");
+}
+
+TEST_F(PagesTest, AWpaPskNetworkBackWithinTheHoldIsKeptWithoutTryingAnother) {
+  UseScenario(DroppingNetwork(50000));
+  Open();
+  StoreProfile("Home", "Home-WPA2", "staple-battery-2005");
+  StoreProfile("Spare", "Spare");
+  StoreActiveList({"Home", "Spare"});
+  Tick(12);
+  ASSERT_EQ(Text("1364"), "Home-WPA2");
+  Tick(20);
+  EXPECT_NE(Text("1364"), "Home-WPA2");
+  Tick(30);  // back at 50 s: the card finds it by itself
+  EXPECT_EQ(Text("1364"), "Home-WPA2");
+  Tick(120);
+  EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
+  EXPECT_EQ(Text("1364"), "Home-WPA2");
+}
+
+TEST_F(PagesTest, DeleteRefusesTheConnectedProfileSilentlyAndDropsAnotherFromTheStoredList) {
+  Open();
+  StoreProfile("Lobby", "Lobby");
+  StoreProfile("Attic", "Attic");
+  StoreActiveList({"Lobby", "Attic"});
+  ShowPage("231");
+  Tick(12);
+  ASSERT_EQ(Text("1364"), "Lobby");
+
+  ClickRow("1040", "Lobby");
+  ClickButton("1044");
+  EXPECT_TRUE(modal_.questions.empty());
+  EXPECT_GE(RowOf(Find<QTableWidget>("1040"), "Lobby"), 0);
+
+  ClickRow("1040", "Attic");
+  modal_.answers = {true};
+  ClickButton("1044");
+  EXPECT_EQ(modal_.questions, Names{"Are you sure to delete this profile : \r\nAttic ?"});
+  EXPECT_EQ(RowOf(Find<QTableWidget>("1040"), "Attic"), -1);
+  EXPECT_EQ(RowOf(Find<QTableWidget>("1067"), "Attic"), -1);
+  EXPECT_EQ(StoredActiveList(), Names{"Lobby"});
+}

@@ -1,0 +1,143 @@
+// The Site Survey page over the virtual card: one pending scan at a time, the
+// progress in seven steps while the window goes on, the rows' words, the
+// adapter's five-second list, and a double-clicked network becoming a profile.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "nic/ndis.h"
+#include "pages/page_site_survey.h"
+#include "pages/profile_editor.h"
+#include "tests/ui_window/pages_fixture.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr const char* kLateNetwork = R"({
+  "adapters": [{"kind": 6, "adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
+                "displayName": "Virtual 802.11a/b/g Wireless LAN Card",
+                "driverKey": "SYSTEM\\Class\\0007", "mac": "02:4A:56:00:10:01",
+                "supportedRates": [130, 132, 139, 150, 12, 18, 24, 36, 48, 72, 96, 108]}],
+  "networks": [
+    {"bssid": "00:1A:2B:00:00:01", "ssid": "Alpha", "channel": 11, "signalDbm": -70},
+    {"bssid": "00:1A:2B:00:00:02", "ssid": "Late", "channel": 1, "signalDbm": -50,
+     "present": false}
+  ],
+  "timeline": [{"atMs": 8600, "event": "networkUp", "bssid": "00:1A:2B:00:00:02"}]
+})";
+
+std::vector<std::string> Ssids(const Rows& rows) {
+  std::vector<std::string> ssids;
+  for (const auto& row : rows) ssids.push_back(row[0]);
+  return ssids;
+}
+
+}  // namespace
+
+TEST_F(PagesTest, OneScanAtATimeAndTheListOfTheLastFiveSeconds) {
+  UseScenario(kLateNetwork);
+  Open();
+  ShowPage("232");
+  auto* list = Find<SortableListView>("1233");
+  auto* scan = Find<QPushButton>("1034");
+  auto* progress = Find<QProgressBar>("1088");
+  // Selecting the adapter started a scan; it is filled 2.4 s later.
+  Tick(3);
+  EXPECT_EQ(Ssids(Cells(list)), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(progress->value(), 140);
+
+  Tick(3);
+  const int scansBefore = RequestCount(ndis::OID_802_11_BSSID_LIST_SCAN, false);
+  ClickButton("1034");
+  EXPECT_FALSE(scan->isEnabled());
+  EXPECT_FALSE(list->isEnabled());
+  EXPECT_EQ(list->rowCount(), 0);
+  timers_.Advance(500);
+  scan->click();  // a second press within the second
+  window_->siteSurveyPage().OnAdapterChanged();  // or a new selection: still one scan
+  EXPECT_EQ(RequestCount(ndis::OID_802_11_BSSID_LIST_SCAN, false), scansBefore + 1);
+
+  // The bar walks in steps of 20 while the window goes on with its ticks.
+  timers_.Advance(800);
+  EXPECT_EQ(progress->value(), 40);
+  EXPECT_TRUE(window_->siteSurveyPage().model().scanPending());
+  timers_.Advance(1100);
+  EXPECT_EQ(progress->value(), 140);
+  EXPECT_TRUE(scan->isEnabled());
+  EXPECT_FALSE(window_->siteSurveyPage().model().scanPending());
+  EXPECT_EQ(Ssids(Cells(list)), std::vector<std::string>{"Alpha"});
+
+  // "Late" comes up now, but a press 3 s after the last shows the same list:
+  // the adapter reads a new one at most every five seconds.
+  timers_.Advance(600);
+  ClickButton("1034");
+  Tick(3);
+  EXPECT_EQ(Ssids(Cells(list)), std::vector<std::string>{"Alpha"});
+  Tick(2);
+  ClickButton("1034");
+  Tick(3);
+  EXPECT_EQ(Ssids(Cells(list)), (std::vector<std::string>{"Alpha", "Late"}));
+}
+
+TEST_F(PagesTest, RowsShowEveryNetworkWithItsWords) {
+  Open();
+  ShowPage("232");
+  Tick(3);
+  const Rows rows = Cells(Find<SortableListView>("1233"));
+  const auto row = [&rows](const std::string& ssid) {
+    for (const auto& cells : rows)
+      if (cells[0] == ssid) return cells;
+    ADD_FAILURE() << ssid << " not listed";
+    return std::vector<std::string>(6);
+  };
+  EXPECT_EQ(row("Home-WPA2"), (std::vector<std::string>{"Home-WPA2", "00-1A-2B-00-00-05", "9 (G)",
+                                                         "WPA2-PSK", "Infrastructure",
+                                                         "Excellent"}));
+  EXPECT_EQ(row("Home-WPA")[3], "WPA-PSK");
+  EXPECT_EQ(row("Office-WEP64")[3], "WEP");
+  EXPECT_EQ(row("Corp-8021X")[3], "WPA2");
+  EXPECT_EQ(row("Corp-8021X")[5], "Good");
+  EXPECT_EQ(row("Lobby")[3], "None");
+  EXPECT_EQ(row("Picnic"),
+            (std::vector<std::string>{"Picnic", "02-1A-2B-00-00-07", "10 (B)", "None", "Ad Hoc",
+                                      "Excellent"}));
+  auto* list = Find<SortableListView>("1233");
+  EXPECT_EQ(list->horizontalHeaderItem(2)->text().toStdString(), "CH");
+  EXPECT_EQ(list->columnWidth(1), 120);
+}
+
+TEST_F(PagesTest, DoubleClickingANetworkOpensTheEditorThenShowsTheProfilePage) {
+  Open();
+  ShowPage("232");
+  Tick(3);
+  auto* list = Find<SortableListView>("1233");
+  const int picnic = RowOf(list, "Picnic");
+  ASSERT_GE(picnic, 0);
+
+  Profile seen;
+  modal_.handlers.push_back([&seen](QDialog& dialog) {
+    seen = static_cast<CProfileEditor&>(dialog).profile();
+    return int(QDialog::Rejected);
+  });
+  // Through the window, so Qt turns the clicks into a double click.
+  list->scrollToItem(list->item(picnic, 3));
+  const QRect cell = list->visualItemRect(list->item(picnic, 3));
+  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
+                     list->viewport()->mapTo(window_.get(), cell.center()));
+  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{"240"});
+  EXPECT_EQ(seen.ProfileName, "Picnic");
+  EXPECT_EQ(seen.SSID, "Picnic");
+  EXPECT_EQ(seen.NetworkType, 0u);
+  EXPECT_EQ(seen.IsUsePrivacy, 0u);
+  // Cancelled: nothing stored, and still the Profile page comes up.
+  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
+  bool stored = true;
+  window_->logic().WithManager([&stored](CUINICManager& manager) {
+    Profile profile;
+    stored = manager.GetProfile("Picnic", profile);
+  });
+  EXPECT_FALSE(stored);
+}
