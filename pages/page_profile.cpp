@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
@@ -36,6 +37,9 @@ QTableWidget* NewReportList(QWidget* parent, const char* id, const QStringList& 
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setWordWrap(false);
   list->setIconSize(QSize(kArrowSize, kArrowSize));
+  // Report-list rows: as tall as a line of text or a small image.
+  list->verticalHeader()->setDefaultSectionSize(
+      std::max(list->fontMetrics().height(), kArrowSize) + 4);
   return list;
 }
 

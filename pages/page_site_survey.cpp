@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
@@ -66,6 +67,9 @@ void CPageSiteSurvey::SetUpColumns() {
     list_->setColumnWidth(column, kColumnWidths[column]);
   }
   header->setStretchLastSection(false);
+  // Report-list rows: as tall as a line of text or a small image.
+  list_->verticalHeader()->setDefaultSectionSize(
+      std::max(list_->fontMetrics().height(), list_->iconSize().height()) + 4);
 }
 
 void CPageSiteSurvey::AddRow(const SiteSurveyRow& row) {

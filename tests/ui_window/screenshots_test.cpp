@@ -1,4 +1,5 @@
-// Pictures of the window for the documentation, made only when asked, under
+// Pictures of the window, its pages and dialogs for the documentation, made
+// only when asked, under
 // a real X server:
 //   WLAN_SCREENSHOT_DIR=$PWD/docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a
 //     build/release/test_ui_window --gtest_filter='*Screenshots*' 
@@ -9,7 +10,16 @@
 #include <QTabWidget>
 #include <cstdlib>
 
+#include "pages/available_ssid_dialog.h"
+#include "pages/leap_dialog.h"
+#include "pages/peap_dialog.h"
+#include "pages/pre_shared_key_dialog.h"
+#include "pages/profile_editor.h"
+#include "pages/tls_dialog.h"
+#include "pages/wep_key_dialog.h"
 #include "raduru/raduru_control.h"
+#include "security/psk.h"
+#include "tests/ui_window/pages_fixture.h"
 #include "tests/ui_window/window_fixture.h"
 
 namespace {
@@ -17,6 +27,8 @@ namespace {
 const char* Folder() { return std::getenv("WLAN_SCREENSHOT_DIR"); }
 
 void Save(QWidget& widget, const char* name) {
+  widget.show();
+  QCoreApplication::processEvents();
   const QString path = QString::fromLocal8Bit(Folder()) + "/" + name + ".png";
   EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
 }
@@ -48,4 +60,53 @@ TEST_F(WindowTest, Screenshots) {
   Open();
   Tick();
   Save(*window_, "window-no-adapter");
+}
+
+TEST_F(PagesTest, PageScreenshots) {
+  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
+  Open();
+  ShowPage("232");
+  Tick(3);
+  Save(*window_, "page-site-survey");
+
+  StoreProfile("Lobby", "Lobby");
+  StoreProfile("Home", "Home-WPA2", "staple-battery-2005");
+  StoreProfile("Office", "Office-WEP64");
+  StoreActiveList({"Lobby", "Home"});
+  ShowPage("231");
+  Tick(12);
+  ClickRow("1040", "Office");
+  Save(*window_, "page-profile");
+}
+
+TEST_F(PagesTest, DialogScreenshots) {
+  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
+  Open();
+  Tick(3);
+  Profile profile;
+  window_->logic().ResetToDefaultProfile(profile);
+  profile.ProfileName = profile.SSID = "Home-WPA2";
+  StorePreSharedKey(profile, "staple-battery-2005", true);
+  CProfileEditor editor(window_->logic(), profile, true, window_.get());
+  Save(editor, "editor-general");
+  editor.findChild<QTabWidget*>(QStringLiteral("1114"))->setCurrentIndex(1);
+  Save(editor, "editor-security");
+  editor.hide();
+
+  WepKeySet keys;
+  keys.Keys[0] = "1A2B3C4D5E";
+  CWepKeyDialog wep(keys, window_.get());
+  Save(wep, "dialog-wep-keys");
+  CPreSharedKeyDialog psk("staple-battery-2005", true, window_.get());
+  Save(psk, "dialog-wpa-psk");
+  CTlsDialog tls(EapSettingsForDialog(profile, EapMethod::Tls), window_.get());
+  Save(tls, "dialog-tls");
+  CPeapDialog peap(EapSettingsForDialog(profile, EapMethod::Peap), window_.get());
+  Save(peap, "dialog-peap");
+  CPeapDialog ttls(EapSettingsForDialog(profile, EapMethod::Ttls), window_.get());
+  Save(ttls, "dialog-ttls");
+  CLeapDialog leap(EapSettingsForDialog(profile, EapMethod::Leap), window_.get());
+  Save(leap, "dialog-leap");
+  CAvailableSsidDialog ssids(window_->logic(), "Lobby", window_.get());
+  Save(ssids, "dialog-available-ssid");
 }
