@@ -116,23 +116,30 @@ TEST_F(ProfilePageTest, TicksDuringAWaitRunOnceAfterIt) {
             static_cast<long>(joined.size()));
 }
 
-TEST_F(ProfilePageTest, ADroppedPreSharedKeyConnectionHolds65Seconds) {
-  OpenPage();
-  StoreProfile("Home", "home-wpa2", true, true);
-  StoreProfile("Office", "office");
-  StoreActiveList({"Home", "Office"});
-  MarkLastApplied("Home");
-  library_.suppStatus = WLAN_SUPPLICANT_AUTHENTICATED;
-  AnswerConnected(80, 1, "home-wpa2");
-  Advance(2000);
-  EXPECT_TRUE(page_->autoConnection().pskDone());
-  EXPECT_TRUE(page_->autoConnection().holdAllowed());
+// Connected with a completed WPA2-PSK connection, which then drops.
+class PreSharedKeyDrop : public ProfilePageTest {
+ protected:
+  void SetUp() override {
+    ProfilePageTest::SetUp();
+    OpenPage();
+    StoreProfile("home-wpa2", "home-wpa2", true, true);
+    StoreProfile("Office", "office");
+    StoreActiveList({"home-wpa2", "Office"});
+    MarkLastApplied("home-wpa2");
+    library_.suppStatus = WLAN_SUPPLICANT_AUTHENTICATED;
+    AnswerConnected(80, 1, "home-wpa2");
+    Advance(2000);
+    EXPECT_TRUE(page_->autoConnection().pskDone());
+    EXPECT_TRUE(page_->autoConnection().holdAllowed());
+    AnswerDisconnected();
+    library_.suppStatus = 0;
+    Advance(2000);
+    EXPECT_TRUE(timers_.IsTimerRunning(kTimerHold));
+    EXPECT_FALSE(page_->autoConnection().holdAllowed());
+  }
+};
 
-  AnswerDisconnected();
-  library_.suppStatus = 0;
-  Advance(2000);
-  EXPECT_TRUE(timers_.IsTimerRunning(kTimerHold));
-  EXPECT_FALSE(page_->autoConnection().holdAllowed());
+TEST_F(PreSharedKeyDrop, ThePageHolds65SecondsThenTriesTheActiveList) {
   Advance(64999);
   EXPECT_TRUE(JoinedSsids().empty());
   Advance(1);
@@ -140,20 +147,9 @@ TEST_F(ProfilePageTest, ADroppedPreSharedKeyConnectionHolds65Seconds) {
   EXPECT_EQ(JoinedSsids(), NameList{"home-wpa2"});
 }
 
-TEST_F(ProfilePageTest, ANetworkBackWithinTheHoldIsKept) {
-  OpenPage();
-  StoreProfile("home-wpa2", "home-wpa2", true, true);
-  StoreProfile("Office", "office");
-  StoreActiveList({"home-wpa2", "Office"});
-  MarkLastApplied("home-wpa2");
-  library_.suppStatus = WLAN_SUPPLICANT_AUTHENTICATED;
-  AnswerConnected(80, 1, "home-wpa2");
-  Advance(2000);
-  AnswerDisconnected();
-  Advance(2000);
-  ASSERT_TRUE(timers_.IsTimerRunning(kTimerHold));
-
+TEST_F(PreSharedKeyDrop, ANetworkBackWithinTheHoldIsKept) {
   Advance(30000);
+  library_.suppStatus = WLAN_SUPPLICANT_AUTHENTICATED;
   AnswerConnected(80, 1, "home-wpa2");
   Advance(2000);
   EXPECT_FALSE(timers_.IsTimerRunning(kTimerHold));
