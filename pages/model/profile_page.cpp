@@ -87,9 +87,14 @@ void ProfilePage::LoadActiveList() {
   RebuildActiveList();
 }
 
-bool ProfilePage::SaveActiveList() {
+std::vector<std::string> ProfilePage::ActiveNames() const {
   std::vector<std::string> names;
   for (const ActiveEntry& entry : active_) names.push_back(entry.name);
+  return names;
+}
+
+bool ProfilePage::SaveActiveList() {
+  std::vector<std::string> names = ActiveNames();
   // A list the store did not take is not the saved one.
   if (!store_.Save(main_.adapterEntryText(), names)) return false;
   savedNames_ = std::move(names);
@@ -240,7 +245,9 @@ void ProfilePage::LeavePage() {
 
 void ProfilePage::Apply() {
   if (!main_.IsAdapterUsable()) return;
-  if (dirty_ && SaveActiveList()) SetDirty(false);
+  // A list shown but never saved (a first profile) is saved too, so the
+  // automatic connection keeps to it.
+  if ((dirty_ || ActiveNames() != savedNames_) && SaveActiveList()) SetDirty(false);
   const auto adHoc = std::count_if(active_.begin(), active_.end(), [](const ActiveEntry& entry) {
     return IsAdHocImage(entry.image);
   });

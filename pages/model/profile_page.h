@@ -90,6 +90,7 @@ class ProfilePage final : private AutoConnectionHost {
 
   void LoadActiveList();
   bool SaveActiveList();
+  std::vector<std::string> ActiveNames() const;
   void RebuildActiveList();
   void SetDirty(bool dirty);
   void ShowProfileRows() { view_.ShowProfileRows(rows_, profileSelection_); }

@@ -180,6 +180,10 @@ TEST_F(ProfilePageTest, NewAndModifyStoreTheEditedProfileAndItsRow) {
   page_->Modify();
   page_->New();
   EXPECT_EQ(library_.saveFlags.size(), 2u);
+
+  // Apply saves the list shown, though it was never changed.
+  page_->Apply();
+  EXPECT_EQ(StoredActiveList(), NameList{"Garden"});
 }
 
 TEST_F(ProfilePageTest, DeleteRefusesTheConnectedProfileAndDropsOthersFromTheStoredList) {

@@ -3,8 +3,12 @@
 // adapter's five-second list, and a double-clicked network becoming a profile.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include "nic/ndis.h"
@@ -140,4 +144,66 @@ TEST_F(PagesTest, DoubleClickingANetworkOpensTheEditorThenShowsTheProfilePage) {
     stored = manager.GetProfile("Picnic", profile);
   });
   EXPECT_FALSE(stored);
+}
+
+TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
+  Open();
+  ShowPage("232");
+  Tick(3);
+  auto* list = Find<SortableListView>("1233");
+  const int home = RowOf(list, "Home-WPA2");
+  ASSERT_GE(home, 0);
+
+  // In the editor: "WPA_PSK / WPA2_PSK", "Configure...", the key, OK.
+  const auto press = [](QDialog& dialog, const char* id) {
+    dialog.findChild<QPushButton*>(QString::fromLatin1(id))->click();
+    return dialog.result();
+  };
+  modal_.handlers.push_back([&](QDialog& editor) {
+    editor.findChild<QTabWidget*>(QStringLiteral("1114"))->setCurrentIndex(1);
+    editor.findChild<QRadioButton*>(QStringLiteral("1116"))->click();
+    modal_.handlers.push_back([&](QDialog& dialog) {
+      EXPECT_EQ(dialog.objectName().toStdString(), "241");
+      dialog.findChild<QLineEdit*>(QStringLiteral("1119"))->setText("staple-battery-2005");
+      dialog.findChild<QCheckBox*>(QStringLiteral("1361"))->setChecked(true);
+      return press(dialog, "1");
+    });
+    editor.findChild<QPushButton*>(QStringLiteral("1113"))->click();
+    return press(editor, "1");
+  });
+  list->scrollToItem(list->item(home, 0));
+  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
+                     list->viewport()->mapTo(window_.get(),
+                                             list->visualItemRect(list->item(home, 0)).center()));
+  ASSERT_EQ(modal_.dialogs, (std::vector<std::string>{"240", "241"}));
+  EXPECT_TRUE(modal_.messages.empty());
+
+  // Stored with (0, 0): kept, but not recorded as applied.
+  Profile stored;
+  bool found = false;
+  bool applied = true;
+  window_->logic().WithManager([&](CUINICManager& manager) {
+    found = manager.GetProfile("Home-WPA2", stored);
+    Profile last;
+    applied = manager.GetLastAppliedProfile(last) && last.ProfileName == "Home-WPA2";
+  });
+  ASSERT_TRUE(found);
+  EXPECT_FALSE(applied);
+  EXPECT_EQ(stored.SSID, "Home-WPA2");
+  EXPECT_EQ(stored.AuthenMode, 7u);
+  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
+  EXPECT_GE(RowOf(Find<QTableWidget>("1040"), "Home-WPA2"), 0);
+
+  // The default profile the page applied meanwhile must be four seconds old
+  // before the manager takes another.
+  Tick(4);
+  ClickRow("1040", "Home-WPA2");
+  ClickButton("1048");
+  ClickRow("1067", "Home-WPA2");
+  ClickButton("1059");
+  EXPECT_EQ(StoredActiveList(), std::vector<std::string>{"Home-WPA2"});
+  Tick(3);
+  EXPECT_EQ(Text("1364"), "Home-WPA2");
+  EXPECT_EQ(Text("1031"), "00-1A-2B-00-00-05");
+  EXPECT_EQ(shell_.shown.tip.rfind("SSID : Home-WPA2\n", 0), 0u) << shell_.shown.tip;
 }
