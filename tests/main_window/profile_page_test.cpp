@@ -252,3 +252,28 @@ TEST_F(ProfilePageTest, ApplyWarnsWhenNoEntryFitsTheChosenKind) {
   page_->Apply();
   EXPECT_EQ(JoinedSsids().back(), "office");
 }
+
+TEST_F(ProfilePageTest, ASaveOrRemoveTheLibraryRefusesShowsAMessageAndNoFalseRow) {
+  OpenPage();
+  StoreProfile("Office", "office");
+  StoreProfile("Home", "home");
+  StoreActiveList({"Office", "Home"});
+  Advance(2000);
+  library_.refuseProfileWrites = true;
+
+  pageView_.editor = [](Profile& profile, bool) {
+    profile.ProfileName = "Garden";
+    return true;
+  };
+  page_->New();
+  EXPECT_EQ(pageView_.messages, NameList{"The profile could not be saved."});
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Home", "Office"}));
+
+  SelectProfile("Home");
+  pageView_.answers = {true};
+  page_->Delete();
+  EXPECT_EQ(pageView_.messages.back(), "The profile could not be deleted.");
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Home", "Office"}));
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"Office", "Home"}));
+  EXPECT_EQ(StoredActiveList(), (NameList{"Office", "Home"}));
+}

@@ -207,3 +207,28 @@ TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
   EXPECT_EQ(Text("1031"), "00-1A-2B-00-00-05");
   EXPECT_EQ(shell_.shown.tip.rfind("SSID : Home-WPA2\n", 0), 0u) << shell_.shown.tip;
 }
+
+TEST_F(PagesTest, AProfileTheLibraryRefusesGetsAMessageInsteadOfARow) {
+  Open();
+  // The library keeps 64 profiles.
+  for (int i = 0; i < 64; ++i) StoreProfile("Kept " + std::to_string(i), "kept");
+  ShowPage("232");
+  Tick(3);
+  auto* list = Find<SortableListView>("1233");
+  const int lobby = RowOf(list, "Lobby");
+  ASSERT_GE(lobby, 0);
+  modal_.handlers.push_back([](QDialog& editor) {
+    editor.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    return editor.result();
+  });
+  list->scrollToItem(list->item(lobby, 0));
+  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
+                     list->viewport()->mapTo(window_.get(),
+                                             list->visualItemRect(list->item(lobby, 0)).center()));
+  ASSERT_EQ(modal_.dialogs, std::vector<std::string>{"240"});
+  EXPECT_EQ(modal_.messages, std::vector<std::string>{"The profile could not be saved."});
+  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
+  Tick(2);
+  EXPECT_EQ(RowOf(Find<QTableWidget>("1040"), "Lobby"), -1);
+  EXPECT_EQ(Find<QTableWidget>("1040")->rowCount(), 64);
+}
