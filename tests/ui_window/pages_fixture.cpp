@@ -89,3 +89,15 @@ void PagesTest::ClickRow(const char* listId, const std::string& text) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
   QCoreApplication::processEvents();
 }
+
+void PagesTest::DoubleClickRow(const char* listId, const std::string& text) {
+  auto* list = Find<QTableWidget>(listId);
+  ASSERT_NE(list, nullptr) << listId;
+  const int row = RowOf(list, text);
+  ASSERT_GE(row, 0) << text << " not in " << listId;
+  list->scrollToItem(list->item(row, 0));
+  const QRect cell = list->visualItemRect(list->item(row, 0));
+  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
+                     list->viewport()->mapTo(window_.get(), cell.center()));
+  QCoreApplication::processEvents();
+}

@@ -26,6 +26,8 @@ class PagesTest : public WindowTest {
   void ClickButton(const char* id);
   // Clicks the row of `list` whose first cell reads `text`.
   void ClickRow(const char* listId, const std::string& text);
+  // Double-clicks it, through the window so that Qt makes a double click of it.
+  void DoubleClickRow(const char* listId, const std::string& text);
 
   ScriptedModal modal_;
 };

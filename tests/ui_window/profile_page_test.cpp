@@ -131,3 +131,24 @@ TEST_F(PagesTest, DeleteRefusesTheConnectedProfileSilentlyAndDropsAnotherFromThe
   EXPECT_EQ(RowOf(Find<QTableWidget>("1067"), "Attic"), -1);
   EXPECT_EQ(StoredActiveList(), Names{"Lobby"});
 }
+
+TEST_F(PagesTest, LeavingThePageWithUnsavedChangesAsksFirst) {
+  Open();
+  StoreProfile("Lobby", "Lobby");
+  StoreProfile("Attic", "Attic");
+  StoreActiveList({"Lobby"});
+  ShowPage("231");
+  Tick(2);
+  ClickRow("1040", "Attic");
+  ClickButton("1048");
+  ASSERT_TRUE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
+  modal_.answers = {true};
+  ShowPage("232");
+  EXPECT_EQ(modal_.questions, Names{"Do you want to apply change to active profile list?"});
+  EXPECT_EQ(StoredActiveList(), (Names{"Lobby", "Attic"}));
+  EXPECT_FALSE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
+  // Without changes the page is left without a question.
+  ShowPage("231");
+  ShowPage("233");
+  EXPECT_EQ(modal_.questions.size(), 1u);
+}

@@ -117,20 +117,12 @@ TEST_F(PagesTest, DoubleClickingANetworkOpensTheEditorThenShowsTheProfilePage) {
   Open();
   ShowPage("232");
   Tick(3);
-  auto* list = Find<SortableListView>("1233");
-  const int picnic = RowOf(list, "Picnic");
-  ASSERT_GE(picnic, 0);
-
   Profile seen;
   modal_.handlers.push_back([&seen](QDialog& dialog) {
     seen = static_cast<CProfileEditor&>(dialog).profile();
     return int(QDialog::Rejected);
   });
-  // Through the window, so Qt turns the clicks into a double click.
-  list->scrollToItem(list->item(picnic, 3));
-  const QRect cell = list->visualItemRect(list->item(picnic, 3));
-  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
-                     list->viewport()->mapTo(window_.get(), cell.center()));
+  DoubleClickRow("1233", "Picnic");
   EXPECT_EQ(modal_.dialogs, std::vector<std::string>{"240"});
   EXPECT_EQ(seen.ProfileName, "Picnic");
   EXPECT_EQ(seen.SSID, "Picnic");
@@ -150,10 +142,6 @@ TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
   Open();
   ShowPage("232");
   Tick(3);
-  auto* list = Find<SortableListView>("1233");
-  const int home = RowOf(list, "Home-WPA2");
-  ASSERT_GE(home, 0);
-
   // In the editor: "WPA_PSK / WPA2_PSK", "Configure...", the key, OK.
   const auto press = [](QDialog& dialog, const char* id) {
     dialog.findChild<QPushButton*>(QString::fromLatin1(id))->click();
@@ -171,10 +159,7 @@ TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
     editor.findChild<QPushButton*>(QStringLiteral("1113"))->click();
     return press(editor, "1");
   });
-  list->scrollToItem(list->item(home, 0));
-  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
-                     list->viewport()->mapTo(window_.get(),
-                                             list->visualItemRect(list->item(home, 0)).center()));
+  DoubleClickRow("1233", "Home-WPA2");
   ASSERT_EQ(modal_.dialogs, (std::vector<std::string>{"240", "241"}));
   EXPECT_TRUE(modal_.messages.empty());
 
@@ -214,17 +199,11 @@ TEST_F(PagesTest, AProfileTheLibraryRefusesGetsAMessageInsteadOfARow) {
   for (int i = 0; i < 64; ++i) StoreProfile("Kept " + std::to_string(i), "kept");
   ShowPage("232");
   Tick(3);
-  auto* list = Find<SortableListView>("1233");
-  const int lobby = RowOf(list, "Lobby");
-  ASSERT_GE(lobby, 0);
   modal_.handlers.push_back([](QDialog& editor) {
     editor.findChild<QPushButton*>(QStringLiteral("1"))->click();
     return editor.result();
   });
-  list->scrollToItem(list->item(lobby, 0));
-  QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
-                     list->viewport()->mapTo(window_.get(),
-                                             list->visualItemRect(list->item(lobby, 0)).center()));
+  DoubleClickRow("1233", "Lobby");
   ASSERT_EQ(modal_.dialogs, std::vector<std::string>{"240"});
   EXPECT_EQ(modal_.messages, std::vector<std::string>{"The profile could not be saved."});
   EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
