@@ -72,6 +72,7 @@ void SiteSurveyPage::Fill() {
 
 void SiteSurveyPage::OpenProfileFor(const std::string& bssidText, const std::string& shownSsid,
                                     const std::string& networkTypeText) {
+  // Without a NIC manager there is no adapter to make a profile for.
   if (!main_.WithManager([](CUINICManager&) {})) return;
   // The list shows SSIDs with their control characters made visible; the
   // profile gets the network's own bytes.
