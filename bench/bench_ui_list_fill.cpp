@@ -2,7 +2,6 @@
 // list, then one sort by the channel column. Target: < 15 ms.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QStringList>
 #include <algorithm>
@@ -61,13 +60,3 @@ void BM_SiteSurveyFillAndChannelSort(benchmark::State& state) {
 BENCHMARK(BM_SiteSurveyFillAndChannelSort)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

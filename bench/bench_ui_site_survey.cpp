@@ -5,7 +5,6 @@
 // Target: < 15 ms in a release build.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <cstdio>
@@ -99,13 +98,3 @@ void BM_SiteSurveyScanFillAndChannelSort(benchmark::State& state) {
 BENCHMARK(BM_SiteSurveyScanFillAndChannelSort)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
