@@ -138,7 +138,7 @@ int List(CommandContext& context) {
   std::vector<std::vector<std::string>> rows;
   for (const std::string& name : SortProfileNames(names)) {
     Profile profile;
-    if (!manager.GetProfile(name, profile) || HoldsValuesOutOfRange(profile)) {
+    if (!LoadShownProfile(manager, name, profile)) {
       // Shown by the name it is stored under, never as if it were a profile.
       list.push_back({{"name", name}, {"damaged", true}});
       rows.push_back({name, kDamagedText, "", ""});

@@ -5,6 +5,7 @@
 
 #include "nic/ndis.h"
 #include "pages/model/profile_connect.h"
+#include "pages/model/profile_rows.h"
 #include "security/profile_security.h"
 
 namespace {
@@ -221,9 +222,9 @@ void AutoConnection::ConnectActiveEntry(int index, Done done) {
   };
   auto profile = std::make_shared<Profile>();
   bool loaded = false;
-  main_.WithManager([&](CUINICManager& manager) { loaded = manager.GetProfile(name, *profile); });
-  // A profile removed since the list was built is not saved back as a
-  // default one; the rotation simply goes on to the next entry.
+  main_.WithManager([&](CUINICManager& manager) { loaded = LoadShownProfile(manager, name, *profile); });
+  // A profile removed or damaged since the list was built is not saved back
+  // as a default one; the rotation simply goes on to the next entry.
   if (!loaded) {
     finish(ApplyOutcome{});
     return;

@@ -29,7 +29,7 @@ void ProfilePage::Start() {
 bool ProfilePage::LoadProfile(const std::string& name, Profile& profile) {
   bool loaded = false;
   main_.WithManager(
-      [&](CUINICManager& manager) { loaded = manager.GetProfile(name, profile); });
+      [&](CUINICManager& manager) { loaded = LoadShownProfile(manager, name, profile); });
   return loaded;
 }
 

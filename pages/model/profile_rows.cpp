@@ -27,6 +27,10 @@ bool HoldsValuesOutOfRange(const Profile& profile) {
          profile.EAPPhase2 > kLastInnerMethod || !switchesOk;
 }
 
+bool LoadShownProfile(CUINICManager& manager, const std::string& name, Profile& profile) {
+  return manager.GetProfile(name, profile) && !HoldsValuesOutOfRange(profile);
+}
+
 std::vector<std::string> SortProfileNames(std::vector<std::string> names) {
   if (names.size() >= 2) std::erase(names, std::string());
   // std::string compares as unsigned bytes (char_traits<char>::lt).

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "nic/nic_manager.h"
 #include "profiles/profile.h"
 
 struct ProfileRow {
@@ -22,6 +23,10 @@ ProfileRow MakeProfileRow(const Profile& profile);
 // method the program does not know, or a switch other than 0 or 1. Such a
 // record is damaged and is not shown as a profile.
 bool HoldsValuesOutOfRange(const Profile& profile);
+
+// The stored profile `name` when it can be shown as one: read, and not
+// damaged. The library lists damaged records by name too.
+bool LoadShownProfile(CUINICManager& manager, const std::string& name, Profile& profile);
 
 // Ascending by byte value; with two names or more, empty names are dropped.
 std::vector<std::string> SortProfileNames(std::vector<std::string> names);

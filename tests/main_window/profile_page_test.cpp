@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes.h"
 #include "tests/main_window/profile_page_fixture.h"
 
 using NameList = std::vector<std::string>;
@@ -14,7 +15,12 @@ TEST_F(ProfilePageTest, FirstTickFillsThePageAndAnUnusableAdapterEmptiesIt) {
   StoreProfile("Office", "office-ap");
   StoreProfile("Cafe", "cafe", false);
   StoreProfile("Attic", "attic");
-  StoreActiveList({"Office", "Gone", "Cafe"});
+  // A record no editor writes (key index 9) is listed by the library but is
+  // not a profile to show or to connect with.
+  std::vector<uint8_t> damaged = library_.profiles.at("Attic");
+  WriteU32LE(damaged, 732, 9);
+  library_.profiles["Damaged"] = damaged;
+  StoreActiveList({"Office", "Gone", "Damaged", "Cafe"});
   EXPECT_FALSE(pageView_.populated);
   EXPECT_TRUE(pageView_.infrastructure);
   EXPECT_FALSE(pageView_.dirty);
@@ -25,9 +31,10 @@ TEST_F(ProfilePageTest, FirstTickFillsThePageAndAnUnusableAdapterEmptiesIt) {
   EXPECT_EQ(pageView_.rows[1].networkType, "Ad Hoc");
   EXPECT_EQ(pageView_.rows[1].encryption, "Off");
   EXPECT_EQ(pageView_.rows[1].image, 0);
-  // A name whose profile was removed elsewhere stays out of the list...
+  // A name whose profile was removed elsewhere or is damaged stays out of
+  // the list...
   EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"Office", "Cafe"}));
-  EXPECT_EQ(page_->savedActiveNames(), (NameList{"Office", "Gone", "Cafe"}));
+  EXPECT_EQ(page_->savedActiveNames(), (NameList{"Office", "Gone", "Damaged", "Cafe"}));
   // ... and out of the next save.
   SelectProfile("Attic");
   page_->AddToActiveList();
