@@ -65,14 +65,15 @@ TEST_F(WindowTest, Screenshots) {
 TEST_F(PagesTest, PageScreenshots) {
   if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
   Open();
-  ShowPage("232");
-  Tick(3);
-  Save(*window_, "page-site-survey");
-
+  // Stored before the Profile page first fills, so it shows the saved list.
   StoreProfile("Lobby", "Lobby");
   StoreProfile("Home", "Home-WPA2", "staple-battery-2005");
   StoreProfile("Office", "Office-WEP64");
   StoreActiveList({"Lobby", "Home"});
+  ShowPage("232");
+  Tick(3);
+  Save(*window_, "page-site-survey");
+
   ShowPage("231");
   Tick(12);
   ClickRow("1040", "Office");
