@@ -79,25 +79,29 @@ void PagesTest::ClickButton(const char* id) {
   QCoreApplication::processEvents();
 }
 
-void PagesTest::ClickRow(const char* listId, const std::string& text) {
-  auto* list = Find<QTableWidget>(listId);
+void PagesTest::ShowRow(const char* listId, const std::string& text, QTableWidget*& list,
+                        QPoint& centre) {
+  list = Find<QTableWidget>(listId);
   ASSERT_NE(list, nullptr) << listId;
   const int row = RowOf(list, text);
   ASSERT_GE(row, 0) << text << " not in " << listId;
   list->scrollToItem(list->item(row, 0));
-  const QRect cell = list->visualItemRect(list->item(row, 0));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+  centre = list->visualItemRect(list->item(row, 0)).center();
+}
+
+void PagesTest::ClickRow(const char* listId, const std::string& text) {
+  QTableWidget* list = nullptr;
+  QPoint centre;
+  ASSERT_NO_FATAL_FAILURE(ShowRow(listId, text, list, centre));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
   QCoreApplication::processEvents();
 }
 
 void PagesTest::DoubleClickRow(const char* listId, const std::string& text) {
-  auto* list = Find<QTableWidget>(listId);
-  ASSERT_NE(list, nullptr) << listId;
-  const int row = RowOf(list, text);
-  ASSERT_GE(row, 0) << text << " not in " << listId;
-  list->scrollToItem(list->item(row, 0));
-  const QRect cell = list->visualItemRect(list->item(row, 0));
+  QTableWidget* list = nullptr;
+  QPoint centre;
+  ASSERT_NO_FATAL_FAILURE(ShowRow(listId, text, list, centre));
   QTest::mouseDClick(window_->windowHandle(), Qt::LeftButton, {},
-                     list->viewport()->mapTo(window_.get(), cell.center()));
+                     list->viewport()->mapTo(window_.get(), centre));
   QCoreApplication::processEvents();
 }

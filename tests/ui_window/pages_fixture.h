@@ -2,6 +2,7 @@
 // library, with message boxes and dialogs answered by the test.
 #pragma once
 
+#include <QPoint>
 #include <QTableWidget>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class PagesTest : public WindowTest {
   // Index of the row whose first cell reads `text`, -1 when none.
   static int RowOf(const QTableWidget* list, const std::string& text);
   void ClickButton(const char* id);
+  // Scrolls the row of `listId` whose first cell reads `text` into view and
+  // gives its first cell's centre in the list's viewport.
+  void ShowRow(const char* listId, const std::string& text, QTableWidget*& list, QPoint& centre);
   // Clicks the row of `list` whose first cell reads `text`.
   void ClickRow(const char* listId, const std::string& text);
   // Double-clicks it, through the window so that Qt makes a double click of it.
