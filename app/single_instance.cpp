@@ -24,7 +24,7 @@ QString InstanceFolder() {
   if (!qEnvironmentVariableIsEmpty(kBaseFolderVariable)) return BaseFolderPath();
   // Qt warns and invents a folder when the variable is missing; ours is quieter.
   if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty()) return runtime;
   }
   return BaseFolderPath();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/main_dlg.h"
+#include "controls/model/list_sort_rules.h"
 #include "controls/sortable_list_view.h"
 #include "pages/model/site_survey_page.h"
 #include "pages/page_site_survey.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int kNetworks = 150;
-constexpr int kChannelColumn = 2;
 // Long enough for the adapter to read the card's list again on every scan,
 // and a whole number of seconds per round with the scan, so no status tick
 // falls into the measured part.

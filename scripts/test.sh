@@ -12,9 +12,8 @@ fuzz_seconds=${FUZZ_SECONDS:-20}
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
-# The core folders: about four minutes on two cores. The window's folders
-# follow the same .clang-tidy when run by hand (scripts/tidy.sh build/release).
-TIDY_JOBS="$jobs" scripts/tidy.sh build/release platform model nic profiles security raduru cli
+# Every source folder: about eight minutes on two cores.
+TIDY_JOBS="$jobs" scripts/tidy.sh build/release
 
 CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DWLAN_SANITIZE=ON -DWLAN_FUZZ=ON -DWLAN_BENCH=OFF

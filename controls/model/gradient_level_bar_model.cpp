@@ -38,7 +38,10 @@ GradientBarPaint GradientLevelBarModel::Paint(int width, int height) const {
   AddBands(width, height, paint);
   paint.textPlacement = LevelTextPlacement::kCentred;
   if (paint.text.empty()) {
-    paint.text = std::to_string(static_cast<int64_t>(offset * 100 / span + 0.5)) + " %";
+    // Half up by adding 0.5 and truncating, as the percentage is defined; the
+    // value is never negative here.
+    const double percent = offset * 100 / span + 0.5;
+    paint.text = std::to_string(static_cast<int64_t>(percent)) + " %";
   }
   return paint;
 }

@@ -54,7 +54,7 @@ ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply
   ApplyOutcome outcome;
   ApplyAndWaitForSupplicant(
       apply, readStatus,
-      [&clock](uint32_t milliseconds, std::function<void()> next) {
+      [&clock](uint32_t milliseconds, const std::function<void()>& next) {
         clock.Sleep(milliseconds);
         next();
       },
