@@ -38,6 +38,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {strings::kApplyActiveListQuestion, "Do you want to apply change to active profile list?"},
     {strings::kProfileNotSaved, "The profile could not be saved."},
     {strings::kProfileNotRemoved, "The profile could not be deleted."},
+    {strings::kActiveListNotSaved, "The active profile list could not be saved."},
 };
 
 }  // namespace

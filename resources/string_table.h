@@ -40,6 +40,7 @@ inline constexpr int kDeleteProfileQuestion = 2015;
 inline constexpr int kApplyActiveListQuestion = 2016;
 inline constexpr int kProfileNotSaved = 2017;
 inline constexpr int kProfileNotRemoved = 2018;
+inline constexpr int kActiveListNotSaved = 2019;
 }  // namespace strings
 
 // The text of `id`; empty for an id the table does not hold.

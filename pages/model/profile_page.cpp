@@ -95,8 +95,12 @@ std::vector<std::string> ProfilePage::ActiveNames() const {
 
 bool ProfilePage::SaveActiveList() {
   std::vector<std::string> names = ActiveNames();
-  // A list the store did not take is not the saved one.
-  if (!store_.Save(main_.adapterEntryText(), names)) return false;
+  // A list the store did not take is not the saved one, and the user hears
+  // of it: the list on screen would otherwise look kept.
+  if (!store_.Save(main_.adapterEntryText(), names)) {
+    view_.Warn(Text(strings::kActiveListNotSaved));
+    return false;
+  }
   savedNames_ = std::move(names);
   return true;
 }

@@ -2,10 +2,12 @@
 // settings store, the active list's edits with dirty and Undo, leaving the
 // page, New / Modify / Delete, and Apply's warnings.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
 #include "platform/bytes.h"
+#include "platform/registry_store.h"
 #include "tests/main_window/profile_page_fixture.h"
 
 using NameList = std::vector<std::string>;
@@ -283,4 +285,27 @@ TEST_F(ProfilePageTest, ASaveOrRemoveTheLibraryRefusesShowsAMessageAndNoFalseRow
   EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Home", "Office"}));
   EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"Office", "Home"}));
   EXPECT_EQ(StoredActiveList(), (NameList{"Office", "Home"}));
+}
+
+// The settings store refusing the list: every save says so, and the list
+// stays unsaved (Undo still offered) instead of looking kept.
+TEST_F(ProfilePageTest, AnActiveListTheStoreRefusesIsReportedAndStaysUnsaved) {
+  OpenPage();
+  StoreProfile("Office", "office");
+  StoreProfile("Home", "home");
+  StoreActiveList({"Office"});
+  Advance(2000);
+  ASSERT_EQ(chmod(RegistryStore::FilePath(RegistryRoot::CurrentUser).c_str(), 0400), 0);
+
+  SelectProfile("Home");
+  page_->AddToActiveList();
+  page_->Apply();
+  EXPECT_EQ(pageView_.messages, NameList{"The active profile list could not be saved."});
+  EXPECT_TRUE(pageView_.dirty);
+  EXPECT_EQ(StoredActiveList(), NameList{"Office"});
+
+  pageView_.answers = {true};
+  page_->LeavePage();
+  EXPECT_EQ(pageView_.messages.size(), 2u);
+  EXPECT_TRUE(pageView_.dirty);
 }
