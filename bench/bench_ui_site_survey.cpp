@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "app/main_dlg.h"
@@ -18,6 +17,7 @@
 #include "pages/page_site_survey.h"
 #include "raduru/raduru_control.h"
 #include "tests/support/exported_library.h"
+#include "tests/support/library_scenario.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/test_support.h"
@@ -56,11 +56,9 @@ void BM_SiteSurveyScanFillAndChannelSort(benchmark::State& state) {
   TempBaseFolder home;
   RaduruControl_Reset();
   RaduruControl_UseSimulatedTime(1);
-  const std::string path = home.path() + "/scenario.json";
-  std::ofstream(path) << Scenario();
-  char error[512] = "";
-  if (RaduruControl_LoadScenario(path.c_str(), error, sizeof error) != 1) {
-    state.SkipWithError(error);
+  const std::string error = LoadScenarioText(home.path(), Scenario());
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
     return;
   }
   ExportedNicLibrary library;
@@ -71,9 +69,7 @@ void BM_SiteSurveyScanFillAndChannelSort(benchmark::State& state) {
     last = now;
   };
   RecordingShell shell;
-  MainDlgEnvironment environment = MainDlgEnvironment::ForProgram("/opt/wlan/wlanutility");
-  environment.killProcess = [](std::string_view) { return false; };
-  environment.startHidden = [](const std::string&) { return false; };
+  const MainDlgEnvironment environment = QuietWindowEnvironment("/opt/wlan/wlanutility");
   CMainDlg window(CMainDlg::Services{library, clock, timers, shell, environment, [] {}});
   window.show();
   window.sheet().setCurrentWidget(&window.siteSurveyPage());

@@ -22,14 +22,7 @@ uint32_t RssiForSignal(int signal) {
 }  // namespace
 
 void MainWindowTest::PlugIn(uint32_t kind, const std::string& name, const std::string& driverKey) {
-  NicInfo info{};
-  info.AdapterKind = kind;
-  CopyToFixed(info.DisplayName, "Virtual " + name);
-  CopyToFixed(info.AdapterName, name);
-  CopyToFixed(info.DriverKey, driverKey);
-  CopyToFixed(info.DriverVersion, "3.1.0.7");
-  CopyToFixed(info.DriverDate, "12-1-2005");
-  library_.nics.push_back(info);
+  library_.nics.push_back(MakeNicInfo(kind, name, driverKey));
   library_.nicCount = static_cast<int>(library_.nics.size());
 }
 

@@ -9,19 +9,7 @@
 #include <vector>
 
 #include "nic/nic_manager.h"
-#include "platform/bytes.h"
 #include "tests/support/test_support.h"
-
-inline NicInfo MakeNicInfo(uint32_t kind, const std::string& name, const std::string& driverKey) {
-  NicInfo info{};
-  info.AdapterKind = kind;
-  CopyToFixed(info.DisplayName, "Virtual " + name);
-  CopyToFixed(info.AdapterName, name);
-  CopyToFixed(info.DriverKey, driverKey);
-  CopyToFixed(info.DriverVersion, "3.1.0.7");
-  CopyToFixed(info.DriverDate, "12-1-2005");
-  return info;
-}
 
 class ManagerTest : public testing::Test {
  protected:

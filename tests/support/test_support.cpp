@@ -25,6 +25,17 @@ TempBaseFolder::~TempBaseFolder() {
     unsetenv(kBaseFolderVariable);
 }
 
+NicInfo MakeNicInfo(uint32_t kind, const std::string& name, const std::string& driverKey) {
+  NicInfo info{};
+  info.AdapterKind = kind;
+  CopyToFixed(info.DisplayName, "Virtual " + name);
+  CopyToFixed(info.AdapterName, name);
+  CopyToFixed(info.DriverKey, driverKey);
+  CopyToFixed(info.DriverVersion, "3.1.0.7");
+  CopyToFixed(info.DriverDate, "12-1-2005");
+  return info;
+}
+
 std::vector<uint8_t> U32Bytes(uint32_t value) {
   std::vector<uint8_t> bytes(4);
   WriteU32LE(bytes, 0, value);

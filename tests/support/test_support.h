@@ -45,6 +45,10 @@ struct OidReply {
   std::vector<uint8_t> bytes;
 };
 
+// An adapter as the scripted library lists it: "Virtual <name>", with a
+// fixed driver version and date.
+NicInfo MakeNicInfo(uint32_t kind, const std::string& name, const std::string& driverKey);
+
 class ScriptedNicLibrary : public NicLibrary {
  public:
   // Query answers. For OID_JV_CUSTOM use AnswerSubcode: `data` lands at byte 8.

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QTest>
-#include <fstream>
 
 #include "raduru/raduru_control.h"
+#include "tests/support/library_scenario.h"
 
 void DialogTest::SetUp() {
   RaduruControl_Reset();
@@ -21,16 +21,11 @@ void DialogTest::TearDown() {
 }
 
 void DialogTest::UseScenario(const std::string& json) {
-  const std::string path = home_.path() + "/scenario.json";
-  std::ofstream(path) << json;
-  char error[512] = "";
-  ASSERT_EQ(RaduruControl_LoadScenario(path.c_str(), error, sizeof error), 1) << error;
+  ASSERT_EQ(LoadScenarioText(home_.path(), json), "");
 }
 
 void DialogTest::Start() {
-  MainDlgEnvironment environment = MainDlgEnvironment::ForProgram(WLAN_BUILD_DIR "/wlan-cli");
-  environment.killProcess = [](std::string_view) { return false; };
-  environment.startHidden = [](const std::string&) { return false; };
+  const MainDlgEnvironment environment = QuietWindowEnvironment(WLAN_BUILD_DIR "/wlan-cli");
   main_ = std::make_unique<MainDlgLogic>(library_, clock_, timers_, view_, shell_, environment);
   main_->Initialize();
   Tick();

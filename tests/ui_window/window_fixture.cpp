@@ -1,9 +1,8 @@
 #include "tests/ui_window/window_fixture.h"
 
-#include <fstream>
-
 #include "pages/model/active_list_store.h"
 #include "raduru/raduru_control.h"
+#include "tests/support/library_scenario.h"
 
 namespace {
 
@@ -30,16 +29,11 @@ void WindowTest::TearDown() {
 }
 
 void WindowTest::UseScenario(const std::string& json) {
-  const std::string path = home_.path() + "/scenario.json";
-  std::ofstream(path) << json;
-  char error[512] = "";
-  ASSERT_EQ(RaduruControl_LoadScenario(path.c_str(), error, sizeof error), 1) << error;
+  ASSERT_EQ(LoadScenarioText(home_.path(), json), "");
 }
 
 void WindowTest::Open() {
-  MainDlgEnvironment environment = MainDlgEnvironment::ForProgram(WLAN_BUILD_DIR "/wlan-cli");
-  environment.killProcess = [](std::string_view) { return false; };
-  environment.startHidden = [](const std::string&) { return false; };
+  const MainDlgEnvironment environment = QuietWindowEnvironment(WLAN_BUILD_DIR "/wlan-cli");
   window_ = std::make_unique<CMainDlg>(
       CMainDlg::Services{library_, clock_, timers_, shell_, environment, [this] { ++quits_; }});
   window_->show();
