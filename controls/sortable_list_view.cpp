@@ -4,9 +4,9 @@
 #include <QItemSelectionModel>
 #include <vector>
 
-namespace {
+#include "controls/report_list.h"
 
-constexpr int kImageSize = 16;
+namespace {
 
 int LocaleAwareCompare(const std::string& first, const std::string& second) {
   return QString::localeAwareCompare(QString::fromStdString(first), QString::fromStdString(second));
@@ -16,12 +16,8 @@ int LocaleAwareCompare(const std::string& first, const std::string& second) {
 
 SortableListView::SortableListView(QWidget* parent)
     : QTableWidget(parent), model_(LocaleAwareCompare) {
-  setEditTriggers(NoEditTriggers);
-  setSelectionBehavior(SelectRows);
+  SetUpReportList(*this);
   setShowGrid(true);
-  setWordWrap(false);
-  setIconSize(QSize(kImageSize, kImageSize));
-  verticalHeader()->hide();
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   horizontalHeader()->setHighlightSections(false);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "controls/image_strip.h"
+#include "controls/report_list.h"
 #include "pages/dialog_controls.h"
 #include "platform/visible_text.h"
 
@@ -25,15 +26,9 @@ CAvailableSsidDialog::CAvailableSsidDialog(MainDlgLogic& main, const std::string
   list_ = new QTableWidget(0, 4, this);
   list_->setObjectName(QStringLiteral("1060"));
   DialogUnits().Place(list_, 7, 7, 236, 114);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  SetUpReportList(*list_);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setShowGrid(true);
-  list_->setWordWrap(false);
-  list_->setIconSize(QSize(16, 16));
-  list_->verticalHeader()->hide();
-  // One text line a row, as a report list has.
-  list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
   for (int column = 0; column < 4; ++column) {
     auto* heading = new QTableWidgetItem(QString::fromLatin1(kColumns[column].heading));
     // Every heading but the first is centred.

@@ -6,10 +6,11 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
-#include <algorithm>
+#include <iterator>
 
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
+#include "controls/report_list.h"
 #include "pages/edit_profile.h"
 #include "pages/modal_runner.h"
 #include "platform/visible_text.h"
@@ -27,19 +28,12 @@ QString Shown(const std::string& text) { return QString::fromStdString(VisibleTe
 QTableWidget* NewReportList(QWidget* parent, const char* id, const QStringList& headings) {
   auto* list = new QTableWidget(parent);
   list->setObjectName(QString::fromLatin1(id));
+  SetUpReportList(*list);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setColumnCount(static_cast<int>(headings.size()));
   list->setHorizontalHeaderLabels(headings);
   list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   list->horizontalHeader()->setHighlightSections(false);
-  list->verticalHeader()->hide();
-  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setWordWrap(false);
-  list->setIconSize(QSize(kArrowSize, kArrowSize));
-  // Report-list rows: as tall as a line of text or a small image.
-  list->verticalHeader()->setDefaultSectionSize(
-      std::max(list->fontMetrics().height(), kArrowSize) + 4);
   return list;
 }
 

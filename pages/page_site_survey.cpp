@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QTabWidget>
 #include <algorithm>
+#include <iterator>
 
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
@@ -67,9 +68,6 @@ void CPageSiteSurvey::SetUpColumns() {
     list_->setColumnWidth(column, kColumnWidths[column]);
   }
   header->setStretchLastSection(false);
-  // Report-list rows: as tall as a line of text or a small image.
-  list_->verticalHeader()->setDefaultSectionSize(
-      std::max(list_->fontMetrics().height(), list_->iconSize().height()) + 4);
 }
 
 void CPageSiteSurvey::AddRow(const SiteSurveyRow& row) {

@@ -1,0 +1,14 @@
+#include "controls/report_list.h"
+
+#include <QHeaderView>
+#include <algorithm>
+
+void SetUpReportList(QTableWidget& list) {
+  list.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list.setSelectionBehavior(QAbstractItemView::SelectRows);
+  list.setWordWrap(false);
+  list.setIconSize(QSize(kReportListImageSize, kReportListImageSize));
+  list.verticalHeader()->hide();
+  list.verticalHeader()->setDefaultSectionSize(
+      std::max(list.fontMetrics().height(), kReportListImageSize) + 4);
+}
