@@ -37,6 +37,10 @@ bool ProfilePage::IsConnected() const {
   return main_.GetStatusRecord().mediaState == ndis::NdisMediaStateConnected;
 }
 
+bool ProfilePage::IsConnectedTo(const std::string& name) const {
+  return IsConnected() && name == FromFixed(main_.GetStatusRecord().ssid);
+}
+
 std::string ProfilePage::LastAppliedName() {
   Profile last;
   bool found = false;
@@ -125,13 +129,11 @@ void ProfilePage::RebuildActiveList() {
 }
 
 void ProfilePage::RefreshActiveMarkers() {
-  const bool connected = IsConnected();
-  const std::string ssid = FromFixed(main_.GetStatusRecord().ssid);
   bool changed = false;
   for (ActiveEntry& entry : active_) {
     Profile profile;
     if (!LoadProfile(entry.name, profile)) continue;
-    const int image = ActiveImage(NetworkImage(profile), connected && entry.name == ssid);
+    const int image = ActiveImage(NetworkImage(profile), IsConnectedTo(entry.name));
     changed = changed || image != entry.image;
     entry.image = image;
   }
@@ -193,9 +195,7 @@ void ProfilePage::AddToActiveList() {
     SelectActiveEntry(static_cast<int>(found - active_.begin()));
     return;
   }
-  const bool connectedNow =
-      IsConnected() && row.name == FromFixed(main_.GetStatusRecord().ssid);
-  active_.push_back(ActiveEntry{row.name, ActiveImage(row.image, connectedNow)});
+  active_.push_back(ActiveEntry{row.name, ActiveImage(row.image, IsConnectedTo(row.name))});
   activeSelection_ = static_cast<int>(active_.size()) - 1;
   ShowActiveEntries();
   SetDirty(true);

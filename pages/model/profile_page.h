@@ -97,6 +97,9 @@ class ProfilePage final : private AutoConnectionHost {
   void ShowActiveEntries() { view_.ShowActiveEntries(active_, activeSelection_); }
   bool LoadProfile(const std::string& name, Profile& profile);
   bool IsConnected() const;
+  // The card is connected to a network whose SSID reads `name`: how the page
+  // marks an active entry as the connection between rebuilds.
+  bool IsConnectedTo(const std::string& name) const;
   // The last applied profile's name, empty when there is none.
   std::string LastAppliedName();
   bool HasProfileSelection() const;
