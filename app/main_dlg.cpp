@@ -28,17 +28,16 @@ QIcon Icon(int number) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(numbe
 }  // namespace
 
 CMainDlg::CMainDlg(Services services)
-    : QWidget(nullptr,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                  Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
       quit_(std::move(services.quit)) {
   setObjectName(QStringLiteral("229"));
   setWindowTitle(ResourceText(strings::kCaption));
   setWindowIcon(Icon(kWindowIcon));
   setFont(DialogUnits::TemplateFont());
-  logic_ = std::make_unique<MainDlgLogic>(services.library, services.clock, services.timers,
-                                          *this, services.shell, std::move(services.environment));
+  logic_ = std::make_unique<MainDlgLogic>(services.library, services.clock, services.timers, *this,
+                                          services.shell, std::move(services.environment));
   BuildControls();
   BuildTrayMenu();
   logic_->Initialize();

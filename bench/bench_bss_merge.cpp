@@ -37,15 +37,17 @@ Bytes Network(uint32_t i) {
       .Mode(adHoc ? ndis::Ndis802_11IBSS : ndis::Ndis802_11Infrastructure)
       .Rates({0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24, 0x30, 0x48, 0x60, 0x6C});
   b.rssi = -40 - static_cast<int32_t>(i % 50);
-  Bytes elements = Concat({Element(ndis::kElementSsid, Bytes(ssid.begin(), ssid.end())),
-                           Element(ndis::kElementRates, {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24}),
-                           Element(ndis::kElementDsParameterSet, {static_cast<uint8_t>(1 + i % 11)}),
-                           Element(ndis::kElementExtendedRates, {0x30, 0x48, 0x60, 0x6C}),
-                           bss_test::RsnElement(4, {4, 2}, {2}), bss_test::WpaElement(2, {2, 4}, {2})});
+  Bytes elements =
+      Concat({Element(ndis::kElementSsid, Bytes(ssid.begin(), ssid.end())),
+              Element(ndis::kElementRates, {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24}),
+              Element(ndis::kElementDsParameterSet, {static_cast<uint8_t>(1 + i % 11)}),
+              Element(ndis::kElementExtendedRates, {0x30, 0x48, 0x60, 0x6C}),
+              bss_test::RsnElement(4, {4, 2}, {2}), bss_test::WpaElement(2, {2, 4}, {2})});
   const size_t fixed = ndis::kBssIes + ndis::kFixedIesSize;
   while (fixed + elements.size() + 2 < kRecordSize) {
     const size_t room = kRecordSize - fixed - elements.size() - 2;
-    bss_test::Append(elements, Element(ndis::kElementVendor, Bytes(std::min<size_t>(room, 60), 0x5A)));
+    bss_test::Append(elements,
+                     Element(ndis::kElementVendor, Bytes(std::min<size_t>(room, 60), 0x5A)));
   }
   return b.Elements(elements).Extended();
 }

@@ -47,7 +47,9 @@ class TableNicLibrary final : public NicLibrary {
   // Nothing else is reached by a connection-state read.
   int GetNICCount() override { return 0; }
   int GetNICInfo(int, NicInfo*) override { return 0; }
-  int SetSelectedNIC(const char*, const ProfileFieldDesc*, const char*, int, int) override { return 0; }
+  int SetSelectedNIC(const char*, const ProfileFieldDesc*, const char*, int, int) override {
+    return 0;
+  }
   int IsCurNICActive() override { return 1; }
   int ReloadNIC() override { return 0; }
   int GetWZCStatus() override { return 0; }

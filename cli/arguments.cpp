@@ -13,14 +13,18 @@ struct OptionSpec {
 
 // Every option any command knows; each command then refuses those it does not use.
 constexpr OptionSpec kOptions[] = {
-    {"--scenario", true},   {"--json", false},        {"--adapter", true},
-    {"--help", false},      {"--samples", true},      {"--timeout", true},
-    {"--ssid", true},       {"--adhoc", false},       {"--channel", true},
-    {"--security", true},   {"--key-format", true},   {"--key-index", true},
-    {"--key-bits", true},   {"--key-file", true},     {"--psk-file", true},
-    {"--eap", true},        {"--user", true},         {"--password-file", true},
-    {"--domain", true},     {"--login", true},        {"--ca", true},
-    {"--cert", true},       {"--inner", true},        {"--backend", true},
+    {"--scenario", true},   {"--json", false},
+    {"--adapter", true},    {"--help", false},
+    {"--samples", true},    {"--timeout", true},
+    {"--ssid", true},       {"--adhoc", false},
+    {"--channel", true},    {"--security", true},
+    {"--key-format", true}, {"--key-index", true},
+    {"--key-bits", true},   {"--key-file", true},
+    {"--psk-file", true},   {"--eap", true},
+    {"--user", true},       {"--password-file", true},
+    {"--domain", true},     {"--login", true},
+    {"--ca", true},         {"--cert", true},
+    {"--inner", true},      {"--backend", true},
     {"--replace", false},   {"--infrastructure", false},
 };
 
@@ -98,8 +102,8 @@ std::optional<std::string> Arguments::RejectOptionsOutside(
 }
 
 std::optional<long> ParseNumber(const std::string& text, long low, long high) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(),
-                                   [](char c) { return c >= '0' && c <= '9'; }))
+  if (text.empty() ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   errno = 0;
   const long value = std::strtol(text.c_str(), nullptr, 10);

@@ -87,12 +87,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"adapters", RunAdapters, Selection::kNone},
-    {"status", RunStatus, Selection::kReportWithout},
-    {"scan", RunScan, Selection::kUsable},
-    {"profiles", RunProfiles, Selection::kRequired},
-    {"connect", RunConnect, Selection::kUsable},
-    {"disconnect", RunDisconnect, Selection::kUsable},
+    {"adapters", RunAdapters, Selection::kNone}, {"status", RunStatus, Selection::kReportWithout},
+    {"scan", RunScan, Selection::kUsable},       {"profiles", RunProfiles, Selection::kRequired},
+    {"connect", RunConnect, Selection::kUsable}, {"disconnect", RunDisconnect, Selection::kUsable},
     {"radio", RunRadio, Selection::kUsable},
 };
 

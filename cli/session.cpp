@@ -12,8 +12,7 @@ namespace {
 // The virtual card's world is chosen through the library's control export,
 // which also says what is wrong with a scenario that does not load. A
 // library without the export drives real cards and takes no scenario.
-bool LoadScenario(const std::string& libraryPath, const std::string& scenario,
-                  std::string* error) {
+bool LoadScenario(const std::string& libraryPath, const std::string& scenario, std::string* error) {
   void* handle = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   if (handle == nullptr) {
     *error = "The adapter library is not loaded.";
@@ -73,17 +72,17 @@ bool Session::SelectAdapter(int index, std::string* error) {
   }
   const std::string log = ProgramFolder() + "/" + kSupplicantLogName;
   if (SelectAdapterInManager(*manager_, selected_, kApplicationName, log) == 0) {
-    *error = manager_->GetAdapter() == nullptr
-                 ? "Adapter " + AdapterEntryText(selected_) + " is not of a kind this program drives."
-                 : "The adapter library refused to select " + AdapterEntryText(selected_) + ".";
+    *error =
+        manager_->GetAdapter() == nullptr
+            ? "Adapter " + AdapterEntryText(selected_) + " is not of a kind this program drives."
+            : "The adapter library refused to select " + AdapterEntryText(selected_) + ".";
     return false;
   }
   return true;
 }
 
 bool Session::IsAdapterUsable() {
-  return adapterCount_ > 0 && manager_->GetAdapter() != nullptr &&
-         manager_->IsCurNICActive() != 0;
+  return adapterCount_ > 0 && manager_->GetAdapter() != nullptr && manager_->IsCurNICActive() != 0;
 }
 
 const StaticProperty& Session::Capabilities() {

@@ -34,8 +34,7 @@ StatusReport CollectStatus(Session& session, bool selected, long samples) {
     history.Observe(input.status.mediaState, input.status.signal, input.status.linkQuality);
   }
   input.radioOn = radio.state() != 0;
-  report.connected =
-      report.usable && input.status.mediaState == ndis::NdisMediaStateConnected;
+  report.connected = report.usable && input.status.mediaState == ndis::NdisMediaStateConnected;
   if (report.connected) input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
 
   report.status = input.status;

@@ -38,17 +38,24 @@ class ScratchFolder {
   std::string folder_;
 };
 
-inline constexpr uint32_t kQueries[] = {
-    ndis::OID_GEN_LINK_SPEED,          ndis::OID_GEN_MEDIA_CONNECT_STATUS,
-    ndis::OID_GEN_XMIT_OK,             ndis::OID_GEN_RCV_OK,
-    ndis::OID_802_3_CURRENT_ADDRESS,   ndis::OID_802_11_BSSID,
-    ndis::OID_802_11_SSID,             ndis::OID_802_11_INFRASTRUCTURE_MODE,
-    ndis::OID_802_11_RSSI,             ndis::OID_802_11_SUPPORTED_RATES,
-    ndis::OID_802_11_CONFIGURATION,    ndis::OID_802_11_CAPABILITY,
-    ndis::OID_802_11_NETWORK_TYPES_SUPPORTED, ndis::OID_802_11_NETWORK_TYPE_IN_USE,
-    ndis::OID_802_11_BSSID_LIST};
+inline constexpr uint32_t kQueries[] = {ndis::OID_GEN_LINK_SPEED,
+                                        ndis::OID_GEN_MEDIA_CONNECT_STATUS,
+                                        ndis::OID_GEN_XMIT_OK,
+                                        ndis::OID_GEN_RCV_OK,
+                                        ndis::OID_802_3_CURRENT_ADDRESS,
+                                        ndis::OID_802_11_BSSID,
+                                        ndis::OID_802_11_SSID,
+                                        ndis::OID_802_11_INFRASTRUCTURE_MODE,
+                                        ndis::OID_802_11_RSSI,
+                                        ndis::OID_802_11_SUPPORTED_RATES,
+                                        ndis::OID_802_11_CONFIGURATION,
+                                        ndis::OID_802_11_CAPABILITY,
+                                        ndis::OID_802_11_NETWORK_TYPES_SUPPORTED,
+                                        ndis::OID_802_11_NETWORK_TYPE_IN_USE,
+                                        ndis::OID_802_11_BSSID_LIST};
 
-inline void Request(raduru::CardBackend& card, uint32_t oid, std::vector<uint8_t> buffer, bool query) {
+inline void Request(raduru::CardBackend& card, uint32_t oid, std::vector<uint8_t> buffer,
+                    bool query) {
   uint32_t bytes = 0;
   uint32_t status = 0;
   card.OidRequest(oid, buffer, query, bytes, status);
@@ -103,7 +110,8 @@ inline void Workout(raduru::CardBackend& card, FakeClock& clock) {
     clock.Advance(step);
     AskEverything(card);
   }
-  for (size_t event = 0; card.TriggerTimelineEvent(event) && event < 64; ++event) AskEverything(card);
+  for (size_t event = 0; card.TriggerTimelineEvent(event) && event < 64; ++event)
+    AskEverything(card);
   card.ReloadSelected();
   AskEverything(card);
 }

@@ -36,8 +36,8 @@ uint32_t PhyKindOf(const CBSSDescription& entry) {
     case ndis::Ndis802_11OFDM24: {
       if (IsFiveGigahertzFrequency(entry.DsConfig())) return kPhyOfdm5;
       const ByteSpan rates = entry.SupportedRates().first(kRatesCheckedForOfdm);
-      const bool hasOfdmRate = std::any_of(rates.begin(), rates.end(),
-                                           [](uint8_t rate) { return (rate & 0x7F) == kSixMbitRate; });
+      const bool hasOfdmRate = std::any_of(
+          rates.begin(), rates.end(), [](uint8_t rate) { return (rate & 0x7F) == kSixMbitRate; });
       return hasOfdmRate ? kPhyOfdm24 : kPhyDsss;
     }
     default:
@@ -172,7 +172,8 @@ void CBSSDescriptionList::AppendEntry(ByteSpan record, RecordForm form) {
     }
   }
   entry.UpdateTick = now;
-  entry.Channel = entry.NetworkTypeInUse() == ndis::Ndis802_11FH ? 0 : FrequencyToChannel(entry.DsConfig());
+  entry.Channel =
+      entry.NetworkTypeInUse() == ndis::Ndis802_11FH ? 0 : FrequencyToChannel(entry.DsConfig());
   entry.PhyKind = PhyKindOf(entry);
 }
 

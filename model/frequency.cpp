@@ -4,8 +4,10 @@
 
 uint8_t FrequencyToChannel(uint32_t kHz) {
   const uint32_t mhz = kHz / 1000;
-  if (mhz >= 2412 && mhz <= 2484) return static_cast<uint8_t>(std::min<uint32_t>((mhz - 2412) / 5 + 1, 14));
-  if (mhz >= 5000 && mhz <= 6000) return static_cast<uint8_t>(std::min<uint32_t>((mhz - 5000) / 5, 199));
+  if (mhz >= 2412 && mhz <= 2484)
+    return static_cast<uint8_t>(std::min<uint32_t>((mhz - 2412) / 5 + 1, 14));
+  if (mhz >= 5000 && mhz <= 6000)
+    return static_cast<uint8_t>(std::min<uint32_t>((mhz - 5000) / 5, 199));
   if (mhz >= 4910 && mhz <= 4995) return static_cast<uint8_t>((mhz - 4910) / 5 + 238);
   return 0;
 }

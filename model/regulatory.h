@@ -18,7 +18,8 @@ using ChannelList = std::array<uint8_t, kMaxChannels>;
 // Answer data of the channel-report request: a 100-byte buffer less its 8-byte header.
 inline constexpr size_t kChannelReportSize = 92;
 
-inline constexpr std::array<uint8_t, 14> kPlan24GHz = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+inline constexpr std::array<uint8_t, 14> kPlan24GHz = {1, 2, 3,  4,  5,  6,  7,
+                                                       8, 9, 10, 11, 12, 13, 14};
 inline constexpr std::array<uint8_t, 34> kPlan5GHz = {
     8,   12,  16,  34,  36,  38,  40,  42,  44,  46,  48,  52,  56,  60,  64,  100, 104,
     108, 112, 116, 120, 124, 128, 132, 136, 140, 149, 153, 157, 161, 184, 188, 192, 196};

@@ -95,7 +95,8 @@ bool CAdapter::GetDynamicProperty(DynamicProperty& record) {
       WLAN_TRACE("GetDynamicProperty-OID_802_11_SSID length %u is invalid\n", length);
       return false;
     }
-    CopyToFixed(record.ssid, std::string_view(reinterpret_cast<const char*>(ssid.data() + 4), length));
+    CopyToFixed(record.ssid,
+                std::string_view(reinterpret_cast<const char*>(ssid.data() + 4), length));
   }
 
   queryInto(ndis::OID_802_11_ENCRYPTION_STATUS, record.encryptionStatus);
@@ -108,13 +109,15 @@ bool CAdapter::GetDynamicProperty(DynamicProperty& record) {
   if (auto rssi = QueryU32(ndis::OID_802_11_RSSI, static_cast<uint32_t>(kRssiFloor))) {
     record.rssi = static_cast<int32_t>(*rssi);
     const int32_t clamped = std::clamp(record.rssi, kRssiFloor, kRssiCeiling);
-    record.signal = static_cast<uint8_t>((clamped - kRssiFloor) * 100 / (kRssiCeiling - kRssiFloor));
+    record.signal =
+        static_cast<uint8_t>((clamped - kRssiFloor) * 100 / (kRssiCeiling - kRssiFloor));
   }
 
   queryInto(ndis::OID_802_11_NETWORK_TYPE_IN_USE, record.networkTypeInUse);
   if (auto threshold = QueryU32(ndis::OID_802_11_FRAGMENTATION_THRESHOLD, 0))
     record.fragmentationThreshold = *threshold;
-  if (auto threshold = QueryU32(ndis::OID_802_11_RTS_THRESHOLD, 0)) record.rtsThreshold = *threshold;
+  if (auto threshold = QueryU32(ndis::OID_802_11_RTS_THRESHOLD, 0))
+    record.rtsThreshold = *threshold;
   return true;
 }
 
@@ -149,8 +152,10 @@ bool CAdapter::GetStaticProperty(StaticProperty& record) {
 
   std::array<uint8_t, kCapabilitySize> capability{};
   if (QueryOid(ndis::OID_802_11_CAPABILITY, capability).ok) {
-    constexpr uint32_t kPairsThatFit = (kCapabilitySize - ndis::kCapabilityPairs) / kCapabilityPairSize;
-    const uint32_t pairs = std::min(ReadU32LE(capability, ndis::kCapabilityPairCount), kPairsThatFit);
+    constexpr uint32_t kPairsThatFit =
+        (kCapabilitySize - ndis::kCapabilityPairs) / kCapabilityPairSize;
+    const uint32_t pairs =
+        std::min(ReadU32LE(capability, ndis::kCapabilityPairCount), kPairsThatFit);
     for (uint32_t i = 0; i < pairs; ++i) {
       if (ReadU32LE(capability, ndis::kCapabilityPairs + kCapabilityPairSize * i) ==
           ndis::Ndis802_11AuthModeWPA2)
@@ -203,9 +208,8 @@ bool CAdapter::RefreshBSS() {
 
 void CAdapter::MergeBssidList(ByteSpan answer) {
   const uint32_t count = ReadU32LE(answer, 0);
-  const ByteSpan records = answer.size() > ndis::kBssidListItems
-                               ? answer.subspan(ndis::kBssidListItems)
-                               : ByteSpan{};
+  const ByteSpan records =
+      answer.size() > ndis::kBssidListItems ? answer.subspan(ndis::kBssidListItems) : ByteSpan{};
   if (staticCache_.extendedScanEntries != 0)
     UpdateFromBssidListEx(count, records);
   else

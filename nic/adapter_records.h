@@ -37,9 +37,9 @@ struct DynamicProperty {
   char ssid[kSsidTextSize] = {};
   char bssid[kMacTextSize] = {};  // upper-case hex, ':'-separated
   uint8_t spare2[6] = {};
-  int32_t rssi = 0;          // dBm as the card reported it
-  uint8_t signal = 0;        // percent 0-100
-  uint8_t linkQuality = 0;   // percent 0-95
+  int32_t rssi = 0;         // dBm as the card reported it
+  uint8_t signal = 0;       // percent 0-100
+  uint8_t linkQuality = 0;  // percent 0-95
   uint32_t rtsThreshold = 0;
   uint32_t fragmentationThreshold = 0;
   uint32_t spare3 = 0;

@@ -64,9 +64,9 @@ constexpr bool IsSecretField(std::string_view name) {
 }
 
 namespace ip_settings {
-inline constexpr size_t kDns = 0;        // 8 x u32
-inline constexpr size_t kGateways = 32;  // 8 x u32
-inline constexpr size_t kAddresses = 64; // 8 x (address u32, mask u32)
+inline constexpr size_t kDns = 0;         // 8 x u32
+inline constexpr size_t kGateways = 32;   // 8 x u32
+inline constexpr size_t kAddresses = 64;  // 8 x (address u32, mask u32)
 inline constexpr size_t kDhcpEnabled = 128;
 inline constexpr size_t kIpSettingEnabled = 132;
 }  // namespace ip_settings

@@ -109,8 +109,7 @@ bool CJVAdapter::SetRadio(uint32_t on) {
   return CustomRequest(ndis::kSubcodeRadio, request, WLAN_OID_SET).ok;
 }
 
-CAdapter::OidResult CJVAdapter::CustomRequest(uint32_t subcode, MutableByteSpan buffer,
-                                              int query) {
+CAdapter::OidResult CJVAdapter::CustomRequest(uint32_t subcode, MutableByteSpan buffer, int query) {
   WriteU32LE(buffer, 0, static_cast<uint32_t>(buffer.size()));
   WriteU32LE(buffer, 4, subcode);
   return query == WLAN_OID_QUERY ? QueryOid(ndis::OID_JV_CUSTOM, buffer)

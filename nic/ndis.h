@@ -107,7 +107,7 @@ inline constexpr uint32_t kBssInfrastructureMode = 92;
 inline constexpr uint32_t kBssSupportedRates = 96;  // 8 bytes plain, 16 extended
 inline constexpr uint32_t kBssPlainSize = 104;      // sizeof(NDIS_WLAN_BSSID)
 inline constexpr uint32_t kBssIeLength = 112;
-inline constexpr uint32_t kBssIes = 116;  // the fixed part of NDIS_WLAN_BSSID_EX
+inline constexpr uint32_t kBssIes = 116;       // the fixed part of NDIS_WLAN_BSSID_EX
 inline constexpr uint32_t kFixedIesSize = 12;  // timestamp, beacon interval, capabilities
 
 // NDIS_802_11_BSSID_LIST(_EX): u32 NumberOfItems, then the records.

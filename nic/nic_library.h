@@ -21,8 +21,8 @@ class NicLibrary {
                              int a, int b) = 0;
   virtual int IsCurNICActive() = 0;
   virtual int ReloadNIC() = 0;
-  virtual int MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes,
-                            int query, uint32_t* status) = 0;
+  virtual int MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query,
+                            uint32_t* status) = 0;
   virtual int GetWZCStatus() = 0;
   virtual void EnableWZCService(int enable) = 0;
   virtual int GetWPASuppStatus() = 0;

@@ -48,8 +48,8 @@ int CUINICManager::GetNICInfo(int index, NicInfo& info) {
   return result;
 }
 
-int CUINICManager::SetSelectedNIC(const std::string& name, int32_t kind,
-                                  const std::string& keyPath, int a, int b) {
+int CUINICManager::SetSelectedNIC(const std::string& name, int32_t kind, const std::string& keyPath,
+                                  int a, int b) {
   adapter_.reset();
   if (kind == kAdapterKindJv) adapter_ = std::make_unique<CJVAdapter>(library_, clock_);
   // Recorded even without an adapter object: the configuration-service

@@ -33,12 +33,12 @@ extern "C" {
  * bounded by the next field's offset and NUL-terminated within it. */
 #define WLAN_NICINFO_SIZE 492
 typedef struct NicInfo {
-  uint32_t AdapterKind;      /* +0 */
-  char DisplayName[128];     /* +4 */
-  char AdapterName[40];      /* +132 */
-  char DriverKey[256];       /* +172: driver key under HKEY_LOCAL_MACHINE */
-  char DriverVersion[32];    /* +428 */
-  char DriverDate[32];       /* +460 */
+  uint32_t AdapterKind;   /* +0 */
+  char DisplayName[128];  /* +4 */
+  char AdapterName[40];   /* +132 */
+  char DriverKey[256];    /* +172: driver key under HKEY_LOCAL_MACHINE */
+  char DriverVersion[32]; /* +428 */
+  char DriverDate[32];    /* +460 */
 } NicInfo;
 
 /* ProfileFieldDesc: one 40-byte row of the profile field table. A table ends
@@ -70,8 +70,8 @@ WLAN_EXPORT int WLAN_ReloadNIC(void);
 /* query: WLAN_OID_QUERY or WLAN_OID_SET. On failure *status holds the NDIS
  * status; with WLAN_NDIS_STATUS_BUFFER_TOO_SHORT *bytes holds the length
  * needed, otherwise *bytes holds the bytes written (query) or read (set). */
-WLAN_EXPORT int WLAN_MacOIDRequest(uint32_t oid, void* buffer, uint32_t length,
-                                   uint32_t* bytes, int query, uint32_t* status);
+WLAN_EXPORT int WLAN_MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes,
+                                   int query, uint32_t* status);
 WLAN_EXPORT int WLAN_GetWZCStatus(void);
 WLAN_EXPORT void WLAN_EnableWZCService(int enable);
 WLAN_EXPORT int WLAN_EnableZeroConfiguration(int enable);

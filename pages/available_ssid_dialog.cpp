@@ -14,8 +14,8 @@ struct Column {
   const char* heading;
   int width;
 };
-constexpr Column kColumns[] = {{"SSID", 70}, {"BSSID", 110}, {"Network Type", 80},
-                               {"Encryption", 60}};
+constexpr Column kColumns[] = {
+    {"SSID", 70}, {"BSSID", 110}, {"Network Type", 80}, {"Encryption", 60}};
 
 }  // namespace
 
@@ -62,8 +62,7 @@ void CAvailableSsidDialog::Refresh() {
   for (const SsidPickerRow& row : rows_) {
     const int index = list_->rowCount();
     list_->insertRow(index);
-    const std::string texts[] = {VisibleText(row.ssid), row.bssid, row.networkType,
-                                 row.encryption};
+    const std::string texts[] = {VisibleText(row.ssid), row.bssid, row.networkType, row.encryption};
     for (int column = 0; column < 4; ++column)
       list_->setItem(index, column, new QTableWidgetItem(FromText(texts[column])));
     list_->item(index, 0)->setIcon(images_.value(row.image));

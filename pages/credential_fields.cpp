@@ -39,8 +39,14 @@ void ShowCredentialFault(QWidget* dialog, const CredentialFault& fault,
                          const CredentialFields& fields) {
   Modal().Warn(dialog, FromText(fault.message));
   switch (fault.field) {
-    case CredentialField::kUserName: fields.userName->setFocus(); break;
-    case CredentialField::kPassword: fields.password->setFocus(); break;
-    case CredentialField::kConfirmation: fields.confirmation->setFocus(); break;
+    case CredentialField::kUserName:
+      fields.userName->setFocus();
+      break;
+    case CredentialField::kPassword:
+      fields.password->setFocus();
+      break;
+    case CredentialField::kConfirmation:
+      fields.confirmation->setFocus();
+      break;
   }
 }

@@ -7,13 +7,20 @@ namespace {
 
 EditKey EditKeyOf(int key) {
   switch (key) {
-    case Qt::Key_Home: return EditKey::Home;
-    case Qt::Key_End: return EditKey::End;
-    case Qt::Key_Left: return EditKey::Left;
-    case Qt::Key_Right: return EditKey::Right;
-    case Qt::Key_Up: return EditKey::Up;
-    case Qt::Key_Down: return EditKey::Down;
-    default: return EditKey::Other;
+    case Qt::Key_Home:
+      return EditKey::Home;
+    case Qt::Key_End:
+      return EditKey::End;
+    case Qt::Key_Left:
+      return EditKey::Left;
+    case Qt::Key_Right:
+      return EditKey::Right;
+    case Qt::Key_Up:
+      return EditKey::Up;
+    case Qt::Key_Down:
+      return EditKey::Down;
+    default:
+      return EditKey::Other;
   }
 }
 
@@ -47,7 +54,8 @@ void CKeyEdit::ShowMasking() {
 }
 
 void CKeyEdit::OnTextChanged(const QString& text) {
-  const KeyEntryReaction reaction = filter_.OnTextChanged(text.toStdString(), hasFocus(), isEnabled());
+  const KeyEntryReaction reaction =
+      filter_.OnTextChanged(text.toStdString(), hasFocus(), isEnabled());
   if (reaction.rewrite) {
     filter_.BeginRewrite();
     setText(QString::fromStdString(reaction.accepted));

@@ -56,8 +56,8 @@ CPageAbout::CPageAbout(MainDlgLogic& main, QWidget* parent) : QWidget(parent), m
   ShowTexts();
 }
 
-QLabel* CPageAbout::AddField(QWidget* frame, const char* id, const char* labelId,
-                             const char* label, int y) {
+QLabel* CPageAbout::AddField(QWidget* frame, const char* id, const char* labelId, const char* label,
+                             int y) {
   const DialogUnits du;
   auto* caption = new QLabel(QString::fromLatin1(label), frame);
   if (labelId != nullptr) caption->setObjectName(QString::fromLatin1(labelId));

@@ -112,8 +112,8 @@ void CPageProfile::BuildLists() {
           [this](int row) { model_.ClickActiveEntry(row, active_->hasFocus()); });
 }
 
-QPushButton* CPageProfile::AddButton(const char* id, const QString& text, int x, int y,
-                                     int width, int height, void (ProfilePage::*command)()) {
+QPushButton* CPageProfile::AddButton(const char* id, const QString& text, int x, int y, int width,
+                                     int height, void (ProfilePage::*command)()) {
   auto* button = new QPushButton(text, this);
   button->setObjectName(QString::fromLatin1(id));
   DialogUnits().Place(button, x, y, width, height);
@@ -123,12 +123,12 @@ QPushButton* CPageProfile::AddButton(const char* id, const QString& text, int x,
 
 void CPageProfile::BuildButtons() {
   const DialogUnits du;
-  QPushButton* newButton = AddButton("1046", QStringLiteral("&New"), 7, 150, 50, 16,
-                                     &ProfilePage::New);
-  QPushButton* modify = AddButton("1042", QStringLiteral("&Modify"), 63, 150, 50, 16,
-                                  &ProfilePage::Modify);
-  QPushButton* remove = AddButton("1044", QStringLiteral("&Delete"), 119, 150, 50, 16,
-                                  &ProfilePage::Delete);
+  QPushButton* newButton =
+      AddButton("1046", QStringLiteral("&New"), 7, 150, 50, 16, &ProfilePage::New);
+  QPushButton* modify =
+      AddButton("1042", QStringLiteral("&Modify"), 63, 150, 50, 16, &ProfilePage::Modify);
+  QPushButton* remove =
+      AddButton("1044", QStringLiteral("&Delete"), 119, 150, 50, 16, &ProfilePage::Delete);
 
   // The four arrows between the lists, and the picture that stands in for
   // them while the page is disabled.
@@ -159,8 +159,8 @@ void CPageProfile::BuildButtons() {
   arrowsPicture_->setGeometry(arrowsLeft, arrowsTop, kArrowSize, kArrowSize * 8);
   arrowsPicture_->setAlignment(Qt::AlignTop);
 
-  infrastructure_ = new QRadioButton(QString::fromUtf8(LoadResourceString(strings::kInfrastructure)),
-                                     this);
+  infrastructure_ =
+      new QRadioButton(QString::fromUtf8(LoadResourceString(strings::kInfrastructure)), this);
   infrastructure_->setObjectName(QStringLiteral("1062"));
   du.Place(infrastructure_, 253, 118, 70, 10);
   adHoc_ = new QRadioButton(QStringLiteral("Ad-hoc"), this);
@@ -178,7 +178,7 @@ void CPageProfile::BuildButtons() {
   undoPicture_->setAlignment(Qt::AlignCenter);
   AddButton("1059", QStringLiteral("&Apply"), 317, 150, 58, 16, &ProfilePage::Apply);
 
-  commandControls_ = {profiles_, active_, arrows_[0], arrows_[1], arrows_[2],   arrows_[3],
+  commandControls_ = {profiles_, active_, arrows_[0], arrows_[1], arrows_[2],      arrows_[3],
                       newButton, modify,  remove,     undo_,      infrastructure_, adHoc_};
 }
 

@@ -39,8 +39,8 @@ class CPageProfile final : public QWidget, private ProfilePageView {
 
   void BuildLists();
   void BuildButtons();
-  QPushButton* AddButton(const char* id, const QString& text, int x, int y, int width,
-                         int height, void (ProfilePage::*command)());
+  QPushButton* AddButton(const char* id, const QString& text, int x, int y, int width, int height,
+                         void (ProfilePage::*command)());
   void WatchSheet();
   static int SelectedRow(const QTableWidget* list);
 

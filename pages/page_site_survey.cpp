@@ -71,11 +71,10 @@ void CPageSiteSurvey::SetUpColumns() {
 }
 
 void CPageSiteSurvey::AddRow(const SiteSurveyRow& row) {
-  list_->AddRow(row.image, {Shown(row.ssid), QString::fromStdString(row.bssid),
-                            QString::fromStdString(row.channel),
-                            QString::fromStdString(row.encryption),
-                            QString::fromStdString(row.networkType),
-                            QString::fromStdString(row.signal)});
+  list_->AddRow(row.image,
+                {Shown(row.ssid), QString::fromStdString(row.bssid),
+                 QString::fromStdString(row.channel), QString::fromStdString(row.encryption),
+                 QString::fromStdString(row.networkType), QString::fromStdString(row.signal)});
 }
 
 void CPageSiteSurvey::SetListEnabled(bool enabled) {

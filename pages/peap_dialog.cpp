@@ -21,10 +21,10 @@ CPeapDialog::CPeapDialog(const EapSettings& settings, QWidget* parent)
   login_ = AddEdit(this, "1130", 90, 122, 145);
   LimitEditToField(*login_, "LoginName");
   AddLabel(this, "Authentication:", 10, 140, 78);
-  innerMethod_ = AddCombo(this, "1133",
-                          {kInnerMethodItems[0], kInnerMethodItems[1], kInnerMethodItems[2],
-                           kInnerMethodItems[3]},
-                          90, 138, 80);
+  innerMethod_ = AddCombo(
+      this, "1133",
+      {kInnerMethodItems[0], kInnerMethodItems[1], kInnerMethodItems[2], kInnerMethodItems[3]}, 90,
+      138, 80);
   wpa2_ = AddCheck(this, "1361", "WPA2", 10, 158, 60);
   QPushButton* ok = AddOkCancel(*this, 136, 176);
 

@@ -5,8 +5,7 @@
 #include "pages/modal_runner.h"
 #include "security/psk.h"
 
-CPreSharedKeyDialog::CPreSharedKeyDialog(const std::string& storedKey, bool wpa2,
-                                         QWidget* parent)
+CPreSharedKeyDialog::CPreSharedKeyDialog(const std::string& storedKey, bool wpa2, QWidget* parent)
     : QDialog(parent), model_(storedKey, wpa2) {
   SetUpDialog(*this, "241", "WPA_PSK", 220, 82);
   AddLabel(this, "Enter your WPA passphrase, and the minimum length is 8.", 10, 10, 200);

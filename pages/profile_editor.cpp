@@ -34,8 +34,8 @@ CProfileEditor::CProfileEditor(MainDlgLogic& main, const Profile& profile, bool 
   sheet_ = new QTabWidget(this);
   sheet_->setObjectName(QStringLiteral("1114"));
   DialogUnits().Place(sheet_, 7, 25, 302, 166);
-  auto* general = new CPageProfileGeneral(main, model_.profile(), model_.isNew(),
-                                          model_.current(), sheet_);
+  auto* general =
+      new CPageProfileGeneral(main, model_.profile(), model_.isNew(), model_.current(), sheet_);
   auto* security = new CPageProfileSecurity(model_.profile(), sheet_);
   sheet_->addTab(general, QStringLiteral("General"));
   sheet_->addTab(security, QStringLiteral("Security"));

@@ -89,9 +89,9 @@ void CTlsDialog::ShowDetails() {
 }
 
 void CTlsDialog::OnOk() {
-  if (auto message = model_.Accept(authority_->currentIndex(), SelectedRow(),
-                                   ToText(domain_->text()), ToText(login_->text()),
-                                   wpa2_->isChecked())) {
+  if (auto message =
+          model_.Accept(authority_->currentIndex(), SelectedRow(), ToText(domain_->text()),
+                        ToText(login_->text()), wpa2_->isChecked())) {
     Modal().Warn(this, FromText(*message));
     return;
   }

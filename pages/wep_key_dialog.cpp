@@ -18,8 +18,7 @@ void ShowText(CKeyEdit& edit, const std::string& text) {
 
 }  // namespace
 
-CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent)
-    : QDialog(parent), model_(set) {
+CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent) : QDialog(parent), model_(set) {
   SetUpDialog(*this, "238", "Pre-Shared Key", 282, 196);
   AddLabel(this, "Key Format:", 10, 10, 52);
   format_ = AddCombo(this, "1043",

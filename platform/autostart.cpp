@@ -46,12 +46,23 @@ std::string EscapedEntryText(std::string_view text) {
   std::string escaped;
   for (const char c : text) {
     switch (c) {
-      case '\\': escaped += "\\\\"; break;
-      case '\n': escaped += "\\n"; break;
-      case '\r': escaped += "\\r"; break;
-      case '\t': escaped += "\\t"; break;
-      case '%': escaped += "%%"; break;
-      default: escaped += c;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\r':
+        escaped += "\\r";
+        break;
+      case '\t':
+        escaped += "\\t";
+        break;
+      case '%':
+        escaped += "%%";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -70,13 +81,14 @@ enum class EntryState { Missing, Ours, Foreign };
 
 EntryState StateOf(const std::string& path) {
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? EntryState::Missing : EntryState::Foreign;
+  if (lstat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? EntryState::Missing : EntryState::Foreign;
   if (!S_ISREG(info.st_mode)) return EntryState::Foreign;
   std::ifstream in(path, std::ios::binary);
   if (!in) return EntryState::Foreign;
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return text.find("\n" + std::string(kOwnerLine)) != std::string::npos ? EntryState::Ours
-                                                                          : EntryState::Foreign;
+                                                                        : EntryState::Foreign;
 }
 
 }  // namespace
@@ -116,9 +128,8 @@ bool MirrorRunValue(std::string_view valueName, const RegistryValue* value) {
 void MirrorRunKeyToAutostart() {
   static std::once_flag registered;
   std::call_once(registered, [] {
-    RegistryStore::ObserveKey(RegistryRoot::LocalMachine, kRunKeyPath,
-                              [](std::string_view name, const RegistryValue* value) {
-                                MirrorRunValue(name, value);
-                              });
+    RegistryStore::ObserveKey(
+        RegistryRoot::LocalMachine, kRunKeyPath,
+        [](std::string_view name, const RegistryValue* value) { MirrorRunValue(name, value); });
   });
 }

@@ -6,12 +6,18 @@
 
 RegistryValueKind KindOfRegistryType(uint32_t type) {
   switch (type) {
-    case REG_SZ: return RegistryValueKind::String;
-    case REG_EXPAND_SZ: return RegistryValueKind::ExpandableString;
-    case REG_MULTI_SZ: return RegistryValueKind::MultiString;
-    case REG_DWORD: return RegistryValueKind::Number;
-    case REG_BINARY: return RegistryValueKind::Binary;
-    default: return RegistryValueKind::None;
+    case REG_SZ:
+      return RegistryValueKind::String;
+    case REG_EXPAND_SZ:
+      return RegistryValueKind::ExpandableString;
+    case REG_MULTI_SZ:
+      return RegistryValueKind::MultiString;
+    case REG_DWORD:
+      return RegistryValueKind::Number;
+    case REG_BINARY:
+      return RegistryValueKind::Binary;
+    default:
+      return RegistryValueKind::None;
   }
 }
 
@@ -35,7 +41,9 @@ void CRegistryKey::CloseKey() {
 
 bool CRegistryKey::OpenKey(std::string_view path) { return Open(path, false); }
 
-bool CRegistryKey::OpenOrCreateKey(std::string_view path, bool create) { return Open(path, create); }
+bool CRegistryKey::OpenOrCreateKey(std::string_view path, bool create) {
+  return Open(path, create);
+}
 
 bool CRegistryKey::Open(std::string_view path, bool create) {
   const bool absolute = !path.empty() && path.front() == '\\';
@@ -45,10 +53,12 @@ bool CRegistryKey::Open(std::string_view path, bool create) {
   // The open key always belongs to the current root, so its store serves both.
   std::shared_ptr<RegistryStore> store = isOpen() ? openStore_ : opener_(root_);
   if (!store) return false;
-  std::string newPath = fromOpenKey ? currentPath_ + "\\" + std::string(subPath) : std::string(subPath);
+  std::string newPath =
+      fromOpenKey ? currentPath_ + "\\" + std::string(subPath) : std::string(subPath);
 
   // A key that cannot be created (no write access) may still open for reading.
-  const bool opened = (create && !subPath.empty() && store->CreateKey(newPath)) || store->KeyExists(newPath);
+  const bool opened =
+      (create && !subPath.empty() && store->CreateKey(newPath)) || store->KeyExists(newPath);
   if (!opened) return false;
 
   currentPath_ = std::move(newPath);

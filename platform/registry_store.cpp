@@ -43,7 +43,8 @@ CREATE TABLE vals(
   UNIQUE(key_id, name_lower));
 )sql";
 
-constexpr const char* kSubtree = "(path_lower = ?1 OR (path_lower >= ?1 || '\\' AND path_lower < ?1 || ']'))";
+constexpr const char* kSubtree =
+    "(path_lower = ?1 OR (path_lower >= ?1 || '\\' AND path_lower < ?1 || ']'))";
 
 std::string LowerAscii(std::string_view text) {
   std::string lower(text);
@@ -81,13 +82,16 @@ uint64_t SystemFileTime() {
   constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   return kUnixEpochAsFileTime +
-         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100);
+         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() /
+                               100);
 }
 
 const char* RootFileName(RegistryRoot root) {
   switch (root) {
-    case RegistryRoot::LocalMachine: return "HKLM.sqlite3";
-    case RegistryRoot::CurrentUser: return "HKCU.sqlite3";
+    case RegistryRoot::LocalMachine:
+      return "HKLM.sqlite3";
+    case RegistryRoot::CurrentUser:
+      return "HKCU.sqlite3";
   }
   return "";
 }
@@ -145,8 +149,8 @@ class Statement {
     // An empty view may carry a null pointer, which would bind NULL: the
     // unnamed value would then be neither written nor found.
     if (stmt_)
-      sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_TRANSIENT,
-                          SQLITE_UTF8);
+      sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
     return *this;
   }
   Statement& Bind(int index, int64_t number) {
@@ -183,7 +187,8 @@ class Statement {
 class Transaction {
  public:
   Transaction(sqlite3* db, bool write) : db_(db) {
-    open_ = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    open_ = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) ==
+            SQLITE_OK;
   }
   ~Transaction() {
     if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -213,7 +218,8 @@ bool Exec(sqlite3* db, const char* sql) {
 std::optional<int64_t> QueryInt(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;
   std::optional<int64_t> result;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW)
     result = sqlite3_column_int64(stmt, 0);
   sqlite3_finalize(stmt);
   return result;
@@ -222,7 +228,8 @@ std::optional<int64_t> QueryInt(sqlite3* db, const char* sql) {
 std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
   sqlite3_stmt* stmt = nullptr;
   std::optional<std::string> result;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_step(stmt) == SQLITE_ROW) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     result = text ? text : "";
   }
@@ -255,8 +262,9 @@ std::optional<FileFormat> ReadFormat(sqlite3* db, std::string* problem) {
   if (*version == kSchemaVersion) {
     // A file with our format number but a table gone would fail every
     // write later, after callers were told the store is usable.
-    if (QueryInt(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
-                     "('keys', 'vals')") == 2)
+    if (QueryInt(db,
+                 "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                 "('keys', 'vals')") == 2)
       return FileFormat::Current;
     *problem = "damaged (a table of the registry is missing)";
     return FileFormat::Other;
@@ -289,7 +297,9 @@ bool PrepareSchema(sqlite3* db, std::string* problem) {
       break;
     case FileFormat::Empty:
       ready = Exec(db, kSchema) &&
-              Exec(db, "INSERT INTO keys(id, path_lower, parent_id, name, last_write) VALUES(1, '', NULL, '', 0)") &&
+              Exec(db,
+                   "INSERT INTO keys(id, path_lower, parent_id, name, last_write) VALUES(1, '', "
+                   "NULL, '', 0)") &&
               Exec(db, "PRAGMA user_version = 1");
       if (!ready) *problem = sqlite3_errmsg(db);
       break;
@@ -411,7 +421,8 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
       // Created here rather than by SQLite so that it is private from its
       // first byte; SQLite gives its side files the same mode.
       if (!EnsurePrivateFolder(BaseFolder() + "/registry"))
-        return Refuse("cannot create the folder of " + file + ": " + std::strerror(errno), error, true);
+        return Refuse("cannot create the folder of " + file + ": " + std::strerror(errno), error,
+                      true);
       const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
       if (fd < 0 && errno != EEXIST)
         return Refuse("cannot create " + file + ": " + std::strerror(errno), error, true);
@@ -432,11 +443,13 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
                     error, true);
     name = FileUri(file, "immutable=1");
   }
-  const int flags = (access == RegistryAccess::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
-                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+  const int flags =
+      (access == RegistryAccess::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
+      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    const std::string message = "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+    const std::string message =
+        "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);
     return Refuse(message, error, true);
   }
@@ -445,12 +458,14 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
   const std::string problem = ProblemOpening(db, access);
   if (!problem.empty()) {
     sqlite3_close(db);
-    return Refuse("cannot use " + file + ": " + problem + "; the file was left untouched", error, true);
+    return Refuse("cannot use " + file + ": " + problem + "; the file was left untouched", error,
+                  true);
   }
   return std::shared_ptr<RegistryStore>(new RegistryStore(root, access, db, file));
 }
 
-RegistryStore::RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db, std::string file)
+RegistryStore::RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db,
+                             std::string file)
     : root_(root), access_(access), db_(db), file_(std::move(file)), now_(SystemFileTime) {}
 
 RegistryStore::~RegistryStore() { sqlite3_close(db_); }
@@ -458,7 +473,8 @@ RegistryStore::~RegistryStore() { sqlite3_close(db_); }
 bool RegistryStore::Fail(const char* operation) {
   const int code = sqlite3_errcode(db_);
   if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-    std::fprintf(stderr, "registry: %s on %s failed: %s\n", operation, file_.c_str(), sqlite3_errmsg(db_));
+    std::fprintf(stderr, "registry: %s on %s failed: %s\n", operation, file_.c_str(),
+                 sqlite3_errmsg(db_));
   return false;
 }
 
@@ -473,13 +489,16 @@ void RegistryStore::Touch(int64_t keyId) {
   touch.Bind(1, keyId).Bind(2, static_cast<int64_t>(now_())).Run();
 }
 
-std::optional<std::string> RegistryStore::StoredValueName(int64_t keyId, std::string_view nameLower) {
+std::optional<std::string> RegistryStore::StoredValueName(int64_t keyId,
+                                                          std::string_view nameLower) {
   Statement find(db_, "SELECT name FROM vals WHERE key_id = ?1 AND name_lower = ?2");
   if (find.Bind(1, keyId).Bind(2, nameLower).Step() != SQLITE_ROW) return std::nullopt;
   return find.Text(0);
 }
 
-bool RegistryStore::KeyExists(std::string_view path) { return KeyId(NormalizedLower(path)).has_value(); }
+bool RegistryStore::KeyExists(std::string_view path) {
+  return KeyId(NormalizedLower(path)).has_value();
+}
 
 bool RegistryStore::RefuseReadOnly() {
   if (!toldReadOnly_)
@@ -502,9 +521,13 @@ bool RegistryStore::CreateKey(std::string_view path) {
       parent = *existing;
       continue;
     }
-    Statement insert(db_,
-                     "INSERT INTO keys(path_lower, parent_id, name, last_write) VALUES(?1, ?2, ?3, ?4)");
-    if (!insert.Bind(1, lower).Bind(2, parent).Bind(3, parts[depth - 1]).Bind(4, static_cast<int64_t>(now_())).Run())
+    Statement insert(
+        db_, "INSERT INTO keys(path_lower, parent_id, name, last_write) VALUES(?1, ?2, ?3, ?4)");
+    if (!insert.Bind(1, lower)
+             .Bind(2, parent)
+             .Bind(3, parts[depth - 1])
+             .Bind(4, static_cast<int64_t>(now_()))
+             .Run())
       return Fail("CreateKey");
     Touch(parent);
     parent = sqlite3_last_insert_rowid(db_);
@@ -531,8 +554,10 @@ bool RegistryStore::DeleteKey(std::string_view path) {
     observedValues.emplace_back(std::move(observed), std::move(names));
   }
 
-  Statement values(db_, (std::string("DELETE FROM vals WHERE key_id IN (SELECT id FROM keys WHERE ") +
-                         kSubtree + ")").c_str());
+  Statement values(
+      db_,
+      (std::string("DELETE FROM vals WHERE key_id IN (SELECT id FROM keys WHERE ") + kSubtree + ")")
+          .c_str());
   Statement keys(db_, (std::string("DELETE FROM keys WHERE ") + kSubtree).c_str());
   if (!values.Bind(1, lower).Run() || !keys.Bind(1, lower).Run()) return Fail("DeleteKey");
   Touch(parent);
@@ -555,7 +580,8 @@ std::optional<RegistryValue> RegistryStore::GetValue(std::string_view path, std:
   return RegistryValue{static_cast<uint32_t>(find.Int(0)), find.Blob(1)};
 }
 
-bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint32_t type, ByteSpan data) {
+bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint32_t type,
+                             ByteSpan data) {
   if (!writable()) return RefuseReadOnly();
   const std::string lower = NormalizedLower(path);
   const std::string nameLower = LowerAscii(name);
@@ -564,10 +590,16 @@ bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint3
   if (!transaction.ok()) return Fail("SetValue");
   const auto keyId = KeyId(lower);
   if (!keyId) return false;
-  Statement upsert(db_,
-                   "INSERT INTO vals(key_id, name, name_lower, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-                   "ON CONFLICT(key_id, name_lower) DO UPDATE SET type = excluded.type, data = excluded.data");
-  if (!upsert.Bind(1, *keyId).Bind(2, name).Bind(3, nameLower).Bind(4, int64_t{type}).BindBlob(5, data).Run())
+  Statement upsert(
+      db_,
+      "INSERT INTO vals(key_id, name, name_lower, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+      "ON CONFLICT(key_id, name_lower) DO UPDATE SET type = excluded.type, data = excluded.data");
+  if (!upsert.Bind(1, *keyId)
+           .Bind(2, name)
+           .Bind(3, nameLower)
+           .Bind(4, int64_t{type})
+           .BindBlob(5, data)
+           .Run())
     return Fail("SetValue");
   Touch(*keyId);
   const std::string storedName = StoredValueName(*keyId, nameLower).value_or(std::string(name));
@@ -638,7 +670,8 @@ std::optional<KeyInfo> RegistryStore::QueryKeyInfo(std::string_view path) {
   info.lastWriteTime = static_cast<uint64_t>(key.Int(1));
 
   Statement subKeys(db_,
-                    "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE parent_id = ?1");
+                    "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0) FROM keys WHERE "
+                    "parent_id = ?1");
   Statement values(db_,
                    "SELECT count(*), coalesce(max(length(CAST(name AS BLOB))), 0), "
                    "coalesce(max(length(data)), 0) FROM vals WHERE key_id = ?1");

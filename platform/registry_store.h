@@ -60,10 +60,12 @@ struct KeyInfo {
 // Told of every committed change to one value of an observed key: the value's
 // stored name, and its new value or null when it was deleted (with its key,
 // or with a key above it).
-using RegistryValueObserver = std::function<void(std::string_view name, const RegistryValue* value)>;
+using RegistryValueObserver =
+    std::function<void(std::string_view name, const RegistryValue* value)>;
 
 enum class RegistryAccess {
-  ReadWrite,  // creates the file when missing; falls back to ReadOnly when its owner may not write it
+  ReadWrite,  // creates the file when missing; falls back to ReadOnly when its owner may not write
+              // it
   ReadOnly,   // no write access: every write fails, a missing file opens nothing
 };
 

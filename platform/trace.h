@@ -8,9 +8,9 @@ inline constexpr bool kTraceEnabled = false;
 template <typename... Args>
 inline void Trace(const char* /*format*/, const Args&... /*args*/) {}
 
-#define WLAN_TRACE(...)                  \
-  do {                                   \
-    if constexpr (kTraceEnabled) {       \
-      Trace(__VA_ARGS__);                \
-    }                                    \
+#define WLAN_TRACE(...)            \
+  do {                             \
+    if constexpr (kTraceEnabled) { \
+      Trace(__VA_ARGS__);          \
+    }                              \
   } while (0)

@@ -77,8 +77,8 @@ struct Profile {
 // domain, login, user name, password): a reset to defaults and a reset of the
 // security settings both drop them together.
 inline void ClearEapTexts(Profile& profile) {
-  for (std::string* text : {&profile.PSKKey, &profile.UserCertificateName, &profile.CAName,
-                            &profile.DomainName, &profile.LoginName, &profile.UserName,
-                            &profile.WPAPassword})
+  for (std::string* text :
+       {&profile.PSKKey, &profile.UserCertificateName, &profile.CAName, &profile.DomainName,
+        &profile.LoginName, &profile.UserName, &profile.WPAPassword})
     text->clear();
 }

@@ -78,15 +78,17 @@ constexpr uint32_t PowerSaveCode(uint32_t mode) { return mode == 1 || mode == 2 
 uint32_t WepRequirement(const Profile& profile) {
   const size_t hexDigits = profile.DefaultKeys.size() * (profile.IsAlpha ? 2 : 1);
   switch (hexDigits * 4) {
-    case 40: return 2;
-    case 104: return 6;
-    default: return 0;
+    case 40:
+      return 2;
+    case 104:
+      return 6;
+    default:
+      return 0;
   }
 }
 
 constexpr ProfileField DefaultKeysRow() {
-  ProfileField field =
-      Text("DefaultKeys", 740, 64, &TextOf<&Profile::DefaultKeys>);
+  ProfileField field = Text("DefaultKeys", 740, 64, &TextOf<&Profile::DefaultKeys>);
   // Without privacy the default key is neither stored nor overwritten.
   field.present = [](const Profile& p) { return p.IsUsePrivacy != 0; };
   return field;
@@ -144,9 +146,8 @@ constexpr std::array<ProfileField, kCommonFieldCount + kChipFieldCount> kFields 
     Plain<&Profile::IPSettingEnabled>("IPSettingEnabled", 668),
     // Chip part.
     Text("SSID", 672, 32, &TextOf<&Profile::SSID>),
-    Number(
-        "NetworkType", 704, &NumberOf<&Profile::NetworkType>,
-        [](Profile& p, uint32_t v) { p.NetworkType = v != 0 ? 1 : 0; }),
+    Number("NetworkType", 704, &NumberOf<&Profile::NetworkType>,
+           [](Profile& p, uint32_t v) { p.NetworkType = v != 0 ? 1 : 0; }),
     Number(
         "Channel", 708,
         // Sign-extended, as the driver reads it as a signed char.

@@ -15,8 +15,7 @@ bool CUINICManager::GetProfile(const std::string& name, Profile& profile) {
   const uint8_t* blob = nullptr;
   if (library_.GetProfile(name.c_str(), &blob) == 0 || blob == nullptr) return false;
   // The blob stays the library's; it is only read, within the table's size.
-  adapter_->UnpackProfile(ByteSpan(blob, static_cast<size_t>(adapter_->GetProfileSize())),
-                          profile);
+  adapter_->UnpackProfile(ByteSpan(blob, static_cast<size_t>(adapter_->GetProfileSize())), profile);
   return true;
 }
 

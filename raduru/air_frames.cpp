@@ -33,7 +33,8 @@ void AppendSelector(std::vector<uint8_t>& out, const uint8_t (&oui)[3], uint8_t 
 
 // Version, group cipher, pairwise list and key-management list: the body the
 // WPA vendor element and the RSN element share after their own headers.
-void AppendSuites(std::vector<uint8_t>& out, const uint8_t (&oui)[3], const SecuritySuites& suites) {
+void AppendSuites(std::vector<uint8_t>& out, const uint8_t (&oui)[3],
+                  const SecuritySuites& suites) {
   AppendU16(out, 1);
   AppendSelector(out, oui, suites.groupCipher);
   AppendU16(out, static_cast<uint16_t>(suites.pairwise.size()));

@@ -38,8 +38,7 @@ bool WepAccepted(const CardSettings& settings, const ScenarioNetwork& network,
 
 bool WpaAccepted(const CardSettings& settings, const ScenarioNetwork& network) {
   const uint32_t mode = settings.authenticationMode;
-  const bool wpa2 =
-      mode == ndis::Ndis802_11AuthModeWPA2 || mode == ndis::Ndis802_11AuthModeWPA2PSK;
+  const bool wpa2 = mode == ndis::Ndis802_11AuthModeWPA2 || mode == ndis::Ndis802_11AuthModeWPA2PSK;
   const bool psk = UsesPreSharedKey(mode);
   const auto& suites = wpa2 ? network.rsn : network.wpa;
   if (!suites) return false;
@@ -60,10 +59,14 @@ std::string UpperCase(std::string text) {
 
 bool ModeAccepts(uint32_t infrastructureMode, bool adHoc) {
   switch (infrastructureMode) {
-    case ndis::Ndis802_11IBSS: return adHoc;
-    case ndis::Ndis802_11Infrastructure: return !adHoc;
-    case ndis::Ndis802_11AutoUnknown: return true;
-    default: return false;
+    case ndis::Ndis802_11IBSS:
+      return adHoc;
+    case ndis::Ndis802_11Infrastructure:
+      return !adHoc;
+    case ndis::Ndis802_11AutoUnknown:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -85,8 +88,8 @@ bool UsesPreSharedKey(uint32_t authenticationMode) {
 }
 
 bool WepKeyOpens(ByteSpan key, const ScenarioNetwork& network) {
-  return !key.empty() && std::equal(key.begin(), key.end(), network.wepKey.begin(),
-                                    network.wepKey.end());
+  return !key.empty() &&
+         std::equal(key.begin(), key.end(), network.wepKey.begin(), network.wepKey.end());
 }
 
 bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network,

@@ -21,12 +21,12 @@ struct BackendCapabilities {
 };
 
 enum class BackendEventKind {
-  kLog,               // a line for the library log
-  kSupplicantLog,     // a line for the supplicant log
-  kAdapterRemoved,    // the selected adapter went away
-  kAdapterArrived,    // an adapter appeared
-  kMediaConnected,    // the selected adapter associated (and, for WPA, authenticated)
-  kMediaDisconnected, // the selected adapter lost its association
+  kLog,                // a line for the library log
+  kSupplicantLog,      // a line for the supplicant log
+  kAdapterRemoved,     // the selected adapter went away
+  kAdapterArrived,     // an adapter appeared
+  kMediaConnected,     // the selected adapter associated (and, for WPA, authenticated)
+  kMediaDisconnected,  // the selected adapter lost its association
 };
 
 // Event texts never carry key material: backends describe what happened, not

@@ -116,7 +116,7 @@ class Library {
   bool backend_failed_ = false;
   std::function<void()> device_change_;
   std::optional<CardSharing> virtual_sharing_;  // set while the card is the virtual one
-  std::string scenario_path_;  // the card's scenario file; empty: the built-in one
+  std::string scenario_path_;                   // the card's scenario file; empty: the built-in one
 };
 
 }  // namespace raduru

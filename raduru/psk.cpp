@@ -28,7 +28,8 @@ bool IsValidPskText(std::string_view text) {
   return (text.size() >= 8 && text.size() <= 63) || IsHexKey(text);
 }
 
-std::optional<PairwiseMasterKey> PairwiseMasterKeyFor(std::string_view text, std::string_view ssid) {
+std::optional<PairwiseMasterKey> PairwiseMasterKeyFor(std::string_view text,
+                                                      std::string_view ssid) {
   PairwiseMasterKey key{};
   if (IsHexKey(text)) {
     for (size_t i = 0; i < key.size(); ++i)

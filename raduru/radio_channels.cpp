@@ -6,7 +6,7 @@ namespace raduru {
 namespace {
 
 constexpr std::array<uint8_t, 34> kFiveGigahertzPlan = {
-    8,  12, 16, 34, 36, 38, 40, 42, 44, 46, 48, 52, 56, 60, 64, 100, 104,
+    8,   12,  16,  34,  36,  38,  40,  42,  44,  46,  48,  52,  56,  60,  64,  100, 104,
     108, 112, 116, 120, 124, 128, 132, 136, 140, 149, 153, 157, 161, 184, 188, 192, 196};
 constexpr uint8_t kChannelSeparator = 0xFF;
 
@@ -14,7 +14,8 @@ constexpr uint8_t kChannelSeparator = 0xFF;
 
 uint8_t ChannelOfFrequency(uint32_t kHz) {
   const uint32_t mhz = kHz / 1000;
-  if (mhz >= 2412 && mhz <= 2484) return mhz == 2484 ? 14 : static_cast<uint8_t>((mhz - 2412) / 5 + 1);
+  if (mhz >= 2412 && mhz <= 2484)
+    return mhz == 2484 ? 14 : static_cast<uint8_t>((mhz - 2412) / 5 + 1);
   if (mhz >= 5000 && mhz <= 6000) {
     const uint32_t channel = (mhz - 5000) / 5;
     return static_cast<uint8_t>(channel > 199 ? 199 : channel);

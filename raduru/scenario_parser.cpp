@@ -13,8 +13,8 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -34,22 +34,22 @@ constexpr size_t kMaxScenarioBytes = 4 * 1024 * 1024;
 constexpr size_t kMaxAdapters = 8;
 constexpr size_t kMaxNetworks = 256;
 constexpr size_t kMaxTimelineEvents = 1024;
-constexpr size_t kMaxRates = 16;             // NDIS_802_11_RATES_EX
-constexpr size_t kMaxSupportedRates = 32;    // what the utility reads
-constexpr size_t kMaxChannelReport = 92;     // answer bytes of the channel report
+constexpr size_t kMaxRates = 16;           // NDIS_802_11_RATES_EX
+constexpr size_t kMaxSupportedRates = 32;  // what the utility reads
+constexpr size_t kMaxChannelReport = 92;   // answer bytes of the channel report
 constexpr size_t kMaxPairs = 64;
 constexpr size_t kMaxSuites = 4;
 constexpr size_t kMaxExtraElements = 1024;
-constexpr size_t kSupplicantTextField = 32;  // user name and password areas of the supplicant record
+constexpr size_t kSupplicantTextField =
+    32;  // user name and password areas of the supplicant record
 
 const std::vector<uint8_t> kRatesB = {0x82, 0x84, 0x8B, 0x96};
 const std::vector<uint8_t> kRatesG = {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12,
                                       0x18, 0x24, 0x30, 0x48, 0x60, 0x6C};
 const std::vector<uint8_t> kRatesA = {0x8C, 0x12, 0x98, 0x24, 0xB0, 0x48, 0x60, 0x6C};
 const std::vector<uint8_t> kRatesFh = {0x82, 0x84};
-const std::vector<uint8_t> kDefaultChannelReport = {1,   2,  3,  4,  5,  6,  7,   8,   9,   10,  11,
-                                                    255, 36, 40, 44, 48, 52, 56,  60,  64,  149, 153,
-                                                    157, 161};
+const std::vector<uint8_t> kDefaultChannelReport = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 255, 36, 40, 44, 48, 52, 56, 60, 64, 149, 153, 157, 161};
 
 std::string Field(const std::string& path, std::string_view key) {
   return path.empty() ? std::string(key) : path + "." + std::string(key);
@@ -106,8 +106,8 @@ class ObjectReader {
   }
 
   bool IsObject() const {
-    return value_.is_object() || faults_.Fail(path_.empty() ? "top level" : path_,
-                                              "must be an object");
+    return value_.is_object() ||
+           faults_.Fail(path_.empty() ? "top level" : path_, "must be an object");
   }
 
   bool OnlyKnown(std::initializer_list<std::string_view> known) const {
@@ -221,9 +221,11 @@ class ObjectReader {
 
   bool ReadInteger(const Json& v, const std::string& place, int64_t min, int64_t max,
                    int64_t& out) const {
-    const std::string range = "must be between " + std::to_string(min) + " and " + std::to_string(max);
+    const std::string range =
+        "must be between " + std::to_string(min) + " and " + std::to_string(max);
     // A whole number beyond 64 bits reaches here as a floating-point value.
-    if (v.is_number_float() && std::abs(v.get<double>()) >= 0x1p63) return faults_.Fail(place, range);
+    if (v.is_number_float() && std::abs(v.get<double>()) >= 0x1p63)
+      return faults_.Fail(place, range);
     if (!v.is_number_integer()) return faults_.Fail(place, "must be a whole number");
     bool inRange = false;
     if (v.is_number_unsigned()) {
@@ -316,9 +318,9 @@ bool ReadAdapter(const Json& value, const std::string& path, size_t index, Fault
   const ObjectReader o(value, path, faults);
   if (!o.IsObject() ||
       !o.OnlyKnown({"kind", "displayName", "adapterName", "driverKey", "driverVersion",
-                    "driverDate", "mac", "region", "channelReport", "allChannels",
-                    "supportedRates", "wpa2", "authEncryptionPairs", "networkTypes",
-                    "networkTypeInUse", "extendedScanEntries", "sensitivityDbm", "present"}))
+                    "driverDate", "mac", "region", "channelReport", "allChannels", "supportedRates",
+                    "wpa2", "authEncryptionPairs", "networkTypes", "networkTypeInUse",
+                    "extendedScanEntries", "sensitivityDbm", "present"}))
     return false;
   adapter.displayName = "Virtual 802.11a/b/g Wireless LAN Card";
   adapter.driverKey =
@@ -328,18 +330,17 @@ bool ReadAdapter(const Json& value, const std::string& path, size_t index, Fault
   adapter.driverDate = "1-1-2005";
   adapter.supportedRates = kRatesG;
   adapter.networkTypes = {ndis::Ndis802_11DS, ndis::Ndis802_11OFDM24, ndis::Ndis802_11OFDM5};
-  if (!o.Require("adapterName") || !o.Require("mac") || !o.Number("kind", 0, kU32Max, adapter.kind) ||
+  if (!o.Require("adapterName") || !o.Require("mac") ||
+      !o.Number("kind", 0, kU32Max, adapter.kind) ||
       !o.Text("displayName", sizeof(NicInfo::DisplayName) - 1, adapter.displayName) ||
       !o.Text("adapterName", sizeof(NicInfo::AdapterName) - 1, adapter.adapterName) ||
       !o.Text("driverKey", sizeof(NicInfo::DriverKey) - 1, adapter.driverKey) ||
       !o.Text("driverVersion", sizeof(NicInfo::DriverVersion) - 1, adapter.driverVersion) ||
       !o.Text("driverDate", sizeof(NicInfo::DriverDate) - 1, adapter.driverDate) ||
       !o.Mac("mac", adapter.mac) || !o.Number("region", 0, kU32Max, adapter.region) ||
-      !ReadChannelReport(o, adapter) ||
-      !o.Number("allChannels", 0, kU32Max, adapter.allChannels) ||
+      !ReadChannelReport(o, adapter) || !o.Number("allChannels", 0, kU32Max, adapter.allChannels) ||
       !o.NumberList("supportedRates", 1, kMaxSupportedRates, 1, 255, adapter.supportedRates) ||
-      !RatesValid(o, "supportedRates", adapter.supportedRates) ||
-      !ReadPairs(o, adapter) ||
+      !RatesValid(o, "supportedRates", adapter.supportedRates) || !ReadPairs(o, adapter) ||
       !o.NumberList("networkTypes", 1, 16, ndis::Ndis802_11FH, ndis::Ndis802_11OFDM24,
                     adapter.networkTypes) ||
       !o.Bool("extendedScanEntries", adapter.extendedScanEntries) ||
@@ -348,7 +349,8 @@ bool ReadAdapter(const Json& value, const std::string& path, size_t index, Fault
     return false;
   if (adapter.adapterName.empty()) return o.Fail("adapterName", "must not be empty");
   const std::string& key = adapter.driverKey;
-  if (key.size() < 4 || !std::all_of(key.end() - 4, key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (key.size() < 4 ||
+      !std::all_of(key.end() - 4, key.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return o.Fail("driverKey", "must end in four decimal digits");
   if ((adapter.mac[0] & 1) != 0 ||
       std::all_of(adapter.mac.begin(), adapter.mac.end(), [](uint8_t b) { return b == 0; }))
@@ -370,8 +372,8 @@ constexpr std::array<uint8_t, 4> kCipherTypes = {kCipherWep40, kCipherTkip, kCip
 constexpr std::array<std::string_view, 2> kAkmNames = {"802.1x", "psk"};
 constexpr std::array<uint8_t, 2> kAkmTypes = {kAkmIeee8021x, kAkmPsk};
 
-bool ReadSuites(const ObjectReader& parent, std::string_view key, std::optional<SecuritySuites>& out,
-                Faults& faults) {
+bool ReadSuites(const ObjectReader& parent, std::string_view key,
+                std::optional<SecuritySuites>& out, Faults& faults) {
   if (!parent.Has(key)) return true;
   const ObjectReader o(parent.At(key), parent.PathOf(key), faults);
   if (!o.IsObject() || !o.OnlyKnown({"group", "pairwise", "keyManagement"}) ||
@@ -444,8 +446,9 @@ bool ReadEapAccounts(const ObjectReader& o, ScenarioNetwork& network, Faults& fa
       if (thumbprint.size() != 20) return entry.Fail("certificate", "must be 40 hex digits");
       account.certificateThumbprint = entry.At("certificate").get<std::string>();
       std::transform(account.certificateThumbprint.begin(), account.certificateThumbprint.end(),
-                     account.certificateThumbprint.begin(),
-                     [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+                     account.certificateThumbprint.begin(), [](char c) {
+                       return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                     });
     } else {
       if (!entry.Require("user") || !entry.Require("password") ||
           !entry.Text("user", kSupplicantTextField, account.userName) ||
@@ -476,7 +479,14 @@ bool ReadFrequency(const ObjectReader& o, ScenarioNetwork& network) {
 bool HasOfdmRate(const std::vector<uint8_t>& rates) {
   return std::any_of(rates.begin(), rates.end(), [](uint8_t rate) {
     switch (rate & 0x7F) {
-      case 12: case 18: case 24: case 36: case 48: case 72: case 96: case 108:
+      case 12:
+      case 18:
+      case 24:
+      case 36:
+      case 48:
+      case 72:
+      case 96:
+      case 108:
         return true;
       default:
         return false;
@@ -488,14 +498,15 @@ bool ReadNetwork(const Json& value, const std::string& path, Faults& faults,
                  ScenarioNetwork& network) {
   const ObjectReader o(value, path, faults);
   if (!o.IsObject() ||
-      !o.OnlyKnown({"bssid", "ssid", "hidden", "hiddenSsid", "channel", "frequencyMHz",
-                    "networkType", "mode", "rates", "signalDbm", "beaconPeriod", "atimWindow",
-                    "capability", "privacy", "wep", "wpa", "rsn", "psk", "eapAccounts",
-                    "elements", "present"}) ||
+      !o.OnlyKnown({"bssid",        "ssid",        "hidden",     "hiddenSsid",  "channel",
+                    "frequencyMHz", "networkType", "mode",       "rates",       "signalDbm",
+                    "beaconPeriod", "atimWindow",  "capability", "privacy",     "wep",
+                    "wpa",          "rsn",         "psk",        "eapAccounts", "elements",
+                    "present"}) ||
       !o.Require("bssid") || !o.Require("ssid") || !o.Mac("bssid", network.bssid) ||
       !o.Text("ssid", ndis::kSsidMaxLength, network.ssid) || !o.Bool("hidden", network.hidden) ||
-      !ReadFrequency(o, network) ||
-      !o.NumberList("rates", 1, kMaxRates, 1, 255, network.rates) || !RatesValid(o, "rates", network.rates) ||
+      !ReadFrequency(o, network) || !o.NumberList("rates", 1, kMaxRates, 1, 255, network.rates) ||
+      !RatesValid(o, "rates", network.rates) ||
       !o.Number("signalDbm", -127, 0, network.signalDbm) ||
       !o.Number("beaconPeriod", 1, 65535, network.beaconPeriod) ||
       !o.Number("atimWindow", 0, 65535, network.atimWindow) ||
@@ -527,10 +538,18 @@ bool ReadNetwork(const Json& value, const std::string& path, Faults& faults,
     return o.Fail(o.Has("channel") ? "channel" : "frequencyMHz", "is not a channel's frequency");
   if (!o.Has("rates")) {
     switch (network.networkType) {
-      case ndis::Ndis802_11FH: network.rates = kRatesFh; break;
-      case ndis::Ndis802_11DS: network.rates = kRatesB; break;
-      case ndis::Ndis802_11OFDM5: network.rates = kRatesA; break;
-      default: network.rates = kRatesG; break;
+      case ndis::Ndis802_11FH:
+        network.rates = kRatesFh;
+        break;
+      case ndis::Ndis802_11DS:
+        network.rates = kRatesB;
+        break;
+      case ndis::Ndis802_11OFDM5:
+        network.rates = kRatesA;
+        break;
+      default:
+        network.rates = kRatesG;
+        break;
     }
   }
 
@@ -579,8 +598,7 @@ bool ReadEvent(const Json& value, const std::string& path, const Scenario& scena
   const ObjectReader o(value, path, faults);
   size_t kind = 0;
   if (!o.IsObject() || !o.Require("atMs") || !o.Require("event") ||
-      !o.Number("atMs", 0, kU32Max, event.atMs) ||
-      !o.Choice("event", kEventNames, kind))
+      !o.Number("atMs", 0, kU32Max, event.atMs) || !o.Choice("event", kEventNames, kind))
     return false;
   event.kind = static_cast<TimelineEventKind>(kind);
   switch (event.kind) {
@@ -617,7 +635,8 @@ bool ReadScenario(const Json& root, Faults& faults, Scenario& scenario) {
     if (!ReadAdapter((*adapters)[i], path, i, faults, scenario.adapters[i])) return false;
     for (size_t j = 0; j < i; ++j)
       if (scenario.adapters[j].adapterName == scenario.adapters[i].adapterName)
-        return faults.Fail(Field(path, "adapterName"), "repeats adapters[" + std::to_string(j) + "]");
+        return faults.Fail(Field(path, "adapterName"),
+                           "repeats adapters[" + std::to_string(j) + "]");
   }
 
   if (o.Has("networks")) {
@@ -757,7 +776,8 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
   }
   std::array<uint8_t, 32> digest{};
   unsigned int digestLength = 0;
-  if (EVP_Digest(text.data(), text.size(), digest.data(), &digestLength, EVP_sha256(), nullptr) != 1) {
+  if (EVP_Digest(text.data(), text.size(), digest.data(), &digestLength, EVP_sha256(), nullptr) !=
+      1) {
     error = source + ": whole file: cannot be fingerprinted";
     return std::nullopt;
   }

@@ -186,8 +186,9 @@ void VirtualCard::FlushEvents() {
 
 int VirtualCard::AdapterCount() {
   Begin(Access::kRead);
-  const int count = static_cast<int>(std::count_if(
-      state_.adapters.begin(), state_.adapters.end(), [](const Adapter& adapter) { return adapter.present; }));
+  const int count =
+      static_cast<int>(std::count_if(state_.adapters.begin(), state_.adapters.end(),
+                                     [](const Adapter& adapter) { return adapter.present; }));
   End();
   return count;
 }
@@ -250,8 +251,7 @@ bool VirtualCard::OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, u
   OidAnswer answer{WLAN_NDIS_STATUS_ADAPTER_NOT_READY, 0};
   if (Adapter* adapter = Selected())
     answer = query ? Query(*adapter, oid, buffer) : Set(*adapter, oid, buffer);
-  if (!End() && answer.status == WLAN_NDIS_STATUS_SUCCESS)
-    answer = {WLAN_NDIS_STATUS_FAILURE, 0};
+  if (!End() && answer.status == WLAN_NDIS_STATUS_SUCCESS) answer = {WLAN_NDIS_STATUS_FAILURE, 0};
   bytes = answer.bytes;
   status = answer.status;
   return answer.status == WLAN_NDIS_STATUS_SUCCESS;
@@ -320,7 +320,8 @@ bool VirtualCard::ConfigureSupplicant(ByteSpan config) {
 int VirtualCard::SupplicantStatus() {
   Begin(Access::kRead);
   const Adapter* adapter = Selected();
-  const int status = static_cast<int>(adapter ? adapter->supplicant.status : SupplicantState::kNone);
+  const int status =
+      static_cast<int>(adapter ? adapter->supplicant.status : SupplicantState::kNone);
   End();
   return status;
 }
@@ -354,9 +355,8 @@ WLAN_EXPORT std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& sc
                                                            CardSharing sharing) {
   std::string message;
   std::optional<Scenario> scenario =
-      scenarioPath.empty()
-          ? ParseScenario(DefaultScenarioText(), kDefaultScenarioSource, message)
-          : LoadScenarioFile(scenarioPath, message);
+      scenarioPath.empty() ? ParseScenario(DefaultScenarioText(), kDefaultScenarioSource, message)
+                           : LoadScenarioFile(scenarioPath, message);
   if (!scenario) {
     if (error != nullptr) *error = message;
     return nullptr;
@@ -366,7 +366,8 @@ WLAN_EXPORT std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& sc
   if (sharing == CardSharing::kShared) {
     std::string fault;
     store = SharedCardStore::Open(BaseFolder() + "/card", &fault);
-    if (store == nullptr) unshared = "Card state not shared, this process has its own card: " + fault;
+    if (store == nullptr)
+      unshared = "Card state not shared, this process has its own card: " + fault;
   }
   auto card = std::make_unique<VirtualCard>(std::move(*scenario), clock, std::move(store));
   if (!unshared.empty()) card->Notice(std::move(unshared));

@@ -142,7 +142,7 @@ class VirtualCard final : public CardBackend {
   Scenario scenario_;
   Clock& clock_;
   uint32_t lastTick_ = 0;
-  uint64_t nowMs_ = 0;  // since the card was powered on
+  uint64_t nowMs_ = 0;                 // since the card was powered on
   std::vector<size_t> timelineOrder_;  // timeline indexes by time
   CardState state_;
   int selected_ = -1;  // this process's choice
@@ -153,8 +153,8 @@ class VirtualCard final : public CardBackend {
 
   std::unique_ptr<SharedCardStore> store_;
   std::optional<SharedCardStore::Lock> lock_;  // held from Begin to End when shared
-  std::string stored_;  // EncodeCardState of the state as last read or written
-  uint64_t storedMs_ = 0;  // the card's age then
+  std::string stored_;          // EncodeCardState of the state as last read or written
+  uint64_t storedMs_ = 0;       // the card's age then
   uint64_t reportedEvent_ = 0;  // the newest event this process has sent to its sink
   bool loaded_ = false;         // the stored state was read at least once
 };

@@ -43,7 +43,8 @@ bool VirtualCard::Hears(const Adapter& adapter, const Network& network) const {
 void VirtualCard::Scan(Adapter& adapter, uint64_t at) {
   std::vector<HeardNetwork> heard;
   for (const auto& network : state_.networks)
-    if (Hears(adapter, network)) heard.push_back({&network.config, &network.elements, network.signalDbm});
+    if (Hears(adapter, network))
+      heard.push_back({&network.config, &network.elements, network.signalDbm});
   BuildBssidList(heard, adapter.config->extendedScanEntries, at * 1000, adapter.scanList);
 }
 
@@ -81,9 +82,10 @@ void VirtualCard::StartSearch(Adapter& adapter, uint64_t at) {
       !wanted.empty() && CanStartAdHoc(adapter.settings)) {
     // Start our own ad hoc network unless one of that name is already on the
     // air (whose keys did not fit: joining it would carry no data either).
-    const bool nameTaken = std::any_of(state_.networks.begin(), state_.networks.end(), [&](const Network& n) {
-      return n.config.adHoc && n.config.ssid == wanted && Hears(adapter, n);
-    });
+    const bool nameTaken =
+        std::any_of(state_.networks.begin(), state_.networks.end(), [&](const Network& n) {
+          return n.config.adHoc && n.config.ssid == wanted && Hears(adapter, n);
+        });
     if (!nameTaken) target = Adapter::kOwnAdHoc;
   }
   if (target == Adapter::kNoTarget) {
@@ -109,7 +111,8 @@ void VirtualCard::CompleteAssociation(Adapter& adapter, uint64_t at) {
 
 void VirtualCard::StartAuthenticationIfReady(Adapter& adapter, uint64_t at) {
   Supplicant& supplicant = adapter.supplicant;
-  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.created || !supplicant.configured)
+  if (adapter.link != Link::kAwaitingAuthentication || !supplicant.created ||
+      !supplicant.configured)
     return;
   supplicant.status = SupplicantState::kAuthenticating;
   supplicant.dueMs = at + kAuthenticationDelayMs;
@@ -120,9 +123,9 @@ void VirtualCard::CompleteAuthentication(Adapter& adapter, uint64_t at) {
   if (adapter.link != Link::kAwaitingAuthentication || !supplicant.configured || adapter.target < 0)
     return;
   const uint8_t verdict = supplicant.verdicts[static_cast<size_t>(adapter.target)];
-  const bool accepted = (verdict & (UsesPreSharedKey(adapter.linkSettings.authenticationMode)
-                                        ? kPskOpens
-                                        : kAccountOpens)) != 0;
+  const bool accepted =
+      (verdict & (UsesPreSharedKey(adapter.linkSettings.authenticationMode) ? kPskOpens
+                                                                            : kAccountOpens)) != 0;
   if (!accepted) {
     supplicant.status = SupplicantState::kRefused;
     Emit(BackendEventKind::kSupplicantLog, "Authentication with " + LinkName(adapter) + " refused");
@@ -141,7 +144,8 @@ void VirtualCard::JudgeCredential(Supplicant& supplicant, const SupplicantSettin
     uint8_t verdict = 0;
     if (credential.wpaEnabled && !network.config.psk.empty()) {
       if (!network.key) network.key = PairwiseMasterKeyFor(network.config.psk, network.config.ssid);
-      if (network.key && PskAccepted(credential, network.config, *network.key)) verdict |= kPskOpens;
+      if (network.key && PskAccepted(credential, network.config, *network.key))
+        verdict |= kPskOpens;
     }
     if (EapAccepted(credential, network.config)) verdict |= kAccountOpens;
     supplicant.verdicts[i] = verdict;
@@ -152,8 +156,7 @@ void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
   adapter.link = Link::kConnected;
   adapter.connectedSinceMs = at;
   PublishVirtualInterface(adapter.config->mac,
-                          SimulatedIpv4(adapter.ipSettings, adapter.target,
-                                        IndexOf(adapter)));
+                          SimulatedIpv4(adapter.ipSettings, adapter.target, IndexOf(adapter)));
   EmitAdapterEvent(BackendEventKind::kMediaConnected, adapter, "Connected to " + LinkName(adapter));
 }
 
@@ -193,7 +196,8 @@ void VirtualCard::Rejoin(Adapter& adapter, uint64_t at) {
 void VirtualCard::AirChanged(uint64_t at) {
   for (auto& adapter : state_.adapters) {
     if (!adapter.present) continue;
-    if (adapter.target >= 0 && !Hears(adapter, state_.networks[static_cast<size_t>(adapter.target)]))
+    if (adapter.target >= 0 &&
+        !Hears(adapter, state_.networks[static_cast<size_t>(adapter.target)]))
       Rejoin(adapter, at);
     else if (adapter.link == Link::kSearching)
       StartSearch(adapter, at);
@@ -230,8 +234,9 @@ int32_t VirtualCard::LinkSignalDbm(const Adapter& adapter) const {
 }
 
 uint32_t VirtualCard::LinkFrequencyKHz(const Adapter& adapter) const {
-  return adapter.target >= 0 ? state_.networks[static_cast<size_t>(adapter.target)].config.frequencyKHz
-                             : adapter.linkSettings.dsConfigKHz;
+  return adapter.target >= 0
+             ? state_.networks[static_cast<size_t>(adapter.target)].config.frequencyKHz
+             : adapter.linkSettings.dsConfigKHz;
 }
 
 uint32_t VirtualCard::LinkNetworkType(const Adapter& adapter) const {
@@ -241,7 +246,7 @@ uint32_t VirtualCard::LinkNetworkType(const Adapter& adapter) const {
     return ndis::Ndis802_11FH;
   if (IsFiveGigahertz(LinkFrequencyKHz(adapter))) return ndis::Ndis802_11OFDM5;
   return SupportsNetworkType(*adapter.config, ndis::Ndis802_11OFDM24) ? ndis::Ndis802_11OFDM24
-                                                                     : ndis::Ndis802_11DS;
+                                                                      : ndis::Ndis802_11DS;
 }
 
 // The fastest rate both ends support, among the desired rates when any of

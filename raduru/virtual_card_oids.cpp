@@ -47,17 +47,19 @@ OidAnswer VirtualCard::Query(Adapter& adapter, uint32_t oid, MutableByteSpan buf
       return AnswerBytes(buffer, adapter.config->mac);
     case ndis::OID_802_11_BSSID:
       if (!associated) return NotReady();
-      return AnswerBytes(buffer, adapter.target >= 0
-                                     ? state_.networks[static_cast<size_t>(adapter.target)].config.bssid
-                                     : adapter.config->mac);
+      return AnswerBytes(buffer,
+                         adapter.target >= 0
+                             ? state_.networks[static_cast<size_t>(adapter.target)].config.bssid
+                             : adapter.config->mac);
     case ndis::OID_802_11_SSID:
       return QuerySsid(adapter, buffer);
     case ndis::OID_802_11_INFRASTRUCTURE_MODE:
       if (!associated) return AnswerU32(buffer, settings.infrastructureMode);
-      return AnswerU32(buffer, adapter.target == Adapter::kOwnAdHoc ||
-                                       state_.networks[static_cast<size_t>(adapter.target)].config.adHoc
-                                   ? ndis::Ndis802_11IBSS
-                                   : ndis::Ndis802_11Infrastructure);
+      return AnswerU32(buffer,
+                       adapter.target == Adapter::kOwnAdHoc ||
+                               state_.networks[static_cast<size_t>(adapter.target)].config.adHoc
+                           ? ndis::Ndis802_11IBSS
+                           : ndis::Ndis802_11Infrastructure);
     case ndis::OID_802_11_AUTHENTICATION_MODE:
       return AnswerU32(buffer, settings.authenticationMode);
     case ndis::OID_802_11_ENCRYPTION_STATUS:
@@ -214,7 +216,8 @@ OidAnswer VirtualCard::AddWepKey(Adapter& adapter, ByteSpan buffer) {
   const uint32_t keyLength = ReadU32LE(buffer, 8);
   const uint32_t slot = keyIndex & ~ndis::kWepTransmitKey;
   if (slot > 3 || (keyLength != 5 && keyLength != 13 && keyLength != 16)) return BadData();
-  if (!Fits(buffer, ndis::kWepHeaderSize, keyLength)) return BadLength(ndis::kWepHeaderSize + keyLength);
+  if (!Fits(buffer, ndis::kWepHeaderSize, keyLength))
+    return BadLength(ndis::kWepHeaderSize + keyLength);
   CardSettings& settings = adapter.settings;
   settings.wepKeyLengths[slot] = static_cast<uint8_t>(keyLength);
   if ((keyIndex & ndis::kWepTransmitKey) != 0) settings.transmitKey = static_cast<uint8_t>(slot);

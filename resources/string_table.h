@@ -6,17 +6,17 @@
 #include <string_view>
 
 namespace strings {
-inline constexpr int kCaption = 103;         // "802.11 Wireless LAN Card Utility"
+inline constexpr int kCaption = 103;  // "802.11 Wireless LAN Card Utility"
 inline constexpr int kDisconnect = 104;
 inline constexpr int kConnected = 105;
 inline constexpr int kExcellent = 106;
 inline constexpr int kGood = 108;
 inline constexpr int kFair = 109;
-inline constexpr int kSignalFormat = 110;    // "Signal %s"
+inline constexpr int kSignalFormat = 110;  // "Signal %s"
 inline constexpr int kDisableRadio = 111;
 inline constexpr int kEnableRadio = 112;
 inline constexpr int kNoSignal = 114;
-inline constexpr int kSsidPrefix = 115;      // "SSID : "
+inline constexpr int kSsidPrefix = 115;  // "SSID : "
 inline constexpr int kSignalStrength = 166;
 inline constexpr int kLinkQuality = 167;
 

@@ -6,7 +6,6 @@
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
 
-
 #include "platform/ascii_case.h"
 #include "platform/base_folder.h"
 #include "platform/bytes.h"
@@ -157,10 +156,9 @@ std::string ShortDateText(std::time_t moment) {
 }
 
 CertificateStores::CertificateStores()
-    : CertificateStores(
-          EnvironmentOr(kPersonalStoreVariable, BaseFolder() + "/certificates/my"),
-          EnvironmentOr(kRootStoreVariable, "/etc/ssl/certs"),
-          [] { return std::time(nullptr); }) {}
+    : CertificateStores(EnvironmentOr(kPersonalStoreVariable, BaseFolder() + "/certificates/my"),
+                        EnvironmentOr(kRootStoreVariable, "/etc/ssl/certs"),
+                        [] { return std::time(nullptr); }) {}
 
 CertificateStores::CertificateStores(std::string personalFolder, std::string rootFolder, Now now)
     : personalFolder_(std::move(personalFolder)),

@@ -11,8 +11,11 @@ std::string_view HexPrefix(std::string_view text) {
 
 KeyEntryFilter::KeyEntryFilter(KeyEntryKind kind) : kind_(kind) {
   switch (kind_) {
-    case KeyEntryKind::KeyEdit: break;
-    case KeyEntryKind::SecretEdit: masked_ = true; break;
+    case KeyEntryKind::KeyEdit:
+      break;
+    case KeyEntryKind::SecretEdit:
+      masked_ = true;
+      break;
   }
 }
 
@@ -25,8 +28,11 @@ void KeyEntryFilter::Mask() { masked_ = true; }
 
 void KeyEntryFilter::Unmask() {
   switch (kind_) {
-    case KeyEntryKind::KeyEdit: masked_ = false; break;
-    case KeyEntryKind::SecretEdit: break;
+    case KeyEntryKind::KeyEdit:
+      masked_ = false;
+      break;
+    case KeyEntryKind::SecretEdit:
+      break;
   }
 }
 
@@ -35,8 +41,10 @@ KeyEntryReaction KeyEntryFilter::OnTextChanged(std::string_view text, bool hasFo
   // A disabled field cannot be typed into, whatever the focus says.
   const bool typing = hasFocus && enabled;
   switch (kind_) {
-    case KeyEntryKind::KeyEdit: return OnKeyEditChange(text, typing);
-    case KeyEntryKind::SecretEdit: return OnSecretEditChange(text, typing);
+    case KeyEntryKind::KeyEdit:
+      return OnKeyEditChange(text, typing);
+    case KeyEntryKind::SecretEdit:
+      return OnSecretEditChange(text, typing);
   }
   return {accepted_};
 }
@@ -88,8 +96,10 @@ KeyEntryReaction KeyEntryFilter::OnSecretEditChange(std::string_view text, bool 
 
 bool KeyEntryFilter::SelectsAllWhenMasked() const {
   switch (kind_) {
-    case KeyEntryKind::KeyEdit: return masked_;
-    case KeyEntryKind::SecretEdit: return false;
+    case KeyEntryKind::KeyEdit:
+      return masked_;
+    case KeyEntryKind::SecretEdit:
+      return false;
   }
   return false;
 }

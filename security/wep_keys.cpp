@@ -54,9 +54,12 @@ std::string WrongLengthMessage(int64_t keyIndex) {
 
 std::string_view WepKeyFormatLabel(WepKeyFormat format) {
   switch (format) {
-    case WepKeyFormat::Ascii: return "ASCII Mode (all keyboard characters)";
-    case WepKeyFormat::Hex: return "HEX Mode (0-9, A-F, a-f)";
-    case WepKeyFormat::Passphrase: return "Passphrase";
+    case WepKeyFormat::Ascii:
+      return "ASCII Mode (all keyboard characters)";
+    case WepKeyFormat::Hex:
+      return "HEX Mode (0-9, A-F, a-f)";
+    case WepKeyFormat::Passphrase:
+      return "Passphrase";
   }
   return {};
 }
@@ -64,9 +67,12 @@ std::string_view WepKeyFormatLabel(WepKeyFormat format) {
 std::string_view WepKeySizeLabel(WepKeyFormat format, WepKeySize size) {
   const bool large = size == WepKeySize::Bits128;
   switch (format) {
-    case WepKeyFormat::Ascii: return large ? "128 bits( 13 CHARs )" : "64 bits( 5 CHARs )";
-    case WepKeyFormat::Hex: return large ? "128 bits( 26 digits )" : "64 bits( 10 digits )";
-    case WepKeyFormat::Passphrase: return large ? "128 bits(1~63 CHARs)" : "64 bits(1~63 CHARs)";
+    case WepKeyFormat::Ascii:
+      return large ? "128 bits( 13 CHARs )" : "64 bits( 5 CHARs )";
+    case WepKeyFormat::Hex:
+      return large ? "128 bits( 26 digits )" : "64 bits( 10 digits )";
+    case WepKeyFormat::Passphrase:
+      return large ? "128 bits(1~63 CHARs)" : "64 bits(1~63 CHARs)";
   }
   return {};
 }
@@ -74,9 +80,12 @@ std::string_view WepKeySizeLabel(WepKeyFormat format, WepKeySize size) {
 size_t KeyFieldLimit(WepKeyFormat format, WepKeySize size) {
   const bool large = size == WepKeySize::Bits128;
   switch (format) {
-    case WepKeyFormat::Ascii: return large ? 13 : 5;
-    case WepKeyFormat::Hex: return large ? 26 : 10;
-    case WepKeyFormat::Passphrase: return 128;
+    case WepKeyFormat::Ascii:
+      return large ? 13 : 5;
+    case WepKeyFormat::Hex:
+      return large ? 26 : 10;
+    case WepKeyFormat::Passphrase:
+      return 128;
   }
   return 0;
 }

@@ -17,8 +17,7 @@ std::string AdapterEntryText(const NicInfo& info) {
          FromFixed(info.DisplayName);
 }
 
-std::string AdapterSettingsKeyPath(std::string_view applicationName,
-                                   std::string_view adapterName) {
+std::string AdapterSettingsKeyPath(std::string_view applicationName, std::string_view adapterName) {
   return "\\Software\\" + std::string(kDefaultSettingsCompany) + "\\" +
          std::string(applicationName) + "\\" + std::string(adapterName);
 }
@@ -26,10 +25,9 @@ std::string AdapterSettingsKeyPath(std::string_view applicationName,
 int SelectAdapterInManager(CUINICManager& manager, const NicInfo& info,
                            std::string_view applicationName, const std::string& supplicantLog) {
   const std::string adapterName = FromFixed(info.AdapterName);
-  const int result =
-      manager.SetSelectedNIC(adapterName, static_cast<int32_t>(info.AdapterKind),
-                             AdapterSettingsKeyPath(applicationName, adapterName), 0,
-                             kSupplicantModeDefault);
+  const int result = manager.SetSelectedNIC(adapterName, static_cast<int32_t>(info.AdapterKind),
+                                            AdapterSettingsKeyPath(applicationName, adapterName), 0,
+                                            kSupplicantModeDefault);
   manager.SetSupplicantLog(supplicantLog, 0);
   manager.SetSupplicantMode(kSupplicantModeDefault);
   return result;

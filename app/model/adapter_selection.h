@@ -21,8 +21,7 @@ int DriverKeyNumber(std::string_view driverKey);
 std::string AdapterEntryText(const NicInfo& info);
 
 // "\Software\<settings company>\<application name>\<adapter name>".
-std::string AdapterSettingsKeyPath(std::string_view applicationName,
-                                   std::string_view adapterName);
+std::string AdapterSettingsKeyPath(std::string_view applicationName, std::string_view adapterName);
 
 // The manager's part of selecting an adapter: the library learns the
 // adapter, its settings path and the supplicant log, and ApplyConnection

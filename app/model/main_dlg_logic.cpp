@@ -40,7 +40,8 @@ int TrayIconForSignal(uint32_t infrastructureMode, int signal) {
 
 std::string ConnectedTooltip(const DynamicProperty& status) {
   const OsVersionClass os = GetOsVersionClass();
-  if (os == OS_WIN98 || os == OS_WINNT4) return std::string(LoadResourceString(strings::kConnected));
+  if (os == OS_WIN98 || os == OS_WINNT4)
+    return std::string(LoadResourceString(strings::kConnected));
   // Ad hoc: "Connected", then the network's name after a separator.
   std::string text = status.infrastructureMode == ndis::Ndis802_11Infrastructure
                          ? std::string(LoadResourceString(strings::kSsidPrefix))
@@ -62,9 +63,8 @@ MainDlgEnvironment MainDlgEnvironment::ForProgram(const std::string& programPath
   return environment;
 }
 
-MainDlgLogic::MainDlgLogic(NicLibrary& library, Clock& clock, TimerService& timers,
-                           MainView& view, ShellNotifyArea& shell,
-                           MainDlgEnvironment environment)
+MainDlgLogic::MainDlgLogic(NicLibrary& library, Clock& clock, TimerService& timers, MainView& view,
+                           ShellNotifyArea& shell, MainDlgEnvironment environment)
     : library_(library),
       clock_(clock),
       timers_(timers),

@@ -19,8 +19,8 @@ class MainView {
   virtual bool AdapterListEnabled() const = 0;
   virtual void SetAdapterListEnabled(bool enabled) = 0;
 
-  virtual void SetBars(int signal, int link) = 0;  // 1005, 1006
-  virtual void ShowRadioState(bool on) = 0;        // 1020: text and icon
+  virtual void SetBars(int signal, int link) = 0;        // 1005, 1006
+  virtual void ShowRadioState(bool on) = 0;              // 1020: text and icon
   virtual void SetPrivacyIconVisible(bool visible) = 0;  // 1032
 
   // The window. Hiding enables it first when it is disabled.

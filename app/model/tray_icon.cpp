@@ -40,7 +40,8 @@ void CTrayIcon::SetTooltip(std::string_view text) {
   }
   // Cut between characters, never inside a UTF-8 sequence.
   size_t length = std::min(tooltip.size(), kShellTipCapacity - 1);
-  while (length < tooltip.size() && length > 0 && (static_cast<uint8_t>(tooltip[length]) & 0xC0) == 0x80)
+  while (length < tooltip.size() && length > 0 &&
+         (static_cast<uint8_t>(tooltip[length]) & 0xC0) == 0x80)
     --length;
   std::string tip = tooltip.substr(0, length);
   // Keeps an idle program idle: nothing new to tell the shell.

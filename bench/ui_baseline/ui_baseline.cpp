@@ -14,8 +14,10 @@ namespace {
 class Window final : public QTabWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) hide();
-    else QTabWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Escape)
+      hide();
+    else
+      QTabWidget::keyPressEvent(event);
   }
 };
 

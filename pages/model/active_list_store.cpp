@@ -49,8 +49,8 @@ bool ActiveListStore::Save(std::string_view adapterEntryText,
   }
   bool written = store_.WriteInt(section, kCountValue, static_cast<int>(names.size()));
   for (size_t i = 0; i < names.size(); ++i) {
-    written = store_.WriteString(section, EntryValueName(static_cast<int>(i) + 1), names[i]) &&
-              written;
+    written =
+        store_.WriteString(section, EntryValueName(static_cast<int>(i) + 1), names[i]) && written;
   }
   return written;
 }

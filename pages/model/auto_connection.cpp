@@ -18,8 +18,7 @@ bool IsPreSharedKeyProfile(const Profile& profile) {
 
 }  // namespace
 
-AutoConnection::AutoConnection(MainDlgLogic& main, TimerService& timers,
-                               AutoConnectionHost& host)
+AutoConnection::AutoConnection(MainDlgLogic& main, TimerService& timers, AutoConnectionHost& host)
     : main_(main), timers_(timers), host_(host) {}
 
 AutoConnection::~AutoConnection() {
@@ -29,8 +28,7 @@ AutoConnection::~AutoConnection() {
 }
 
 void AutoConnection::Start() {
-  timers_.SetTimer(kTimerAutoConnect, kAutoConnectPeriod,
-                   [this] { OnTimer(kTimerAutoConnect); });
+  timers_.SetTimer(kTimerAutoConnect, kAutoConnectPeriod, [this] { OnTimer(kTimerAutoConnect); });
 }
 
 void AutoConnection::ApplyFrom(int start) {
@@ -222,7 +220,8 @@ void AutoConnection::ConnectActiveEntry(int index, Done done) {
   };
   auto profile = std::make_shared<Profile>();
   bool loaded = false;
-  main_.WithManager([&](CUINICManager& manager) { loaded = LoadShownProfile(manager, name, *profile); });
+  main_.WithManager(
+      [&](CUINICManager& manager) { loaded = LoadShownProfile(manager, name, *profile); });
   // A profile removed or damaged since the list was built is not saved back
   // as a default one; the rotation simply goes on to the next entry.
   if (!loaded) {
@@ -233,8 +232,8 @@ void AutoConnection::ConnectActiveEntry(int index, Done done) {
   ApplyAndWaitForSupplicant(
       [this](Profile& p) { return main_.ConnectWithProfile(p); },
       [this] { return main_.QuerySupplicantStatus(); },
-      [this](uint32_t milliseconds, Done next) { waits_.After(milliseconds, std::move(next)); }, profile,
-      std::move(finish));
+      [this](uint32_t milliseconds, Done next) { waits_.After(milliseconds, std::move(next)); },
+      profile, std::move(finish));
 }
 
 void AutoConnection::StartRotationTimer() {

@@ -85,8 +85,7 @@ PeapDialogModel::PeapDialogModel(const EapSettings& settings, const CertificateS
 std::optional<CredentialFault> PeapDialogModel::Accept(const CredentialInput& input,
                                                        int authorityEntry,
                                                        std::string_view domainName,
-                                                       std::string_view loginName,
-                                                       int innerItem) {
+                                                       std::string_view loginName, int innerItem) {
   if (auto fault = FindCredentialFault(input.userName, input.password, input.confirmation))
     return fault;
   settings_.UserName = input.userName;

@@ -75,7 +75,7 @@ class TlsDialogModel {
 
 // Inner methods of TTLS, in list order; the code is the item's index + 1.
 inline constexpr std::array<const char*, 4> kInnerMethodItems = {"PAP", "CHAP", "MS-CHAP",
-                                                                "MS-CHAPv2"};
+                                                                 "MS-CHAPv2"};
 int InnerMethodItemOf(std::optional<uint32_t> code);
 
 struct CredentialInput {

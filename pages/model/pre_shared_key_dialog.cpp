@@ -10,8 +10,7 @@ std::optional<std::string> PreSharedKeyDialogModel::Accept(std::string_view text
   // Typing the placeholder over a key too short to be shown as one would
   // keep a key that cannot connect and call it accepted: check the stored
   // key as if it had been typed.
-  if (check.outcome == PreSharedKeyCheck::Outcome::KeepStored)
-    check = ValidatePreSharedKey(key_);
+  if (check.outcome == PreSharedKeyCheck::Outcome::KeepStored) check = ValidatePreSharedKey(key_);
   switch (check.outcome) {
     case PreSharedKeyCheck::Outcome::Accept:
       key_ = std::move(check.text);

@@ -34,9 +34,8 @@ bool SaveProfileForApply(CUINICManager& manager, Profile& profile) {
   return manager.SaveProfile(profile, 0, 1) != 0 && first;
 }
 
-void ApplyAndWaitForSupplicant(std::function<int(Profile&)> apply,
-                               std::function<int()> readStatus, WaitThen wait,
-                               std::shared_ptr<Profile> profile,
+void ApplyAndWaitForSupplicant(std::function<int(Profile&)> apply, std::function<int()> readStatus,
+                               WaitThen wait, std::shared_ptr<Profile> profile,
                                std::function<void(const ApplyOutcome&)> done) {
   auto state = std::make_shared<ApplyAttempts>();
   state->apply = std::move(apply);
@@ -65,7 +64,7 @@ ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply
 
 ApplyOutcome SaveAndApplyProfile(CUINICManager& manager, Clock& clock, Profile& profile) {
   if (!SaveProfileForApply(manager, profile)) return ApplyOutcome{.saved = false};
-  return ApplyAndWaitForSupplicant(
-      [&manager](Profile& p) { return manager.ApplyConnection(p); },
-      [&manager] { return manager.GetWPASuppStatus(); }, clock, profile);
+  return ApplyAndWaitForSupplicant([&manager](Profile& p) { return manager.ApplyConnection(p); },
+                                   [&manager] { return manager.GetWPASuppStatus(); }, clock,
+                                   profile);
 }

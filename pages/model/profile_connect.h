@@ -32,9 +32,8 @@ using WaitThen = std::function<void(uint32_t milliseconds, std::function<void()>
 // adapter check and privacy icon); `readStatus` its supplicant status. `done`
 // gets the outcome after the last wait; `profile` is shared with it, since
 // applying may change it.
-void ApplyAndWaitForSupplicant(std::function<int(Profile&)> apply,
-                               std::function<int()> readStatus, WaitThen wait,
-                               std::shared_ptr<Profile> profile,
+void ApplyAndWaitForSupplicant(std::function<int(Profile&)> apply, std::function<int()> readStatus,
+                               WaitThen wait, std::shared_ptr<Profile> profile,
                                std::function<void(const ApplyOutcome&)> done);
 
 // The same, sleeping on `clock` between the steps.

@@ -68,8 +68,8 @@ std::optional<std::string> CheckSecurityPage(SecurityMethod method, int eapItem,
       passes = profile.IsUsePrivacy != 0 && profile.bWPAEnabled != 0;
       break;
     case SecurityMethod::kWep:
-      passes = profile.IsUsePrivacy != 0 && profile.bWPAEnabled == 0 &&
-               !profile.DefaultKeys.empty();
+      passes =
+          profile.IsUsePrivacy != 0 && profile.bWPAEnabled == 0 && !profile.DefaultKeys.empty();
       break;
     case SecurityMethod::kNone:
       break;
@@ -78,8 +78,7 @@ std::optional<std::string> CheckSecurityPage(SecurityMethod method, int eapItem,
   return std::nullopt;
 }
 
-std::optional<std::string> CheckEapCredentials(std::string_view userName,
-                                               std::string_view password,
+std::optional<std::string> CheckEapCredentials(std::string_view userName, std::string_view password,
                                                std::string_view confirmation) {
   if (auto fault = FindCredentialFault(userName, password, confirmation)) return fault->message;
   return std::nullopt;

@@ -14,7 +14,8 @@ inline constexpr const char* kInvalidProfileNameMessage = "Invalid Profile Name"
 inline constexpr const char* kDuplicatedProfileMessage = "Duplicated Profile.";
 inline constexpr const char* kNullAdhocSsidMessage =
     "NULL SSID is not allowed, when apply Adhoc mode.";
-inline constexpr const char* kInvalidConfigurationMessage = "Invalid configuration. \nPlease check!";
+inline constexpr const char* kInvalidConfigurationMessage =
+    "Invalid configuration. \nPlease check!";
 inline constexpr const char* kInvalidUserNameMessage = "Invalid User Name!";
 inline constexpr const char* kInvalidPasswordMessage = "Invalid Pasword!";
 inline constexpr const char* kPasswordMismatchMessage = "Password doesn't match.";
@@ -51,8 +52,7 @@ std::optional<std::string> CheckSecurityPage(SecurityMethod method, int eapItem,
 
 // The PEAP/TTLS and LEAP dialogs: a user name, a password, and the same
 // password typed again (compared exactly).
-std::optional<std::string> CheckEapCredentials(std::string_view userName,
-                                               std::string_view password,
+std::optional<std::string> CheckEapCredentials(std::string_view userName, std::string_view password,
                                                std::string_view confirmation);
 
 // The same check, also naming the field the dialog puts the focus on.

@@ -44,8 +44,7 @@ bool ProfilePage::IsConnectedTo(const std::string& name) const {
 std::string ProfilePage::LastAppliedName() {
   Profile last;
   bool found = false;
-  main_.WithManager(
-      [&](CUINICManager& manager) { found = manager.GetLastAppliedProfile(last); });
+  main_.WithManager([&](CUINICManager& manager) { found = manager.GetLastAppliedProfile(last); });
   return found ? last.ProfileName : std::string();
 }
 
@@ -119,8 +118,8 @@ void ProfilePage::RebuildActiveList() {
   for (const std::string& name : savedNames_) {
     Profile profile;
     if (!LoadProfile(name, profile)) continue;
-    active_.push_back(ActiveEntry{
-        name, ActiveImage(NetworkImage(profile), connected && name == lastApplied)});
+    active_.push_back(
+        ActiveEntry{name, ActiveImage(NetworkImage(profile), connected && name == lastApplied)});
   }
   if (active_.empty() && rows_.size() == 1) {
     active_.push_back(ActiveEntry{rows_[0].name, rows_[0].image});

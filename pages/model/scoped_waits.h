@@ -16,10 +16,9 @@ class ScopedWaits {
   ScopedWaits& operator=(const ScopedWaits&) = delete;
 
   void After(uint32_t milliseconds, std::function<void()> next) {
-    timers_.After(milliseconds,
-                  [alive = std::weak_ptr<char>(alive_), next = std::move(next)] {
-                    if (alive.lock()) next();
-                  });
+    timers_.After(milliseconds, [alive = std::weak_ptr<char>(alive_), next = std::move(next)] {
+      if (alive.lock()) next();
+    });
   }
 
  private:

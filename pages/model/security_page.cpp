@@ -38,15 +38,21 @@ SecurityDialog SecurityPageModel::ConfigureDialog() const {
   switch (method_) {
     case SecurityMethod::kWpaEap:
       switch (ChosenEapMethod()) {
-        case EapMethod::Tls: return SecurityDialog::kTls;
-        case EapMethod::Peap: return SecurityDialog::kPeap;
-        case EapMethod::Ttls: return SecurityDialog::kTtls;
-        case EapMethod::Leap: return SecurityDialog::kLeap;
+        case EapMethod::Tls:
+          return SecurityDialog::kTls;
+        case EapMethod::Peap:
+          return SecurityDialog::kPeap;
+        case EapMethod::Ttls:
+          return SecurityDialog::kTtls;
+        case EapMethod::Leap:
+          return SecurityDialog::kLeap;
       }
       break;
-    case SecurityMethod::kWpaPsk: return SecurityDialog::kPreSharedKey;
+    case SecurityMethod::kWpaPsk:
+      return SecurityDialog::kPreSharedKey;
     case SecurityMethod::kWep:
-    case SecurityMethod::kNone: break;
+    case SecurityMethod::kNone:
+      break;
   }
   return SecurityDialog::kWepKeys;
 }

@@ -23,8 +23,8 @@ std::string SsidText(const BssEntry& entry) {
 
 std::string BssidText(const BssEntry& entry) {
   char text[18];
-  std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", entry.bssid[0],
-                entry.bssid[1], entry.bssid[2], entry.bssid[3], entry.bssid[4], entry.bssid[5]);
+  std::snprintf(text, sizeof text, "%02X-%02X-%02X-%02X-%02X-%02X", entry.bssid[0], entry.bssid[1],
+                entry.bssid[2], entry.bssid[3], entry.bssid[4], entry.bssid[5]);
   return text;
 }
 
@@ -50,7 +50,8 @@ std::string EncryptionWord(const BssEntry& entry, bool extendedScanEntries) {
   if (entry.privacy == 0) return Word(strings::kEncryptionNone);
   if (!extendedScanEntries || entry.wpaVersion == 0) return Word(strings::kEncryptionWep);
   const bool eap = (entry.keyMgmt & kKeyMgmt8021X) != 0;
-  if (entry.wpaVersion == 1) return Word(eap ? strings::kEncryptionWpa : strings::kEncryptionWpaPsk);
+  if (entry.wpaVersion == 1)
+    return Word(eap ? strings::kEncryptionWpa : strings::kEncryptionWpaPsk);
   return Word(eap ? strings::kEncryptionWpa2 : strings::kEncryptionWpa2Psk);
 }
 
@@ -66,8 +67,8 @@ SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries
   row.ssid = SsidText(entry);
   row.bssid = BssidText(entry);
   const char* band = HighestRateMbps(entry) > kFastest11bRateMbps ? "G" : "B";
-  row.channel = std::to_string(FrequencyToChannel(entry.configuration.dsConfig)) + " (" + band +
-                ")";
+  row.channel =
+      std::to_string(FrequencyToChannel(entry.configuration.dsConfig)) + " (" + band + ")";
   row.encryption = EncryptionWord(entry, extendedScanEntries);
   row.networkType = Word(IsInfrastructure(entry) ? strings::kInfrastructure : strings::kAdHoc);
   row.signal = SignalWord(entry);

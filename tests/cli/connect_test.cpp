@@ -13,7 +13,7 @@ namespace {
 struct Network {
   const char* name;
   std::vector<std::string> addOptions;  // "{secret}" stands for the secret file
-  std::string secret;                    // file content, empty when none
+  std::string secret;                   // file content, empty when none
   std::string ssid;
   std::string bssid;
   int channel;
@@ -74,28 +74,46 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Network{"Lobby", {"--ssid", "Lobby"}, "", "Lobby", "00-1A-2B-00-00-01", 1},
         Network{"Office",
-                {"--ssid", "Office-WEP64", "--security", "wep", "--key-format", "hex",
-                 "--key-file", "{secret}"},
-                "1a2b3c4d5e\n", "Office-WEP64", "00-1A-2B-00-00-02", 6},
+                {"--ssid", "Office-WEP64", "--security", "wep", "--key-format", "hex", "--key-file",
+                 "{secret}"},
+                "1a2b3c4d5e\n",
+                "Office-WEP64",
+                "00-1A-2B-00-00-02",
+                6},
         Network{"Lab",
                 {"--ssid", "Lab-WEP128", "--security", "wep", "--key-format", "hex", "--key-bits",
                  "128", "--key-index", "2", "--key-file", "{secret}"},
-                "\n0102030405060708090A0B0C0D\n", "Lab-WEP128", "00-1A-2B-00-00-03", 11},
+                "\n0102030405060708090A0B0C0D\n",
+                "Lab-WEP128",
+                "00-1A-2B-00-00-03",
+                11},
         Network{"HomeWPA",
                 {"--ssid", "Home-WPA", "--security", "wpa-psk", "--psk-file", "{secret}"},
-                "correct horse battery\n", "Home-WPA", "00-1A-2B-00-00-04", 3},
+                "correct horse battery\n",
+                "Home-WPA",
+                "00-1A-2B-00-00-04",
+                3},
         Network{"HomeWPA2",
                 {"--ssid", "Home-WPA2", "--security", "wpa2-psk", "--psk-file", "{secret}"},
-                "staple-battery-2005", "Home-WPA2", "00-1A-2B-00-00-05", 9},
+                "staple-battery-2005",
+                "Home-WPA2",
+                "00-1A-2B-00-00-05",
+                9},
         Network{"Corp",
                 {"--ssid", "Corp-8021X", "--security", "wpa2", "--eap", "peap", "--user", "alice",
                  "--password-file", "{secret}"},
-                "wonderland\n", "Corp-8021X", "00-1A-2B-00-00-06", 6},
+                "wonderland\n",
+                "Corp-8021X",
+                "00-1A-2B-00-00-06",
+                6},
         Network{"Picnic", {"--ssid", "Picnic", "--adhoc"}, "", "Picnic", "02-1A-2B-00-00-07", 10},
         Network{"Backroom", {"--ssid", "Backroom"}, "", "Backroom", "00-1A-2B-00-00-08", 4},
         Network{"Roof",
                 {"--ssid", "Roof-5GHz", "--security", "wpa2-psk", "--psk-file", "{secret}"},
-                "five gigahertz sky\n", "Roof-5GHz", "00-1A-2B-00-00-09", 36}),
+                "five gigahertz sky\n",
+                "Roof-5GHz",
+                "00-1A-2B-00-00-09",
+                36}),
     [](const testing::TestParamInfo<Network>& info) { return std::string(info.param.name); });
 
 class RefusedWith : public testing::TestWithParam<Network> {
@@ -115,16 +133,25 @@ TEST_P(RefusedWith, AWrongKeyAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     DefaultScenario, RefusedWith,
-    testing::Values(
-        Network{"Wep",
-                {"--ssid", "Office-WEP64", "--security", "wep", "--key-format", "hex",
-                 "--key-file", "{secret}"},
-                "1A2B3C4D5F\n", "Office-WEP64", "", 0},
-        Network{"Psk",
-                {"--ssid", "Home-WPA2", "--security", "wpa2-psk", "--psk-file", "{secret}"},
-                "staple-battery-2006\n", "Home-WPA2", "", 0},
-        Network{"Eap",
-                {"--ssid", "Corp-8021X", "--security", "wpa2", "--eap", "peap", "--user", "alice",
-                 "--password-file", "{secret}"},
-                "alice-in-wonderland\n", "Corp-8021X", "", 0}),
+    testing::Values(Network{"Wep",
+                            {"--ssid", "Office-WEP64", "--security", "wep", "--key-format", "hex",
+                             "--key-file", "{secret}"},
+                            "1A2B3C4D5F\n",
+                            "Office-WEP64",
+                            "",
+                            0},
+                    Network{
+                        "Psk",
+                        {"--ssid", "Home-WPA2", "--security", "wpa2-psk", "--psk-file", "{secret}"},
+                        "staple-battery-2006\n",
+                        "Home-WPA2",
+                        "",
+                        0},
+                    Network{"Eap",
+                            {"--ssid", "Corp-8021X", "--security", "wpa2", "--eap", "peap",
+                             "--user", "alice", "--password-file", "{secret}"},
+                            "alice-in-wonderland\n",
+                            "Corp-8021X",
+                            "",
+                            0}),
     [](const testing::TestParamInfo<Network>& info) { return std::string(info.param.name); });

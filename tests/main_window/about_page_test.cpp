@@ -1,7 +1,8 @@
 // The About page's texts and meters.
+#include "pages/model/about_page.h"
+
 #include <gtest/gtest.h>
 
-#include "pages/model/about_page.h"
 #include "platform/bytes.h"
 
 namespace {

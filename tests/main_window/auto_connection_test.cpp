@@ -112,8 +112,7 @@ TEST_F(ProfilePageTest, TicksDuringAWaitRunOnceAfterIt) {
   EXPECT_EQ(page_->autoConnection().disconnectedTicks(), -1);
   const NameList joined = JoinedSsids();
   EXPECT_LE(joined.size(), 3u);
-  EXPECT_EQ(std::count(joined.begin(), joined.end(), "net-a"),
-            static_cast<long>(joined.size()));
+  EXPECT_EQ(std::count(joined.begin(), joined.end(), "net-a"), static_cast<long>(joined.size()));
 }
 
 // Connected with a completed WPA2-PSK connection, which then drops.

@@ -94,7 +94,9 @@ TEST_F(MainWindowTest, TrayIconAndTooltipFollowTheCurrentSignal) {
       {"no figure", 0, 1, "Office", 312, "SSID : Office\nSignal Fair"},
       {"ampersands", 80, 1, "R&D & Co", 307, "SSID : R^D ^ Co\nSignal Excellent"},
       {"ad hoc", 70, 0, "Party", 312, "Connected - Party\nSignal Good"},
-      {"control bytes", 90, 1, "A\nB", 307, "SSID : A\xE2\x90\x8A" "B\nSignal Excellent"},
+      {"control bytes", 90, 1, "A\nB", 307,
+       "SSID : A\xE2\x90\x8A"
+       "B\nSignal Excellent"},
   };
   PlugIn();
   Start();
@@ -232,9 +234,10 @@ TEST_F(MainWindowTest, AutoRunTogglesTheRunValue) {
   Start();
   EXPECT_FALSE(logic_->IsAutoRunEnabled());  // no Run key at all
   logic_->ToggleAutoRun(false);
-  EXPECT_EQ(ReadRegistryText(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-                             "Bramblet_Pendra"),
-            "/opt/wlan/wlanutility");
+  EXPECT_EQ(
+      ReadRegistryText(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                       "Bramblet_Pendra"),
+      "/opt/wlan/wlanutility");
   EXPECT_TRUE(logic_->IsAutoRunEnabled());
   logic_->ToggleAutoRun(true);
   EXPECT_FALSE(logic_->IsAutoRunEnabled());

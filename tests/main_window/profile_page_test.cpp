@@ -141,8 +141,7 @@ TEST_F(ProfilePageTest, LeavingThePageAsksAboutUnsavedChanges) {
   page_->AddToActiveList();
   pageView_.answers = {false};
   page_->LeavePage();
-  EXPECT_EQ(pageView_.questions,
-            NameList{"Do you want to apply change to active profile list?"});
+  EXPECT_EQ(pageView_.questions, NameList{"Do you want to apply change to active profile list?"});
   EXPECT_EQ(NamesOf(pageView_.entries), NameList{"A"});
   EXPECT_FALSE(pageView_.dirty);
 

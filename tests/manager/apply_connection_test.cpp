@@ -35,8 +35,8 @@ TEST_F(ManagerTest, ApplyGateOpensASecondAfterConstructionThenEveryFourSeconds) 
     uint32_t at;  // ms after construction
     int result;
   };
-  for (const Step& step : {Step{999, 0}, Step{1000, 1}, Step{4999, 0}, Step{5000, 1},
-                           Step{6000, 0}, Step{9000, 1}}) {
+  for (const Step& step :
+       {Step{999, 0}, Step{1000, 1}, Step{4999, 0}, Step{5000, 1}, Step{6000, 0}, Step{9000, 1}}) {
     SCOPED_TRACE(step.at);
     clock_.Set(kStart + step.at);
     library_.calls.clear();

@@ -19,11 +19,10 @@ class ManagerTest : public testing::Test {
       "SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972}\\0007";
 
   void SetUp() override {
-    manager_ = std::make_unique<CUINICManager>(
-        library_, clock_, [this](std::string_view name) {
-          servicesStarted_.emplace_back(name);
-          return false;  // the service cannot be opened; the manager must not care
-        });
+    manager_ = std::make_unique<CUINICManager>(library_, clock_, [this](std::string_view name) {
+      servicesStarted_.emplace_back(name);
+      return false;  // the service cannot be opened; the manager must not care
+    });
   }
 
   // Selects an adapter the way the main window does: its NicInfo first.

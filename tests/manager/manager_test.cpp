@@ -100,8 +100,8 @@ TEST_F(ManagerTest, AcsServiceStartsOnlyForKindFourWhenWzcIsStopped) {
     library_.calls.clear();
     Select(c.kind);
     manager_->EnableWZCService(c.flag);
-    EXPECT_EQ(servicesStarted_, c.startsAcs ? std::vector<std::string>{"ACS"}
-                                            : std::vector<std::string>{});
+    EXPECT_EQ(servicesStarted_,
+              c.startsAcs ? std::vector<std::string>{"ACS"} : std::vector<std::string>{});
     // The service's failure does not keep the library from being told.
     EXPECT_EQ(library_.calls.back(), "EnableWZCService " + std::to_string(c.flag));
   }
@@ -146,9 +146,12 @@ TEST_F(ManagerTest, Mode4xIsSetOnlyByTheTextOneUnderTheDriverKey) {
     return RegistryValue{REG_SZ, std::vector<uint8_t>(t.begin(), t.end())};
   };
   const Case cases[] = {
-      {"missing", std::nullopt, false},  {"one", text("1"), true},
-      {"zero", text("0"), false},        {"eleven", text("11"), false},
-      {"spaced", text(" 1"), false},     {"number one", RegistryValue{REG_DWORD, {1, 0, 0, 0}}, false},
+      {"missing", std::nullopt, false},
+      {"one", text("1"), true},
+      {"zero", text("0"), false},
+      {"eleven", text("11"), false},
+      {"spaced", text(" 1"), false},
+      {"number one", RegistryValue{REG_DWORD, {1, 0, 0, 0}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -126,9 +126,7 @@ const Sent* Find(const std::vector<Sent>& sent, uint32_t oid) {
   return nullptr;
 }
 
-uint32_t U32(const Sent* sent) {
-  return sent == nullptr ? 0xFFFFFFFF : ReadU32LE(sent->bytes, 0);
-}
+uint32_t U32(const Sent* sent) { return sent == nullptr ? 0xFFFFFFFF : ReadU32LE(sent->bytes, 0); }
 
 }  // namespace
 
@@ -163,7 +161,11 @@ TEST_F(AppliedOids, EachSecurityMethodInTheDriversOrder) {
        WepRecord(0x80000000, {0x1A, 0x2B, 0x3C, 0x4D, 0x5E}), 0, 2},
       {"WPA-PSK",
        [](Profile& profile) { StorePreSharedKey(profile, "correct horse battery", false); },
-       "Home-WPA", Join({kRadioPart, kSecurityPart}), {}, 4, 4},
+       "Home-WPA",
+       Join({kRadioPart, kSecurityPart}),
+       {},
+       4,
+       4},
       {"802.1X",
        [](Profile& profile) {
          EapSettings settings;
@@ -173,7 +175,11 @@ TEST_F(AppliedOids, EachSecurityMethodInTheDriversOrder) {
          settings.WPAPassword = "wonderland";
          StoreEapSettings(profile, settings);
        },
-       "Corp-8021X", Join({kRadioPart, kSecurityPart}), {}, 6, 6},
+       "Corp-8021X",
+       Join({kRadioPart, kSecurityPart}),
+       {},
+       6,
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,8 +22,8 @@ BssEntry Network(uint32_t kHz, std::vector<uint8_t> rates) {
   return entry;
 }
 
-const std::vector<uint8_t> kRates11g = {0x82, 0x84, 0x8b, 0x96, 0x0c, 0x12, 0x18, 0x24,
-                                        0x30, 0x48, 0x60, 0x6c};
+const std::vector<uint8_t> kRates11g = {0x82, 0x84, 0x8b, 0x96, 0x0c, 0x12,
+                                        0x18, 0x24, 0x30, 0x48, 0x60, 0x6c};
 const std::vector<uint8_t> kRates11b = {0x82, 0x84, 0x8b, 0x96};
 
 }  // namespace
@@ -60,10 +60,10 @@ TEST(SiteSurveyRow, EncryptionWords) {
     bool extended;
     const char* word;
   };
-  for (const Case& c : {Case{0, 2, 8, true, "None"}, Case{1, 0, 0, true, "WEP"},
-                        Case{1, 2, 8, false, "WEP"}, Case{1, 1, 8, true, "WPA-PSK"},
-                        Case{1, 1, 12, true, "WPA"}, Case{1, 2, 8, true, "WPA2-PSK"},
-                        Case{1, 2, 4, true, "WPA2"}}) {
+  for (const Case& c :
+       {Case{0, 2, 8, true, "None"}, Case{1, 0, 0, true, "WEP"}, Case{1, 2, 8, false, "WEP"},
+        Case{1, 1, 8, true, "WPA-PSK"}, Case{1, 1, 12, true, "WPA"},
+        Case{1, 2, 8, true, "WPA2-PSK"}, Case{1, 2, 4, true, "WPA2"}}) {
     BssEntry entry = Network(2412000, kRates11b);
     entry.privacy = c.privacy;
     entry.wpaVersion = c.wpaVersion;
@@ -79,9 +79,8 @@ TEST(SiteSurveyRow, SignalWords) {
     int32_t rssi;
     const char* word;
   };
-  for (const Case& c :
-       {Case{1, -65, "Excellent"}, Case{1, -66, "Good"}, Case{1, -75, "Good"},
-        Case{1, -76, "Fair"}, Case{0, -95, "Excellent"}}) {
+  for (const Case& c : {Case{1, -65, "Excellent"}, Case{1, -66, "Good"}, Case{1, -75, "Good"},
+                        Case{1, -76, "Fair"}, Case{0, -95, "Excellent"}}) {
     BssEntry entry = Network(2412000, kRates11b);
     entry.infrastructureMode = c.mode;
     entry.rssi = c.rssi;

@@ -14,9 +14,8 @@ TEST(SignalHistory, MeanOfUpToSixSamplesClearedByADisconnection) {
     int signal, link, signalMean, linkMean;
   };
   // The seventh sample pushes the first out of both rings.
-  const Sample samples[] = {{90, 20, 90, 20}, {60, 40, 75, 30},  {30, 60, 60, 40},
-                            {50, 20, 57, 35}, {70, 40, 60, 36},  {10, 60, 51, 40},
-                            {100, 80, 53, 50}};
+  const Sample samples[] = {{90, 20, 90, 20}, {60, 40, 75, 30}, {30, 60, 60, 40}, {50, 20, 57, 35},
+                            {70, 40, 60, 36}, {10, 60, 51, 40}, {100, 80, 53, 50}};
   for (const Sample& s : samples) {
     history.Observe(ndis::NdisMediaStateConnected, s.signal, s.link);
     EXPECT_EQ(history.SignalMean(), s.signalMean) << "after " << s.signal;

@@ -15,8 +15,8 @@
 
 namespace {
 
-using bss_test::Bytes;
 using bss_test::BssRecordBuilder;
+using bss_test::Bytes;
 using bss_test::Concat;
 using bss_test::Element;
 using bss_test::RsnElement;
@@ -59,7 +59,8 @@ void Merge(CBSSDescriptionList& list, Form form, uint32_t count, const Bytes& re
   }
 }
 
-void MergeRecords(CBSSDescriptionList& list, Form form, std::initializer_list<BssRecordBuilder> records) {
+void MergeRecords(CBSSDescriptionList& list, Form form,
+                  std::initializer_list<BssRecordBuilder> records) {
   Bytes bytes;
   for (const BssRecordBuilder& b : records) bss_test::Append(bytes, Encode(b, form));
   Merge(list, form, static_cast<uint32_t>(records.size()), bytes);
@@ -86,16 +87,37 @@ TEST_F(BssListTest, RecordFiltersApplyToBothForms) {
   };
   const Case cases[] = {
       {"valid", [](BssRecordBuilder&, TestList&) {}, true},
-      {"SSID of 32 bytes", [](BssRecordBuilder& b, TestList&) { b.ssid = std::string(32, 'x'); }, true},
-      {"SSID length 33", [](BssRecordBuilder& b, TestList&) { b.ssid = std::string(32, 'x'); b.ssidLength = 33; }, false},
-      {"SSID length 0", [](BssRecordBuilder& b, TestList&) { b.ssid = "abc"; b.ssidLength = 0; }, false},
-      {"SSID length huge", [](BssRecordBuilder& b, TestList&) { b.ssidLength = 0xFFFFFFFF; }, false},
-      {"zero inside the SSID", [](BssRecordBuilder& b, TestList&) { b.ssid = "abc"; b.ssidLength = 4; }, false},
-      {"all-zero SSID", [](BssRecordBuilder& b, TestList&) { b.ssid = std::string(5, '\0'); }, false},
-      {"broadcast BSSID", [](BssRecordBuilder& b, TestList&) { b.mac = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; }, false},
+      {"SSID of 32 bytes", [](BssRecordBuilder& b, TestList&) { b.ssid = std::string(32, 'x'); },
+       true},
+      {"SSID length 33",
+       [](BssRecordBuilder& b, TestList&) {
+         b.ssid = std::string(32, 'x');
+         b.ssidLength = 33;
+       },
+       false},
+      {"SSID length 0",
+       [](BssRecordBuilder& b, TestList&) {
+         b.ssid = "abc";
+         b.ssidLength = 0;
+       },
+       false},
+      {"SSID length huge", [](BssRecordBuilder& b, TestList&) { b.ssidLength = 0xFFFFFFFF; },
+       false},
+      {"zero inside the SSID",
+       [](BssRecordBuilder& b, TestList&) {
+         b.ssid = "abc";
+         b.ssidLength = 4;
+       },
+       false},
+      {"all-zero SSID", [](BssRecordBuilder& b, TestList&) { b.ssid = std::string(5, '\0'); },
+       false},
+      {"broadcast BSSID",
+       [](BssRecordBuilder& b, TestList&) { b.mac = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}; }, false},
       {"zero BSSID", [](BssRecordBuilder& b, TestList&) { b.mac = {0, 0, 0, 0, 0, 0}; }, false},
-      {"multicast BSSID", [](BssRecordBuilder& b, TestList&) { b.mac = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01}; }, false},
-      {"network type rejected", [](BssRecordBuilder&, TestList& l) { l.rejectedTypes = {ndis::Ndis802_11DS}; }, false},
+      {"multicast BSSID",
+       [](BssRecordBuilder& b, TestList&) { b.mac = {0x01, 0x00, 0x5E, 0x00, 0x00, 0x01}; }, false},
+      {"network type rejected",
+       [](BssRecordBuilder&, TestList& l) { l.rejectedTypes = {ndis::Ndis802_11DS}; }, false},
       {"channel rejected", [](BssRecordBuilder&, TestList& l) { l.rejectedChannels = {6}; }, false},
   };
   for (const Form form : {Form::kPlain, Form::kExtended}) {
@@ -104,7 +126,8 @@ TEST_F(BssListTest, RecordFiltersApplyToBothForms) {
       BssRecordBuilder b;
       c.setup(b, fresh);
       MergeRecords(fresh, form, {b});
-      EXPECT_EQ(fresh.GetCount(), c.kept ? 1 : 0) << c.name << (form == Form::kPlain ? " (plain)" : " (ex)");
+      EXPECT_EQ(fresh.GetCount(), c.kept ? 1 : 0)
+          << c.name << (form == Form::kPlain ? " (plain)" : " (ex)");
     }
   }
 }
@@ -186,8 +209,12 @@ TEST_F(BssListTest, PhyKindFollowsTypeFrequencyAndRates) {
       {"DS on a 4.9 GHz frequency", ndis::Ndis802_11DS, 4920000, b11, Form::kExtended, 8, 240},
       {"OFDM5", ndis::Ndis802_11OFDM5, 5745000, {0x8C}, Form::kExtended, 8, 149},
       {"6 Mbit/s beyond the first 8 rates",
-       ndis::Ndis802_11DS, 2437000, {0x82, 0x84, 0x8B, 0x96, 0x24, 0x30, 0x48, 0x6C, 0x0C},
-       Form::kExtended, 2, 6},
+       ndis::Ndis802_11DS,
+       2437000,
+       {0x82, 0x84, 0x8B, 0x96, 0x24, 0x30, 0x48, 0x6C, 0x0C},
+       Form::kExtended,
+       2,
+       6},
       {"unknown network type", 4, 2437000, withBasic6, Form::kExtended, 0, 6},
   };
   for (const Case& c : cases) {
@@ -218,7 +245,8 @@ TEST_F(BssListTest, AnswersFromTheLastSecondsStayAndOlderOnesAgeOut) {
 }
 
 TEST_F(BssListTest, AgingNeedsBothAStaleUpdateAndAnOldCreation) {
-  MergeRecords(list, Form::kExtended, {BssRecordBuilder(), BssRecordBuilder().Mac({0, 1, 1, 1, 1, 2})});
+  MergeRecords(list, Form::kExtended,
+               {BssRecordBuilder(), BssRecordBuilder().Mac({0, 1, 1, 1, 1, 2})});
   clock.Advance(10000);
   list.GetAt(0).UpdateTick = clock.TickCount() - 1000;  // refreshed a second ago: stays
   list.GetAt(1).UpdateTick = clock.TickCount() - 1001;
@@ -288,7 +316,8 @@ TEST_F(BssListTest, GetAtFallsBackToEntryZeroAndNeverFails) {
   EXPECT_EQ(list.GetCount(), 1);
 
   TestList other(clock);
-  MergeRecords(other, Form::kExtended, {BssRecordBuilder().Ssid("a"), BssRecordBuilder().Ssid("b")});
+  MergeRecords(other, Form::kExtended,
+               {BssRecordBuilder().Ssid("a"), BssRecordBuilder().Ssid("b")});
   EXPECT_EQ(other.GetAt(1).Ssid(), "b");
   EXPECT_EQ(other.GetAt(2).Ssid(), "a");
   EXPECT_EQ(other.GetAt(-1).Ssid(), "a");
@@ -296,8 +325,9 @@ TEST_F(BssListTest, GetAtFallsBackToEntryZeroAndNeverFails) {
 }
 
 TEST_F(BssListTest, FindByBssidAndFindEntry) {
-  MergeRecords(list, Form::kExtended,
-               {BssRecordBuilder().Mac({0, 1, 2, 3, 4, 5}), BssRecordBuilder().Mac({0, 1, 2, 3, 4, 6})});
+  MergeRecords(
+      list, Form::kExtended,
+      {BssRecordBuilder().Mac({0, 1, 2, 3, 4, 5}), BssRecordBuilder().Mac({0, 1, 2, 3, 4, 6})});
   const uint8_t second[6] = {0, 1, 2, 3, 4, 6};
   const uint8_t absent[6] = {0, 1, 2, 3, 4, 7};
   EXPECT_EQ(list.FindByBssid(second), 1);
@@ -315,20 +345,46 @@ TEST_F(BssListTest, MalformedRecordBoundsEndTheWalkSafely) {
     std::function<Bytes(Form)> records;
     std::vector<std::string> kept;
   };
-  const auto rec = [](std::string ssid, Form form) { return Encode(BssRecordBuilder().Ssid(std::move(ssid)), form); };
+  const auto rec = [](std::string ssid, Form form) {
+    return Encode(BssRecordBuilder().Ssid(std::move(ssid)), form);
+  };
   const auto withLength = [](Bytes record, uint32_t length) {
     WriteU32LE(record, ndis::kBssLength, length);
     return record;
   };
   const Case cases[] = {
-      {"count larger than the records", 1000, [&](Form f) { return Concat({rec("a", f), rec("b", f)}); }, {"a", "b"}},
-      {"count smaller than the records", 1, [&](Form f) { return Concat({rec("a", f), rec("b", f)}); }, {"a"}},
-      {"Length 0", 5, [&](Form f) { return Concat({rec("a", f), withLength(rec("b", f), 0), rec("c", f)}); }, {"a"}},
-      {"Length below the fixed part", 3,
-       [&](Form f) { return Concat({rec("a", f), withLength(rec("b", f), 100), rec("c", f)}); }, {"a"}},
-      {"Length past the buffer", 2,
-       [&](Form f) { return Concat({rec("a", f), withLength(rec("b", f), 5000)}); }, {"a"}},
-      {"buffer ends inside a fixed part", 2,
+      {"count larger than the records",
+       1000,
+       [&](Form f) {
+         return Concat({rec("a", f), rec("b", f)});
+       },
+       {"a", "b"}},
+      {"count smaller than the records",
+       1,
+       [&](Form f) {
+         return Concat({rec("a", f), rec("b", f)});
+       },
+       {"a"}},
+      {"Length 0",
+       5,
+       [&](Form f) {
+         return Concat({rec("a", f), withLength(rec("b", f), 0), rec("c", f)});
+       },
+       {"a"}},
+      {"Length below the fixed part",
+       3,
+       [&](Form f) {
+         return Concat({rec("a", f), withLength(rec("b", f), 100), rec("c", f)});
+       },
+       {"a"}},
+      {"Length past the buffer",
+       2,
+       [&](Form f) {
+         return Concat({rec("a", f), withLength(rec("b", f), 5000)});
+       },
+       {"a"}},
+      {"buffer ends inside a fixed part",
+       2,
        [&](Form f) {
          Bytes bytes = Concat({rec("a", f), rec("b", f)});
          bytes.resize(bytes.size() - 10);
@@ -356,7 +412,9 @@ TEST_F(BssListTest, ExtendedAnswersKeepPlainAndShortRecordsWithoutElements) {
   const auto extended = [](std::string ssid) {
     return BssRecordBuilder().Ssid(std::move(ssid)).Elements(RsnElement(4, {4}, {2})).Extended();
   };
-  const auto plain = [](std::string ssid) { return BssRecordBuilder().Ssid(std::move(ssid)).Plain(); };
+  const auto plain = [](std::string ssid) {
+    return BssRecordBuilder().Ssid(std::move(ssid)).Plain();
+  };
   // An extended record cut to `length` bytes, its Length saying so.
   const auto cut = [&](std::string ssid, uint32_t length) {
     Bytes record = extended(std::move(ssid));
@@ -370,13 +428,17 @@ TEST_F(BssListTest, ExtendedAnswersKeepPlainAndShortRecordsWithoutElements) {
     std::vector<std::string> kept;
   };
   const Case cases[] = {
-      {"plain between extended", Concat({extended("e1"), plain("p"), extended("e2")}), {"e1", "p", "e2"}},
+      {"plain between extended",
+       Concat({extended("e1"), plain("p"), extended("e2")}),
+       {"e1", "p", "e2"}},
       {"only plain records", Concat({plain("p1"), plain("p2")}), {"p1", "p2"}},
       {"one byte over the plain part", Concat({cut("s", 105), extended("e")}), {"s", "e"}},
-      {"one byte short of the extended part", Concat({extended("e1"), cut("s", 115), extended("e2")}),
+      {"one byte short of the extended part",
+       Concat({extended("e1"), cut("s", 115), extended("e2")}),
        {"e1", "s", "e2"}},
       {"exactly the extended part", Concat({cut("s", 116), extended("e")}), {"s", "e"}},
-      {"one byte short of the plain part", Concat({extended("e1"), cut("s", 103), extended("e2")}),
+      {"one byte short of the plain part",
+       Concat({extended("e1"), cut("s", 103), extended("e2")}),
        {"e1"}},
   };
   for (const Case& c : cases) {
@@ -401,7 +463,8 @@ TEST_F(BssListTest, ElementWalkIsBoundedByTheRecordNotByIeLength) {
   // element of the record after it must not be read as its own.
   BssRecordBuilder liar = BssRecordBuilder().Ssid("liar");
   liar.ieLength = 1000;
-  const BssRecordBuilder secure = BssRecordBuilder().Ssid("secure").Elements(RsnElement(4, {4}, {2}));
+  const BssRecordBuilder secure =
+      BssRecordBuilder().Ssid("secure").Elements(RsnElement(4, {4}, {2}));
   Merge(list, Form::kExtended, 2, Concat({liar.Extended(), secure.Extended()}));
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(list.GetAt(0).IeLength(), 1000u);  // kept as received
@@ -419,7 +482,8 @@ TEST_F(BssListTest, RecordsLongerThanTheEntryKeepWhatFitsAndTheWalkGoesOn) {
     uint32_t wpaVersion;
   };
   const Case cases[] = {
-      {"RSN ends exactly at the area's end", Concat({Element(7, Bytes(240, 0x41)), RsnElement(4, {4}, {2})}), 2},
+      {"RSN ends exactly at the area's end",
+       Concat({Element(7, Bytes(240, 0x41)), RsnElement(4, {4}, {2})}), 2},
       {"RSN straddles the area's end", Concat({filler, RsnElement(4, {4}, {2})}), 0},
       {"RSN past the area", Concat({filler, Element(7, Bytes(40, 0)), RsnElement(4, {4}, {2})}), 0},
   };
@@ -431,7 +495,8 @@ TEST_F(BssListTest, RecordsLongerThanTheEntryKeepWhatFitsAndTheWalkGoesOn) {
     ASSERT_EQ(fresh.GetCount(), 2) << c.name;
     const CBSSDescription& entry = fresh.GetAt(0);
     EXPECT_EQ(entry.Length(), longRecord.size()) << c.name;
-    EXPECT_TRUE(std::equal(entry.BssRecord, entry.BssRecord + kBssRecordSize, longRecord.begin())) << c.name;
+    EXPECT_TRUE(std::equal(entry.BssRecord, entry.BssRecord + kBssRecordSize, longRecord.begin()))
+        << c.name;
     EXPECT_LE(entry.VariableElements().size(), kBssRecordSize - 128) << c.name;
     EXPECT_EQ(entry.WpaVersion, c.wpaVersion) << c.name;
     EXPECT_EQ(fresh.GetAt(1).Ssid(), "next") << c.name;

@@ -18,7 +18,9 @@ namespace bss_test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
+inline void Append(Bytes& out, const Bytes& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
 inline Bytes Element(uint8_t id, const Bytes& body) {
   Bytes out{id, static_cast<uint8_t>(body.size())};
@@ -26,7 +28,8 @@ inline Bytes Element(uint8_t id, const Bytes& body) {
   return out;
 }
 
-inline void AppendSuites(Bytes& body, std::array<uint8_t, 3> oui, std::initializer_list<uint8_t> types) {
+inline void AppendSuites(Bytes& body, std::array<uint8_t, 3> oui,
+                         std::initializer_list<uint8_t> types) {
   body.push_back(static_cast<uint8_t>(types.size()));
   body.push_back(0);
   for (uint8_t type : types) body.insert(body.end(), {oui[0], oui[1], oui[2], type});
@@ -65,17 +68,38 @@ struct BssRecordBuilder {
   uint32_t dsConfigKHz = 2437000;
   uint32_t mode = ndis::Ndis802_11Infrastructure;
   Bytes rates{0x82, 0x84, 0x8B, 0x96};
-  Bytes elements;  // after the 12 fixed element bytes
+  Bytes elements;                    // after the 12 fixed element bytes
   std::optional<uint32_t> length;    // default: the record's real size
   std::optional<uint32_t> ieLength;  // default: 12 + elements
 
-  BssRecordBuilder& Mac(std::array<uint8_t, 6> m) { mac = m; return *this; }
-  BssRecordBuilder& Ssid(std::string s) { ssid = std::move(s); return *this; }
-  BssRecordBuilder& Type(uint32_t t) { networkType = t; return *this; }
-  BssRecordBuilder& Frequency(uint32_t kHz) { dsConfigKHz = kHz; return *this; }
-  BssRecordBuilder& Mode(uint32_t m) { mode = m; return *this; }
-  BssRecordBuilder& Rates(Bytes r) { rates = std::move(r); return *this; }
-  BssRecordBuilder& Elements(Bytes e) { elements = std::move(e); return *this; }
+  BssRecordBuilder& Mac(std::array<uint8_t, 6> m) {
+    mac = m;
+    return *this;
+  }
+  BssRecordBuilder& Ssid(std::string s) {
+    ssid = std::move(s);
+    return *this;
+  }
+  BssRecordBuilder& Type(uint32_t t) {
+    networkType = t;
+    return *this;
+  }
+  BssRecordBuilder& Frequency(uint32_t kHz) {
+    dsConfigKHz = kHz;
+    return *this;
+  }
+  BssRecordBuilder& Mode(uint32_t m) {
+    mode = m;
+    return *this;
+  }
+  BssRecordBuilder& Rates(Bytes r) {
+    rates = std::move(r);
+    return *this;
+  }
+  BssRecordBuilder& Elements(Bytes e) {
+    elements = std::move(e);
+    return *this;
+  }
 
   Bytes Plain() const { return Build(false); }
   Bytes Extended() const { return Build(true); }
@@ -95,10 +119,11 @@ struct BssRecordBuilder {
     WriteU32LE(out, ndis::kBssConfiguration + ndis::kConfigDsConfig, dsConfigKHz);
     WriteU32LE(out, ndis::kBssInfrastructureMode, mode);
     const size_t rateRoom = extended ? 16 : 8;
-    std::copy_n(rates.begin(), std::min(rates.size(), rateRoom), out.begin() + ndis::kBssSupportedRates);
+    std::copy_n(rates.begin(), std::min(rates.size(), rateRoom),
+                out.begin() + ndis::kBssSupportedRates);
     if (extended) {
       Bytes fixedIes(ndis::kFixedIesSize, 0);
-      WriteU16LE(fixedIes, 8, 100);     // beacon interval
+      WriteU16LE(fixedIes, 8, 100);      // beacon interval
       WriteU16LE(fixedIes, 10, 0x0401);  // capabilities
       Append(out, fixedIes);
       Append(out, elements);

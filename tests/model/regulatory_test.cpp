@@ -25,11 +25,21 @@ TEST(Regulatory, RegionValuesMapToDomainsAndNames) {
     std::string name;
   };
   const Case cases[] = {
-      {0x20, 0x10, "United States"}, {0x10, 0x10, "United States"}, {0x82, 0x10, "United States"},
-      {0x00, 0x30, "Europe"},        {0x31, 0x30, "Europe"},        {0x34, 0x30, "Europe"},
-      {0x85, 0x30, "Europe"},        {0x47, 0x32, "France"},        {0x41, 0x40, "Japan"},
-      {0x50, 0x50, ""},              {0x51, 0x51, ""},              {0x7C, std::nullopt, ""},
-      {0x86, std::nullopt, ""},      {0xFF, std::nullopt, ""},      {0x130, std::nullopt, ""},
+      {0x20, 0x10, "United States"},
+      {0x10, 0x10, "United States"},
+      {0x82, 0x10, "United States"},
+      {0x00, 0x30, "Europe"},
+      {0x31, 0x30, "Europe"},
+      {0x34, 0x30, "Europe"},
+      {0x85, 0x30, "Europe"},
+      {0x47, 0x32, "France"},
+      {0x41, 0x40, "Japan"},
+      {0x50, 0x50, ""},
+      {0x51, 0x51, ""},
+      {0x7C, std::nullopt, ""},
+      {0x86, std::nullopt, ""},
+      {0xFF, std::nullopt, ""},
+      {0x130, std::nullopt, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LookupRegionDomain(c.region), c.domain) << std::hex << c.region;
@@ -48,7 +58,8 @@ TEST(Regulatory, DisplayNamesCoverCodesTheTableNeverProduces) {
 
 TEST(Regulatory, EveryRegionValueInTheTableIsFound) {
   int found = 0;
-  for (uint32_t region = 0; region < 0x100; ++region) found += LookupRegionDomain(region).has_value();
+  for (uint32_t region = 0; region < 0x100; ++region)
+    found += LookupRegionDomain(region).has_value();
   EXPECT_EQ(found, 74);
 }
 
@@ -61,7 +72,8 @@ std::vector<uint8_t> Report(std::vector<uint8_t> bytes) {
 }
 
 TEST(Regulatory, ChannelListTakesTheBandInUse) {
-  const std::vector<uint8_t> report = Report({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFF, 36, 40, 44, 0});
+  const std::vector<uint8_t> report =
+      Report({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFF, 36, 40, 44, 0});
   const std::vector<uint8_t> plan5(kPlan5GHz.begin(), kPlan5GHz.end());
   const std::vector<uint8_t> plan24(kPlan24GHz.begin(), kPlan24GHz.end());
   struct Case {

@@ -115,9 +115,9 @@ TEST_F(ApplyProfileTest, KeyIsReadToItsStoredLengthAndSentOnlyWhenItFits) {
     size_t characters;
     std::optional<uint32_t> keyLength;
   };
-  for (const Case& c : {Case{true, 52, 52}, Case{true, 53, std::nullopt},
-                        Case{true, 64, std::nullopt}, Case{true, 70, std::nullopt},
-                        Case{false, 64, 32}, Case{false, 104, 32}}) {
+  for (const Case& c :
+       {Case{true, 52, 52}, Case{true, 53, std::nullopt}, Case{true, 64, std::nullopt},
+        Case{true, 70, std::nullopt}, Case{false, 64, 32}, Case{false, 104, 32}}) {
     library.requests.clear();
     UseWepTextKey(std::string(c.characters, c.text ? 'k' : 'A'), 1);
     profile.IsAlpha = c.text ? 1 : 0;
@@ -194,10 +194,11 @@ TEST_F(ApplyProfileTest, FailedModeEncryptionOrAuthenticationStopsTheSequence) {
     uint32_t failing;
     uint32_t lastSent;
   };
-  for (const Case c : {Case{ndis::OID_802_11_INFRASTRUCTURE_MODE, ndis::OID_802_11_INFRASTRUCTURE_MODE},
-                       Case{ndis::OID_802_11_ENCRYPTION_STATUS, ndis::OID_802_11_ENCRYPTION_STATUS},
-                       Case{ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_AUTHENTICATION_MODE},
-                       Case{ndis::OID_802_11_SSID, ndis::OID_802_11_SSID}}) {
+  for (const Case c :
+       {Case{ndis::OID_802_11_INFRASTRUCTURE_MODE, ndis::OID_802_11_INFRASTRUCTURE_MODE},
+        Case{ndis::OID_802_11_ENCRYPTION_STATUS, ndis::OID_802_11_ENCRYPTION_STATUS},
+        Case{ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_AUTHENTICATION_MODE},
+        Case{ndis::OID_802_11_SSID, ndis::OID_802_11_SSID}}) {
     ScriptedNicLibrary lib;
     CJVAdapter chip(lib, clock);
     UseWepTextKey("abcde", 0);

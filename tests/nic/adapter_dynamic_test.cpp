@@ -76,15 +76,15 @@ TEST_F(DynamicPropertyTest, ReadsEveryFieldInOrderAndCachesTheRecord) {
   EXPECT_EQ(record.spare4, 0u);
   EXPECT_EQ(adapter.DynamicCache(), record);
 
-  EXPECT_THAT(library.RequestedOids(),
-              ElementsAre(ndis::OID_802_11_CONFIGURATION, ndis::OID_GEN_MEDIA_CONNECT_STATUS,
-                          ndis::OID_GEN_LINK_SPEED, ndis::OID_802_11_INFRASTRUCTURE_MODE,
-                          ndis::OID_802_11_SSID, ndis::OID_802_11_ENCRYPTION_STATUS,
-                          ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_POWER_MODE,
-                          ndis::OID_802_11_BSSID, ndis::OID_802_11_RSSI,
-                          ndis::OID_802_11_NETWORK_TYPE_IN_USE,
-                          ndis::OID_802_11_FRAGMENTATION_THRESHOLD, ndis::OID_802_11_RTS_THRESHOLD,
-                          ndis::OID_JV_CUSTOM));
+  EXPECT_THAT(
+      library.RequestedOids(),
+      ElementsAre(ndis::OID_802_11_CONFIGURATION, ndis::OID_GEN_MEDIA_CONNECT_STATUS,
+                  ndis::OID_GEN_LINK_SPEED, ndis::OID_802_11_INFRASTRUCTURE_MODE,
+                  ndis::OID_802_11_SSID, ndis::OID_802_11_ENCRYPTION_STATUS,
+                  ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_POWER_MODE,
+                  ndis::OID_802_11_BSSID, ndis::OID_802_11_RSSI,
+                  ndis::OID_802_11_NETWORK_TYPE_IN_USE, ndis::OID_802_11_FRAGMENTATION_THRESHOLD,
+                  ndis::OID_802_11_RTS_THRESHOLD, ndis::OID_JV_CUSTOM));
   for (const OidRequest& request : library.requests) EXPECT_TRUE(request.query);
   const OidRequest& quality = library.requests.back();
   EXPECT_EQ(quality.length, 16u);
@@ -97,10 +97,9 @@ TEST_F(DynamicPropertyTest, ReadsEveryFieldInOrderAndCachesTheRecord) {
 TEST_F(DynamicPropertyTest, BuffersHaveTheirRecordSizeAndPresetsStandWhenNothingIsWritten) {
   ReadCapabilities();
   AnswerConnected();
-  for (const uint32_t oid :
-       {ndis::OID_GEN_MEDIA_CONNECT_STATUS, ndis::OID_GEN_LINK_SPEED, ndis::OID_802_11_RSSI,
-        ndis::OID_802_11_FRAGMENTATION_THRESHOLD, ndis::OID_802_11_RTS_THRESHOLD,
-        ndis::OID_802_11_SSID})
+  for (const uint32_t oid : {ndis::OID_GEN_MEDIA_CONNECT_STATUS, ndis::OID_GEN_LINK_SPEED,
+                             ndis::OID_802_11_RSSI, ndis::OID_802_11_FRAGMENTATION_THRESHOLD,
+                             ndis::OID_802_11_RTS_THRESHOLD, ndis::OID_802_11_SSID})
     library.Answer(oid, {});  // success, nothing written
   DynamicProperty record;
   record.mediaState = 0;
@@ -232,8 +231,8 @@ TEST_F(DynamicPropertyTest, RssiIsClampedIntoTheSignalPercentage) {
     int32_t rssi;
     int signal;
   };
-  for (const Case c : {Case{-5, 100}, Case{-10, 100}, Case{-11, 99}, Case{-105, 50},
-                       Case{-200, 0}, Case{-250, 0}}) {
+  for (const Case c : {Case{-5, 100}, Case{-10, 100}, Case{-11, 99}, Case{-105, 50}, Case{-200, 0},
+                       Case{-250, 0}}) {
     AnswerConnected();
     library.AnswerU32(ndis::OID_802_11_RSSI, static_cast<uint32_t>(c.rssi));
     DynamicProperty record;

@@ -73,8 +73,9 @@ TEST_F(StaticPropertyTest, RequestsInTheDriversOrderWithVendorHeaders) {
     uint32_t subcode;
     uint32_t length;
   };
-  for (const Expected e : {Expected{4, ndis::kSubcodeRegion, 12}, Expected{6, ndis::kSubcodeAllChannels, 12},
-                           Expected{7, ndis::kSubcodeChannelReport, 100}}) {
+  for (const Expected e :
+       {Expected{4, ndis::kSubcodeRegion, 12}, Expected{6, ndis::kSubcodeAllChannels, 12},
+        Expected{7, ndis::kSubcodeChannelReport, 100}}) {
     const OidRequest& request = library.requests[e.index];
     EXPECT_TRUE(request.query);
     EXPECT_EQ(request.subcode, e.subcode);
@@ -83,8 +84,8 @@ TEST_F(StaticPropertyTest, RequestsInTheDriversOrderWithVendorHeaders) {
   }
   EXPECT_EQ(library.requests[5].length, 4u);
   // Each standard request has its record's size.
-  for (const Expected e : {Expected{0, 0, 32}, Expected{1, 0, 16}, Expected{2, 0, 136},
-                           Expected{3, 0, 28}})
+  for (const Expected e :
+       {Expected{0, 0, 32}, Expected{1, 0, 16}, Expected{2, 0, 136}, Expected{3, 0, 28}})
     EXPECT_EQ(library.requests[e.index].length, e.length) << e.index;
 }
 
@@ -92,9 +93,9 @@ TEST_F(StaticPropertyTest, FillsCapabilitiesAndBecomesTheAdaptersCache) {
   AnswerStaticRead(library);
   library.Answer(ndis::OID_802_11_CAPABILITY,
                  CapabilityBytes({ndis::Ndis802_11AuthModeOpen, ndis::Ndis802_11AuthModeWPA2}));
-  library.Answer(ndis::OID_802_11_NETWORK_TYPES_SUPPORTED,
-                 NetworkTypesBytes(3, {ndis::Ndis802_11DS, ndis::Ndis802_11OFDM24,
-                                       ndis::Ndis802_11OFDM5}));
+  library.Answer(
+      ndis::OID_802_11_NETWORK_TYPES_SUPPORTED,
+      NetworkTypesBytes(3, {ndis::Ndis802_11DS, ndis::Ndis802_11OFDM24, ndis::Ndis802_11OFDM5}));
   adapter.SetDriverVersion("5.1.2600.1");
 
   const StaticProperty record = Read();
@@ -119,8 +120,9 @@ TEST_F(StaticPropertyTest, FillsCapabilitiesAndBecomesTheAdaptersCache) {
 TEST_F(StaticPropertyTest, KeepsOnlyKnownRatesAtTheirPositions) {
   library.Answer(ndis::OID_802_11_SUPPORTED_RATES, {0x82, 0x84, 0x8B, 0x96, 0x0A, 0x6C, 0, 0x02});
   const StaticProperty record = Read();
-  EXPECT_THAT(std::vector<uint8_t>(record.supportedRates.begin(), record.supportedRates.begin() + 8),
-              ElementsAre(2, 4, 11, 22, 0, 108, 0, 0))
+  EXPECT_THAT(
+      std::vector<uint8_t>(record.supportedRates.begin(), record.supportedRates.begin() + 8),
+      ElementsAre(2, 4, 11, 22, 0, 108, 0, 0))
       << "the walk stops at the first zero byte";
 }
 
@@ -181,8 +183,8 @@ TEST_F(StaticPropertyTest, ChannelListFollowsBandAndAllChannelsAnswer) {
       {"2.4 GHz report", ndis::Ndis802_11OFDM24, 0, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
       {"5 GHz report", ndis::Ndis802_11OFDM5, 0, false, {36, 40, 44}},
       {"2.4 GHz full plan", ndis::Ndis802_11OFDM24, 1, false, plan24},
-      {"failed all-channels request means the full plan", ndis::Ndis802_11OFDM24,
-       std::nullopt, false, plan24},
+      {"failed all-channels request means the full plan", ndis::Ndis802_11OFDM24, std::nullopt,
+       false, plan24},
       {"DSSS in use gives no channels", ndis::Ndis802_11DS, 1, false, {}},
       {"failed report is an empty report", ndis::Ndis802_11OFDM24, 0, true, {}},
   };

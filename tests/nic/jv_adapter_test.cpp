@@ -1,10 +1,11 @@
 // The chip adapter's radio switch and profile layout.
+#include "nic/jv_adapter.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "nic/jv_adapter.h"
 #include "nic/ndis.h"
 #include "platform/clock.h"
 #include "tests/support/test_support.h"

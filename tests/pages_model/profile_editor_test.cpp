@@ -54,13 +54,12 @@ TEST_P(FixedFields, OfTheProfileAppliedLastAndOfAdHocProfiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProfileEditor, FixedFields,
-    testing::Values(
-        FixedFieldsCase{"ModifyOther", false, "Office", 1, false, true, true},
-        FixedFieldsCase{"ModifyLastApplied", false, "Home", 1, true, false, false},
-        FixedFieldsCase{"NewWithLastAppliedName", true, "Home", 1, true, true, true},
-        FixedFieldsCase{"ModifyAdHoc", false, "Office", 0, false, false, false},
-        FixedFieldsCase{"NewAdHoc", true, std::nullopt, 0, false, false, true},
-        FixedFieldsCase{"NoLastApplied", false, std::nullopt, 1, false, true, true}),
+    testing::Values(FixedFieldsCase{"ModifyOther", false, "Office", 1, false, true, true},
+                    FixedFieldsCase{"ModifyLastApplied", false, "Home", 1, true, false, false},
+                    FixedFieldsCase{"NewWithLastAppliedName", true, "Home", 1, true, true, true},
+                    FixedFieldsCase{"ModifyAdHoc", false, "Office", 0, false, false, false},
+                    FixedFieldsCase{"NewAdHoc", true, std::nullopt, 0, false, false, true},
+                    FixedFieldsCase{"NoLastApplied", false, std::nullopt, 1, false, true, true}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ProfileEditor, NameChecksOnOk) {

@@ -81,8 +81,8 @@ TEST(WepKeyDialog, PassphraseAndBitSizeRegenerateTheKeys) {
   EXPECT_EQ(dialog.keySizes(), (WepKeySizes{k64, k64, k64, k64}));
   EXPECT_TRUE(dialog.ChangePassphrase("secret"));
   const std::string forty = GeneratePassphraseKeys("secret", 40);
-  EXPECT_EQ(dialog.keys(), (Keys{forty.substr(0, 10), forty.substr(10, 10),
-                                 forty.substr(20, 10), forty.substr(30, 10)}));
+  EXPECT_EQ(dialog.keys(), (Keys{forty.substr(0, 10), forty.substr(10, 10), forty.substr(20, 10),
+                                 forty.substr(30, 10)}));
 
   dialog.ChooseKeySize(2, k128);
   dialog.ChooseBitSize(k128);

@@ -67,7 +67,7 @@ TEST_F(RadioSettingTest, AWriteTheRegistryRefusesIsReported) {
   ASSERT_TRUE(RunOn(5, 1, true, kDriverKey, 1));
   ASSERT_EQ(chmod(RegistryStore::FilePath(HKEY_LOCAL_MACHINE).c_str(), 0400), 0);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(RunOn(5, 1, true, kDriverKey, 0));          // the key opens, the value is refused
+  EXPECT_FALSE(RunOn(5, 1, true, kDriverKey, 0));         // the key opens, the value is refused
   EXPECT_FALSE(RunOn(5, 1, true, "SYSTEM\\Missing", 0));  // the key cannot be created
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(Value(kDriverKey, "Radio")->data, RegistryStringBytes("1"));

@@ -155,12 +155,9 @@ TEST(ProfileBlob, WepReqFollowsDefaultKeyBits) {
     uint32_t wepReq;
   };
   const Case cases[] = {
-      {"abcdefghijklm", 1, 6},
-      {"abcde", 1, 2},
-      {"0123456789", 0, 2},
-      {"0123456789abcdef0123456789", 0, 6},
-      {"0123456789ABCDEF", 0, 0},
-      {"", 0, 0},
+      {"abcdefghijklm", 1, 6},    {"abcde", 1, 2},
+      {"0123456789", 0, 2},       {"0123456789abcdef0123456789", 0, 6},
+      {"0123456789ABCDEF", 0, 0}, {"", 0, 0},
   };
   for (const Case& c : cases) {
     Profile p = DefaultProfile();
@@ -179,9 +176,9 @@ TEST(ProfileBlob, UnpackNormalisesNumberRows) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {704, 2, &Profile::NetworkType, 1},    {704, 0, &Profile::NetworkType, 0},
-      {716, 1, &Profile::PowerMode, 1},      {716, 2, &Profile::PowerMode, 2},
-      {716, 3, &Profile::PowerMode, 0},      {716, 0xFFFFFFFF, &Profile::PowerMode, 0},
+      {704, 2, &Profile::NetworkType, 1}, {704, 0, &Profile::NetworkType, 0},
+      {716, 1, &Profile::PowerMode, 1},   {716, 2, &Profile::PowerMode, 2},
+      {716, 3, &Profile::PowerMode, 0},   {716, 0xFFFFFFFF, &Profile::PowerMode, 0},
   };
   for (const Case& c : cases) {
     Blob blob(1160, 0);
@@ -224,9 +221,9 @@ TEST(ProfileBlob, ShortBlobReadsOnlyWholeRows) {
     bool lastRead;  // row 1096..1160
   };
   const Case cases[] = {
-      {0, false, false, false},      {151, false, false, false}, {152, true, false, false},
-      {700, true, false, false},     {704, true, true, false},   {1159, true, true, false},
-      {1160, true, true, true},      {4000, true, true, true},
+      {0, false, false, false},  {151, false, false, false}, {152, true, false, false},
+      {700, true, false, false}, {704, true, true, false},   {1159, true, true, false},
+      {1160, true, true, true},  {4000, true, true, true},
   };
   const Profile defaults = DefaultProfile();
   for (const Case& c : cases) {
@@ -267,9 +264,10 @@ TEST(ProfileFieldTable, BytesHandedToTheLibrary) {
     uint32_t type;
   };
   const Case cases[] = {
-      {0, "ProfileName", 64, 0},  {7, "PSKKey", 64, 0},          {14, "DNS1", 4, 1},
-      {47, "IPSettingEnabled", 4, 1}, {48, "SSID", 32, 0},       {59, "WepReq", 4, 1},
-      {66, "key1", 64, 0},        {72, "WEPPassphrase", 64, 0},
+      {0, "ProfileName", 64, 0}, {7, "PSKKey", 64, 0},
+      {14, "DNS1", 4, 1},        {47, "IPSettingEnabled", 4, 1},
+      {48, "SSID", 32, 0},       {59, "WepReq", 4, 1},
+      {66, "key1", 64, 0},       {72, "WEPPassphrase", 64, 0},
   };
   for (const Case& c : cases) {
     uint8_t bytes[40];
@@ -352,8 +350,8 @@ TEST(ProfileDefaults, LoadDefaultProfileSetsDefaultsAndKeepsTheRest) {
 
 TEST(ProfileDefaults, SettingTableWalkStopsAtEndRow) {
   const DefaultSettingRow rows[] = {
-      {22, 9, 9, 5, 6, 7}, {23, 0, 0, 23, 0, 0}, {33, 0, 0, 33, 0, 0}, {34, 0, 0, 34, 0, 0},
-      {37, 0, 0, 37, 0, 0}, {99, 0, 0, 1, 1, 1}, {38, 0, 0, 0, 0, 0},  {19, 0, 0, 2, 0, 0},
+      {22, 9, 9, 5, 6, 7},  {23, 0, 0, 23, 0, 0}, {33, 0, 0, 33, 0, 0}, {34, 0, 0, 34, 0, 0},
+      {37, 0, 0, 37, 0, 0}, {99, 0, 0, 1, 1, 1},  {38, 0, 0, 0, 0, 0},  {19, 0, 0, 2, 0, 0},
   };
   Profile p;
   ApplyDefaultSettings(rows, p);

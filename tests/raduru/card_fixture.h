@@ -10,8 +10,8 @@
 #include "nic/ndis.h"
 #include "nic/nic_manager.h"
 #include "platform/bytes.h"
-#include "tests/support/exported_library.h"
 #include "tests/raduru/library_fixture.h"
+#include "tests/support/exported_library.h"
 
 inline bool MediaConnected() {
   std::vector<uint8_t> state(4);

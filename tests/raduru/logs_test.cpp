@@ -67,7 +67,8 @@ TEST_F(LogTest, ADayOfPresenceTicksRotatesTheLogWithoutSplittingALine) {
   for (int i = 0; i < kTicksPerDay; ++i) WLAN_WriteLog(tick.c_str());
 
   const std::string previous = LibraryLogPath() + raduru::kPreviousLogSuffix;
-  const std::regex whole(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} Call GetNICCount \*{7}from CUINICManager\*{13})");
+  const std::regex whole(
+      R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} Call GetNICCount \*{7}from CUINICManager\*{13})");
   size_t lines = 0;
   for (const std::string& path : {previous, LibraryLogPath()}) {
     SCOPED_TRACE(path);

@@ -23,35 +23,47 @@ constexpr uint32_t kWep = ndis::Ndis802_11WEPEnabled;
 constexpr uint32_t kNoWep = ndis::Ndis802_11WEPDisabled;
 
 Join Wep(std::string ssid, uint32_t authentication, std::string key, uint32_t index = 0) {
-  return {.ssid = std::move(ssid), .authenticationMode = authentication, .encryptionStatus = kWep,
-          .wepKeyIndex = index, .wepKey = Hex(key)};
+  return {.ssid = std::move(ssid),
+          .authenticationMode = authentication,
+          .encryptionStatus = kWep,
+          .wepKeyIndex = index,
+          .wepKey = Hex(key)};
 }
 
 Join Wpa(std::string ssid, uint32_t authentication, uint32_t encryption) {
-  return {.ssid = std::move(ssid), .authenticationMode = authentication,
+  return {.ssid = std::move(ssid),
+          .authenticationMode = authentication,
           .encryptionStatus = encryption};
 }
 
 Credential Psk(std::string key, uint32_t authentication, uint32_t encryption) {
-  return {.eapType = 6, .psk = std::move(key), .authenticationMode = authentication,
+  return {.eapType = 6,
+          .psk = std::move(key),
+          .authenticationMode = authentication,
           .encryptionStatus = encryption};
 }
 
 Credential Peap(std::string user, std::string password) {
-  return {.eapType = 2, .userName = std::move(user), .password = std::move(password),
+  return {.eapType = 2,
+          .userName = std::move(user),
+          .password = std::move(password),
           .authenticationMode = ndis::Ndis802_11AuthModeWPA2,
           .encryptionStatus = ndis::Ndis802_11Encryption3Enabled};
 }
 
 Credential Tls(std::string thumbprint) {
-  return {.eapType = 3, .userCertificate = std::move(thumbprint),
+  return {.eapType = 3,
+          .userCertificate = std::move(thumbprint),
           .authenticationMode = ndis::Ndis802_11AuthModeWPA2,
           .encryptionStatus = ndis::Ndis802_11Encryption3Enabled};
 }
 
-const Join kWpaPsk = Wpa("Home-WPA", ndis::Ndis802_11AuthModeWPAPSK, ndis::Ndis802_11Encryption2Enabled);
-const Join kWpa2Psk = Wpa("Home-WPA2", ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled);
-const Join kCorp = Wpa("Corp-8021X", ndis::Ndis802_11AuthModeWPA2, ndis::Ndis802_11Encryption3Enabled);
+const Join kWpaPsk =
+    Wpa("Home-WPA", ndis::Ndis802_11AuthModeWPAPSK, ndis::Ndis802_11Encryption2Enabled);
+const Join kWpa2Psk =
+    Wpa("Home-WPA2", ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled);
+const Join kCorp =
+    Wpa("Corp-8021X", ndis::Ndis802_11AuthModeWPA2, ndis::Ndis802_11Encryption3Enabled);
 
 struct Attempt {
   const char* name;
@@ -109,44 +121,69 @@ INSTANTIATE_TEST_SUITE_P(
     Matrix, AssociationTest,
     testing::Values(
         Attempt{"Open", {.ssid = "Lobby"}, std::nullopt, true, 0, "001a2b000001"},
-        Attempt{"OpenNetworkRefusesWepSettings", Wep("Lobby", kOpen, "1A2B3C4D5E"), std::nullopt, false, 0, ""},
-        Attempt{"AnyTakesStrongestOpenNetwork", {.ssid = ""}, std::nullopt, true, 0, "001a2b000001"},
+        Attempt{"OpenNetworkRefusesWepSettings", Wep("Lobby", kOpen, "1A2B3C4D5E"), std::nullopt,
+                false, 0, ""},
+        Attempt{
+            "AnyTakesStrongestOpenNetwork", {.ssid = ""}, std::nullopt, true, 0, "001a2b000001"},
         Attempt{"HiddenJoinedByName", {.ssid = "Backroom"}, std::nullopt, true, 0, "001a2b000008"},
-        Attempt{"Wep64RightKey", Wep("Office-WEP64", kAuto, "1A2B3C4D5E"), std::nullopt, true, 0, "001a2b000002"},
-        Attempt{"Wep64WrongKeyOpenAuth", Wep("Office-WEP64", kOpen, "1A2B3C4D5F"), std::nullopt, false, 0, ""},
-        Attempt{"Wep64WithoutPrivacy", {.ssid = "Office-WEP64", .encryptionStatus = kNoWep}, std::nullopt, false, 0, ""},
-        Attempt{"Wep128SharedRightKeyAtIndex2", Wep("Lab-WEP128", kAuto, "0102030405060708090A0B0C0D", 2),
-                std::nullopt, true, 0, "001a2b000003"},
+        Attempt{"Wep64RightKey", Wep("Office-WEP64", kAuto, "1A2B3C4D5E"), std::nullopt, true, 0,
+                "001a2b000002"},
+        Attempt{"Wep64WrongKeyOpenAuth", Wep("Office-WEP64", kOpen, "1A2B3C4D5F"), std::nullopt,
+                false, 0, ""},
+        Attempt{"Wep64WithoutPrivacy",
+                {.ssid = "Office-WEP64", .encryptionStatus = kNoWep},
+                std::nullopt,
+                false,
+                0,
+                ""},
+        Attempt{"Wep128SharedRightKeyAtIndex2",
+                Wep("Lab-WEP128", kAuto, "0102030405060708090A0B0C0D", 2), std::nullopt, true, 0,
+                "001a2b000003"},
         Attempt{"Wep128SharedWrongKey", Wep("Lab-WEP128", kShared, "0102030405060708090A0B0C0E"),
                 std::nullopt, false, 0, ""},
-        Attempt{"Wep128SharedOnlyRefusesOpenAuth", Wep("Lab-WEP128", kOpen, "0102030405060708090A0B0C0D"),
-                std::nullopt, false, 0, ""},
+        Attempt{"Wep128SharedOnlyRefusesOpenAuth",
+                Wep("Lab-WEP128", kOpen, "0102030405060708090A0B0C0D"), std::nullopt, false, 0, ""},
         Attempt{"WpaPskRightPassphrase", kWpaPsk,
-                Psk("correct horse battery", ndis::Ndis802_11AuthModeWPAPSK, ndis::Ndis802_11Encryption2Enabled),
+                Psk("correct horse battery", ndis::Ndis802_11AuthModeWPAPSK,
+                    ndis::Ndis802_11Encryption2Enabled),
                 true, 5, "001a2b000004"},
         Attempt{"WpaPskWrongPassphrase", kWpaPsk,
-                Psk("correct horse battery!", ndis::Ndis802_11AuthModeWPAPSK, ndis::Ndis802_11Encryption2Enabled),
+                Psk("correct horse battery!", ndis::Ndis802_11AuthModeWPAPSK,
+                    ndis::Ndis802_11Encryption2Enabled),
                 false, 4, ""},
         Attempt{"Wpa2PskHexKey", kWpa2Psk,
                 Psk("FB7A10C702168311D426CAF84333DE6E1804A7D16C79597DE150FECD083F9933",
                     ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled),
                 true, 5, "001a2b000005"},
-        Attempt{"Wpa2NetworkRefusesWpaSettings",
-                Wpa("Home-WPA2", ndis::Ndis802_11AuthModeWPAPSK, ndis::Ndis802_11Encryption2Enabled),
-                Psk("staple-battery-2005", ndis::Ndis802_11AuthModeWPAPSK, ndis::Ndis802_11Encryption2Enabled),
-                false, 2, ""},
+        Attempt{
+            "Wpa2NetworkRefusesWpaSettings",
+            Wpa("Home-WPA2", ndis::Ndis802_11AuthModeWPAPSK, ndis::Ndis802_11Encryption2Enabled),
+            Psk("staple-battery-2005", ndis::Ndis802_11AuthModeWPAPSK,
+                ndis::Ndis802_11Encryption2Enabled),
+            false, 2, ""},
         Attempt{"PeapRightPassword", kCorp, Peap("alice", "wonderland"), true, 5, "001a2b000006"},
         Attempt{"PeapWrongPassword", kCorp, Peap("alice", "Wonderland"), false, 4, ""},
         Attempt{"PeapUnknownUser", kCorp, Peap("bob", "wonderland"), false, 4, ""},
         Attempt{"TlsCertificateThumbprint", kCorp, Tls(kCorpCertificate), true, 5, "001a2b000006"},
-        Attempt{"TlsUnknownCertificate", kCorp, Tls("00" + kCorpCertificate.substr(2)), false, 4, ""},
+        Attempt{"TlsUnknownCertificate", kCorp, Tls("00" + kCorpCertificate.substr(2)), false, 4,
+                ""},
         Attempt{"PskCredentialOnEapNetwork", kCorp,
                 Psk("wonderland", ndis::Ndis802_11AuthModeWPA2, ndis::Ndis802_11Encryption3Enabled),
                 false, 4, ""},
-        Attempt{"AdHocJoin", {.ssid = "Picnic", .infrastructureMode = 0}, std::nullopt, true, 0, "021a2b000007"},
-        Attempt{"AdHocNotJoinedInInfrastructureMode", {.ssid = "Picnic"}, std::nullopt, false, 0, ""},
-        Attempt{"AdHocCreatedWithOwnAddress", {.ssid = "Party", .infrastructureMode = 0}, std::nullopt,
-                true, 0, "024a56001001"}),
+        Attempt{"AdHocJoin",
+                {.ssid = "Picnic", .infrastructureMode = 0},
+                std::nullopt,
+                true,
+                0,
+                "021a2b000007"},
+        Attempt{
+            "AdHocNotJoinedInInfrastructureMode", {.ssid = "Picnic"}, std::nullopt, false, 0, ""},
+        Attempt{"AdHocCreatedWithOwnAddress",
+                {.ssid = "Party", .infrastructureMode = 0},
+                std::nullopt,
+                true,
+                0,
+                "024a56001001"}),
     [](const testing::TestParamInfo<Attempt>& info) { return info.param.name; });
 
 // The published IEEE 802.11i vector (passphrase "password", SSID "IEEE"),
@@ -159,10 +196,13 @@ TEST(PreSharedKeyTest, Ieee80211iVectorConnectsBothWays) {
     Harness harness(R"({"adapters": [{"adapterName": "A", "mac": "02:00:00:00:00:01"}],
                         "networks": [{"bssid": "00:00:00:00:00:01", "ssid": "IEEE", "channel": 1,
                                       "rsn": {"group": "ccmp", "pairwise": ["ccmp"], "keyManagement": ["psk"]},
-                                      "psk": ")" + networkKey + R"("}]})");
+                                      "psk": ")" +
+                    networkKey + R"("}]})");
     harness.card().CreateSupplicant();
-    harness.ApplyJoin(Wpa("IEEE", ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled));
-    harness.Configure(Psk(suppliedKey, ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled));
+    harness.ApplyJoin(
+        Wpa("IEEE", ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled));
+    harness.Configure(
+        Psk(suppliedKey, ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled));
     harness.Advance(1000);
     EXPECT_TRUE(harness.MediaConnected());
   }
@@ -199,14 +239,18 @@ TEST(AssociationTimingTest, SupplicantNeedsToBeCreatedFirst) {
   EXPECT_FALSE(harness.Configure(Psk("staple-battery-2005", ndis::Ndis802_11AuthModeWPA2PSK,
                                      ndis::Ndis802_11Encryption3Enabled)));
   harness.card().CreateSupplicant();
-  EXPECT_FALSE(harness.card().ConfigureSupplicant(std::vector<uint8_t>(WLAN_SUPPLICANT_CONFIG_SIZE - 1)));
+  EXPECT_FALSE(
+      harness.card().ConfigureSupplicant(std::vector<uint8_t>(WLAN_SUPPLICANT_CONFIG_SIZE - 1)));
 }
 
 TEST(LinkStateTest, ConnectedLinkReportsTheNetwork) {
   Harness harness;
   harness.ApplyJoin({.ssid = "Roof-5GHz"});  // WPA2 network: open settings do not fit
-  harness.ApplyJoin({.ssid = "Office-WEP64", .authenticationMode = kAuto, .encryptionStatus = kWep,
-                     .wepKeyIndex = 1, .wepKey = Hex("1A2B3C4D5E")});
+  harness.ApplyJoin({.ssid = "Office-WEP64",
+                     .authenticationMode = kAuto,
+                     .encryptionStatus = kWep,
+                     .wepKeyIndex = 1,
+                     .wepKey = Hex("1A2B3C4D5E")});
   harness.Advance(1000);
   ASSERT_TRUE(harness.MediaConnected());
   const auto ssid = harness.Query(ndis::OID_802_11_SSID, 36);
@@ -237,7 +281,7 @@ TEST(LinkStateTest, ConnectedLinkPublishesTheInterfaceAddress) {
   const MacAddress mac = {0x02, 0x4A, 0x56, 0x00, 0x10, 0x01};
   harness.ApplyJoin({.ssid = "Lobby"});
   harness.Advance(1000);
-  ASSERT_TRUE(harness.MediaConnected());  // the card catches up when it is asked
+  ASSERT_TRUE(harness.MediaConnected());                   // the card catches up when it is asked
   EXPECT_EQ(FindIPv4AddressByMac(mac), "192.168.10.100");  // leased on the first network
   harness.Set(ndis::OID_802_11_DISASSOCIATE, std::vector<uint8_t>(4));
   EXPECT_EQ(FindIPv4AddressByMac(mac), std::nullopt);

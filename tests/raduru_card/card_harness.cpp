@@ -111,7 +111,8 @@ bool Harness::MediaConnected() {
 
 void Harness::ApplyJoin(const Join& join) {
   Reply configuration = Query(ndis::OID_802_11_CONFIGURATION, 32);
-  WriteU32LE(configuration.data, 12, join.channel <= 13 ? (2407 + 5 * join.channel) * 1000 : 2484000);
+  WriteU32LE(configuration.data, 12,
+             join.channel <= 13 ? (2407 + 5 * join.channel) * 1000 : 2484000);
   Set(ndis::OID_802_11_CONFIGURATION, configuration.data);
   SetU32(ndis::OID_802_11_INFRASTRUCTURE_MODE, join.infrastructureMode);
   if (join.wepKeyIndex) {
@@ -196,7 +197,8 @@ std::vector<BssRecord> ParseBssidList(const std::vector<uint8_t>& list, size_t a
     BssRecord parsed;
     parsed.mac.assign(record.begin() + 4, record.begin() + 10);
     parsed.ssidLength = ReadU32LE(record, ndis::kBssSsid);
-    parsed.ssid.assign(record.begin() + 16, record.begin() + 16 + std::min<uint32_t>(parsed.ssidLength, 32));
+    parsed.ssid.assign(record.begin() + 16,
+                       record.begin() + 16 + std::min<uint32_t>(parsed.ssidLength, 32));
     parsed.privacy = ReadU32LE(record, ndis::kBssPrivacy);
     parsed.rssi = ReadI32LE(record, ndis::kBssRssi);
     parsed.networkType = ReadU32LE(record, ndis::kBssNetworkTypeInUse);

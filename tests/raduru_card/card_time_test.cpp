@@ -169,7 +169,8 @@ TEST(RadioTest, SoftwareRadioOffDisconnectsAndEmptiesScans) {
 TEST(ReloadTest, ReloadDropsAndRejoins) {
   Harness harness;
   harness.card().CreateSupplicant();
-  harness.ApplyJoin({.ssid = "Home-WPA", .authenticationMode = ndis::Ndis802_11AuthModeWPAPSK,
+  harness.ApplyJoin({.ssid = "Home-WPA",
+                     .authenticationMode = ndis::Ndis802_11AuthModeWPAPSK,
                      .encryptionStatus = ndis::Ndis802_11Encryption2Enabled});
   harness.Configure({.psk = "correct horse battery"});
   harness.Advance(1000);

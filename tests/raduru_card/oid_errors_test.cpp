@@ -42,7 +42,8 @@ class OidRefusalTest : public testing::TestWithParam<Refusal> {};
 
 TEST_P(OidRefusalTest, AnswersWithTheStatus) {
   const Refusal& refusal = GetParam();
-  Harness harness(R"({"adapters": [{"adapterName": "A", "mac": "02:00:00:00:00:01", "wpa2": false}]})");
+  Harness harness(
+      R"({"adapters": [{"adapterName": "A", "mac": "02:00:00:00:00:01", "wpa2": false}]})");
   std::vector<uint8_t> buffer = refusal.buffer;
   uint32_t bytes = 0;
   uint32_t status = 0;
@@ -61,31 +62,54 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"UnknownQuery", true, 0x0D010299, std::vector<uint8_t>(64), kNotSupported, 0},
         Refusal{"UnknownSet", false, 0x0D010299, std::vector<uint8_t>(64), kNotSupported, 0},
-        Refusal{"SetOfQueryOnlyOid", false, ndis::OID_802_11_RSSI, std::vector<uint8_t>(4), kNotSupported, 0},
+        Refusal{"SetOfQueryOnlyOid", false, ndis::OID_802_11_RSSI, std::vector<uint8_t>(4),
+                kNotSupported, 0},
         Refusal{"UnknownSubcode", true, ndis::OID_JV_CUSTOM, Custom(99, 16), kNotSupported, 0},
-        Refusal{"SetOfQueryOnlySubcode", false, ndis::OID_JV_CUSTOM, Custom(50, 12), kNotSupported, 0},
-        Refusal{"ShortU32Query", true, ndis::OID_GEN_MEDIA_CONNECT_STATUS, std::vector<uint8_t>(3), kTooShort, 4},
-        Refusal{"ShortSsidQuery", true, ndis::OID_802_11_SSID, std::vector<uint8_t>(35), kTooShort, 36},
-        Refusal{"ShortConfigurationQuery", true, ndis::OID_802_11_CONFIGURATION, std::vector<uint8_t>(31), kTooShort, 32},
-        Refusal{"ShortCapabilityQuery", true, ndis::OID_802_11_CAPABILITY, std::vector<uint8_t>(20), kTooShort, 16 + 8 * 8},
-        Refusal{"ShortRatesQuery", true, ndis::OID_802_11_SUPPORTED_RATES, std::vector<uint8_t>(8), kTooShort, 12},
-        Refusal{"ShortCounterQuery", true, ndis::OID_GEN_XMIT_OK, std::vector<uint8_t>(2), kTooShort, 8},
+        Refusal{"SetOfQueryOnlySubcode", false, ndis::OID_JV_CUSTOM, Custom(50, 12), kNotSupported,
+                0},
+        Refusal{"ShortU32Query", true, ndis::OID_GEN_MEDIA_CONNECT_STATUS, std::vector<uint8_t>(3),
+                kTooShort, 4},
+        Refusal{"ShortSsidQuery", true, ndis::OID_802_11_SSID, std::vector<uint8_t>(35), kTooShort,
+                36},
+        Refusal{"ShortConfigurationQuery", true, ndis::OID_802_11_CONFIGURATION,
+                std::vector<uint8_t>(31), kTooShort, 32},
+        Refusal{"ShortCapabilityQuery", true, ndis::OID_802_11_CAPABILITY, std::vector<uint8_t>(20),
+                kTooShort, 16 + 8 * 8},
+        Refusal{"ShortRatesQuery", true, ndis::OID_802_11_SUPPORTED_RATES, std::vector<uint8_t>(8),
+                kTooShort, 12},
+        Refusal{"ShortCounterQuery", true, ndis::OID_GEN_XMIT_OK, std::vector<uint8_t>(2),
+                kTooShort, 8},
         Refusal{"SubcodeWithoutData", true, ndis::OID_JV_CUSTOM, Custom(50, 8), kTooShort, 12},
         Refusal{"ChannelReportCut", true, ndis::OID_JV_CUSTOM, Custom(51, 20), kTooShort, 8 + 24},
-        Refusal{"ShortSsidSet", false, ndis::OID_802_11_SSID, std::vector<uint8_t>(3), kBadLength, 36},
-        Refusal{"SsidLongerThanBuffer", false, ndis::OID_802_11_SSID, {10, 0, 0, 0, 'a', 'b'}, kBadLength, 14},
+        Refusal{"ShortSsidSet", false, ndis::OID_802_11_SSID, std::vector<uint8_t>(3), kBadLength,
+                36},
+        Refusal{"SsidLongerThanBuffer",
+                false,
+                ndis::OID_802_11_SSID,
+                {10, 0, 0, 0, 'a', 'b'},
+                kBadLength,
+                14},
         Refusal{"SsidOf33Bytes", false, ndis::OID_802_11_SSID, {33, 0, 0, 0}, kBadData, 0},
-        Refusal{"ShortModeSet", false, ndis::OID_802_11_INFRASTRUCTURE_MODE, std::vector<uint8_t>(2), kBadLength, 4},
-        Refusal{"UnknownMode", false, ndis::OID_802_11_INFRASTRUCTURE_MODE, U32Bytes(3), kBadData, 0},
-        Refusal{"UnsupportedWpa2", false, ndis::OID_802_11_AUTHENTICATION_MODE, U32Bytes(7), kBadData, 0},
-        Refusal{"EncryptionKeyAbsent", false, ndis::OID_802_11_ENCRYPTION_STATUS, U32Bytes(5), kBadData, 0},
-        Refusal{"FragmentationTooSmall", false, ndis::OID_802_11_FRAGMENTATION_THRESHOLD, U32Bytes(255), kBadData, 0},
+        Refusal{"ShortModeSet", false, ndis::OID_802_11_INFRASTRUCTURE_MODE,
+                std::vector<uint8_t>(2), kBadLength, 4},
+        Refusal{"UnknownMode", false, ndis::OID_802_11_INFRASTRUCTURE_MODE, U32Bytes(3), kBadData,
+                0},
+        Refusal{"UnsupportedWpa2", false, ndis::OID_802_11_AUTHENTICATION_MODE, U32Bytes(7),
+                kBadData, 0},
+        Refusal{"EncryptionKeyAbsent", false, ndis::OID_802_11_ENCRYPTION_STATUS, U32Bytes(5),
+                kBadData, 0},
+        Refusal{"FragmentationTooSmall", false, ndis::OID_802_11_FRAGMENTATION_THRESHOLD,
+                U32Bytes(255), kBadData, 0},
         Refusal{"WepHeaderCut", false, ndis::OID_802_11_ADD_WEP, WepKey(0, 5, 8), kBadLength, 12},
-        Refusal{"WepKeyPastBuffer", false, ndis::OID_802_11_ADD_WEP, WepKey(0, 13, 20), kBadLength, 25},
-        Refusal{"WepKeyHugeLength", false, ndis::OID_802_11_ADD_WEP, WepKey(0, 0xFFFFFFF0u, 64), kBadData, 0},
+        Refusal{"WepKeyPastBuffer", false, ndis::OID_802_11_ADD_WEP, WepKey(0, 13, 20), kBadLength,
+                25},
+        Refusal{"WepKeyHugeLength", false, ndis::OID_802_11_ADD_WEP, WepKey(0, 0xFFFFFFF0u, 64),
+                kBadData, 0},
         Refusal{"WepKeyIndex4", false, ndis::OID_802_11_ADD_WEP, WepKey(4, 5, 64), kBadData, 0},
-        Refusal{"RemoveTransmitKey", false, ndis::OID_802_11_REMOVE_WEP, U32Bytes(0x80000000u), kBadData, 0},
-        Refusal{"ShortConfigurationSet", false, ndis::OID_802_11_CONFIGURATION, std::vector<uint8_t>(16), kBadLength, 32},
+        Refusal{"RemoveTransmitKey", false, ndis::OID_802_11_REMOVE_WEP, U32Bytes(0x80000000u),
+                kBadData, 0},
+        Refusal{"ShortConfigurationSet", false, ndis::OID_802_11_CONFIGURATION,
+                std::vector<uint8_t>(16), kBadLength, 32},
         Refusal{"ConfigurationOffChannel", false, ndis::OID_802_11_CONFIGURATION,
                 [] {
                   std::vector<uint8_t> record(32);
@@ -128,11 +152,13 @@ TEST(OidSettingsTest, SetsAreReadBack) {
   EXPECT_TRUE(harness.SetU32(ndis::OID_802_11_POWER_MODE, ndis::Ndis802_11PowerModeMAX_PSP).ok);
   EXPECT_TRUE(harness.SetU32(ndis::OID_802_11_RTS_THRESHOLD, 500).ok);
   EXPECT_TRUE(harness.SetU32(ndis::OID_802_11_FRAGMENTATION_THRESHOLD, 1024).ok);
-  EXPECT_TRUE(harness.SetU32(ndis::OID_802_11_AUTHENTICATION_MODE, ndis::Ndis802_11AuthModeWPA2PSK).ok);
+  EXPECT_TRUE(
+      harness.SetU32(ndis::OID_802_11_AUTHENTICATION_MODE, ndis::Ndis802_11AuthModeWPA2PSK).ok);
   EXPECT_EQ(harness.QueryU32(ndis::OID_802_11_POWER_MODE), ndis::Ndis802_11PowerModeMAX_PSP);
   EXPECT_EQ(harness.QueryU32(ndis::OID_802_11_RTS_THRESHOLD), 500u);
   EXPECT_EQ(harness.QueryU32(ndis::OID_802_11_FRAGMENTATION_THRESHOLD), 1024u);
-  EXPECT_EQ(harness.QueryU32(ndis::OID_802_11_AUTHENTICATION_MODE), ndis::Ndis802_11AuthModeWPA2PSK);
+  EXPECT_EQ(harness.QueryU32(ndis::OID_802_11_AUTHENTICATION_MODE),
+            ndis::Ndis802_11AuthModeWPA2PSK);
 
   std::vector<uint8_t> settings(WLAN_IP_SETTINGS_SIZE, 0x5A);
   EXPECT_TRUE(harness.card().ApplyIpSettings(settings));

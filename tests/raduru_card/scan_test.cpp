@@ -71,10 +71,11 @@ TEST(CardIdentityTest, VendorSubcodesAnswerAfterTheirHeader) {
 
   const auto report = harness.QueryCustom(ndis::kSubcodeChannelReport, 100);
   ASSERT_TRUE(report.ok);
-  const std::vector<uint8_t> expected = {1,  2,  3,  4,  5,  6,  7,   8,   9,   10,  11,  255,
-                                         36, 40, 44, 48, 52, 56, 60, 64, 149, 153, 157, 161, 0};
-  EXPECT_EQ(std::vector<uint8_t>(report.data.begin() + 8, report.data.begin() + 8 + expected.size()),
-            expected);
+  const std::vector<uint8_t> expected = {1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,  255, 36,
+                                         40, 44, 48, 52, 56, 60, 64, 149, 153, 157, 161, 0};
+  EXPECT_EQ(
+      std::vector<uint8_t>(report.data.begin() + 8, report.data.begin() + 8 + expected.size()),
+      expected);
   EXPECT_EQ(report.bytes, 8 + expected.size());
 }
 
@@ -92,12 +93,15 @@ TEST(CardScanTest, DefaultAirCarriesRealElements) {
   const auto list = harness.Query(ndis::OID_802_11_BSSID_LIST, 65536);
   ASSERT_TRUE(list.ok);
   const auto records = cardtest::ParseBssidList(list.data, list.bytes, true);
-  const std::vector<Heard> expected = {
-      {"Lobby", 0, 1, 2412000, 3, Heard::kNone},      {"Office-WEP64", 1, 1, 2437000, 3, Heard::kNone},
-      {"Lab-WEP128", 1, 1, 2462000, 3, Heard::kNone}, {"Home-WPA", 1, 1, 2422000, 3, Heard::kWpa},
-      {"Home-WPA2", 1, 1, 2452000, 3, Heard::kRsn},   {"Corp-8021X", 1, 1, 2437000, 3, Heard::kRsn},
-      {"Picnic", 0, 0, 2457000, 1, Heard::kNone},     {"", 0, 1, 2427000, 3, Heard::kNone},
-      {"Roof-5GHz", 1, 1, 5180000, 2, Heard::kRsn}};
+  const std::vector<Heard> expected = {{"Lobby", 0, 1, 2412000, 3, Heard::kNone},
+                                       {"Office-WEP64", 1, 1, 2437000, 3, Heard::kNone},
+                                       {"Lab-WEP128", 1, 1, 2462000, 3, Heard::kNone},
+                                       {"Home-WPA", 1, 1, 2422000, 3, Heard::kWpa},
+                                       {"Home-WPA2", 1, 1, 2452000, 3, Heard::kRsn},
+                                       {"Corp-8021X", 1, 1, 2437000, 3, Heard::kRsn},
+                                       {"Picnic", 0, 0, 2457000, 1, Heard::kNone},
+                                       {"", 0, 1, 2427000, 3, Heard::kNone},
+                                       {"Roof-5GHz", 1, 1, 5180000, 2, Heard::kRsn}};
   ASSERT_EQ(records.size(), expected.size());
   for (size_t i = 0; i < records.size(); ++i) {
     const BssRecord& record = records[i];
@@ -123,9 +127,20 @@ TEST(CardScanTest, DefaultAirCarriesRealElements) {
   }
 
   // WPA-PSK with TKIP: version 1, group TKIP, one TKIP pairwise suite, one PSK suite.
-  EXPECT_EQ(*records[3].Element(221), Hex("0050f2010100" "0050f202" "0100" "0050f202" "0100" "0050f202"));
+  EXPECT_EQ(*records[3].Element(221), Hex("0050f2010100"
+                                          "0050f202"
+                                          "0100"
+                                          "0050f202"
+                                          "0100"
+                                          "0050f202"));
   // WPA2 802.1X with CCMP, then two bytes of RSN capabilities.
-  EXPECT_EQ(*records[5].Element(48), Hex("0100" "000fac04" "0100" "000fac04" "0100" "000fac01" "0000"));
+  EXPECT_EQ(*records[5].Element(48), Hex("0100"
+                                         "000fac04"
+                                         "0100"
+                                         "000fac04"
+                                         "0100"
+                                         "000fac01"
+                                         "0000"));
   // Eight rates in the rates element, the other four in the extended rates element.
   EXPECT_EQ(records[0].Element(1)->size(), 8u);
   EXPECT_EQ(*records[0].Element(50), Hex("3048606c"));

@@ -20,8 +20,8 @@ std::string WithAdapter(const std::string& adapterFields) {
 }
 
 std::string WithNetworks(const std::string& networks, const std::string& timeline = "[]") {
-  return R"({"adapters": [)" + kAdapter + R"(], "networks": [)" + networks +
-         R"(], "timeline": )" + timeline + "}";
+  return R"({"adapters": [)" + kAdapter + R"(], "networks": [)" + networks + R"(], "timeline": )" +
+         timeline + "}";
 }
 
 const std::string kLobby = R"({"bssid": "00:1A:2B:00:00:01", "ssid": "Lobby", "channel": 1})";
@@ -48,7 +48,8 @@ TEST_P(ScenarioErrorTest, NamesFilePlaceAndFault) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScenarioErrorTest,
     testing::Values(
-        BadScenario{"Truncated", "{\n  \"adapters\": [", "line 2, column 16", "unexpected end of input"},
+        BadScenario{"Truncated", "{\n  \"adapters\": [", "line 2, column 16",
+                    "unexpected end of input"},
         BadScenario{"NotAnObject", "[1, 2]", "top level", "must be an object"},
         BadScenario{"NoAdapters", "{}", "adapters", "missing"},
         BadScenario{"EmptyAdapterList", R"({"adapters": []})", "adapters", "must hold 1 to 8"},
@@ -76,12 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadScenario{"SignalBeyondFloatingPointInAList",
                     WithNetworks(kLobby, R"([{"atMs": 0, "signalDbm": -50}, {"atMs": 1e999}])"),
                     "timeline[1].atMs", "number out of range"},
-        BadScenario{"RepeatedField",
-                    R"({"adapters": [{"adapterName": "A", "mac": "02:00:00:00:00:01", "adapterName": "B"}]})",
-                    "adapters[0].adapterName", "repeats a field of its object"},
-        BadScenario{"RepeatedFieldInANetwork",
-                    WithNetworks(kLobby + R"(, {"bssid": "00:1A:2B:00:00:02", "ssid": "B", "channel": 2, "ssid": "C"})"),
-                    "networks[1].ssid", "repeats a field of its object"},
+        BadScenario{
+            "RepeatedField",
+            R"({"adapters": [{"adapterName": "A", "mac": "02:00:00:00:00:01", "adapterName": "B"}]})",
+            "adapters[0].adapterName", "repeats a field of its object"},
+        BadScenario{
+            "RepeatedFieldInANetwork",
+            WithNetworks(
+                kLobby +
+                R"(, {"bssid": "00:1A:2B:00:00:02", "ssid": "B", "channel": 2, "ssid": "C"})"),
+            "networks[1].ssid", "repeats a field of its object"},
         BadScenario{"TwoSeparators", WithAdapter(R"("channelReport": [1, 255, 36, 255, 40])"),
                     "adapters[0].channelReport", "more than one 255"},
         BadScenario{"TypeInUseUnsupported",
@@ -89,34 +94,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "adapters[0].networkTypeInUse", "not one of networkTypes"},
         BadScenario{"BasicBitAlone", WithAdapter(R"("supportedRates": [130, 128])"),
                     "adapters[0].supportedRates[1]", "not a rate"},
-        BadScenario{"BadBssid", WithNetworks(kLobby + R"(, {"bssid": "xx", "ssid": "B", "channel": 2})"),
+        BadScenario{"BadBssid",
+                    WithNetworks(kLobby + R"(, {"bssid": "xx", "ssid": "B", "channel": 2})"),
                     "networks[1].bssid", "MAC address"},
-        BadScenario{"RepeatedBssid",
-                    WithNetworks(kLobby + R"(, {"bssid": "00:1A:2B:00:00:01", "ssid": "B", "channel": 2})"),
-                    "networks[1].bssid", "repeats networks[0]"},
+        BadScenario{
+            "RepeatedBssid",
+            WithNetworks(kLobby + R"(, {"bssid": "00:1A:2B:00:00:01", "ssid": "B", "channel": 2})"),
+            "networks[1].bssid", "repeats networks[0]"},
         BadScenario{"LongSsid",
                     WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "channel": 1, "ssid": ")" +
                                  std::string(33, 's') + "\"}"),
                     "networks[0].ssid", "longer than 32 bytes"},
-        BadScenario{"ChannelAndFrequency",
-                    WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "frequencyMHz": 2412})"),
-                    "networks[0].channel", "either channel or frequencyMHz"},
-        BadScenario{"NoChannelAtFrequency",
-                    WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "frequencyMHz": 4500})"),
-                    "networks[0].frequencyMHz", "not a channel's frequency"},
-        BadScenario{"SignalAsText",
-                    WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "signalDbm": "strong"})"),
-                    "networks[0].signalDbm", "whole number"},
-        BadScenario{"PositiveSignal",
-                    WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "signalDbm": 5})"),
-                    "networks[0].signalDbm", "between -127 and 0"},
-        BadScenario{"WepKeyOfSixBytes",
-                    WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "wep": {"key": "010203040506"}})"),
-                    "networks[0].wep.key", "5, 13 or 16 byte key"},
-        BadScenario{"WepWithRsn",
-                    WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "wep": {"text": "abcde"},
+        BadScenario{
+            "ChannelAndFrequency",
+            WithNetworks(
+                R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "frequencyMHz": 2412})"),
+            "networks[0].channel", "either channel or frequencyMHz"},
+        BadScenario{
+            "NoChannelAtFrequency",
+            WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "frequencyMHz": 4500})"),
+            "networks[0].frequencyMHz", "not a channel's frequency"},
+        BadScenario{
+            "SignalAsText",
+            WithNetworks(
+                R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "signalDbm": "strong"})"),
+            "networks[0].signalDbm", "whole number"},
+        BadScenario{
+            "PositiveSignal",
+            WithNetworks(
+                R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "signalDbm": 5})"),
+            "networks[0].signalDbm", "between -127 and 0"},
+        BadScenario{
+            "WepKeyOfSixBytes",
+            WithNetworks(
+                R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "wep": {"key": "010203040506"}})"),
+            "networks[0].wep.key", "5, 13 or 16 byte key"},
+        BadScenario{
+            "WepWithRsn",
+            WithNetworks(
+                R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "wep": {"text": "abcde"},
                         "rsn": {"pairwise": ["ccmp"], "keyManagement": ["802.1x"]}})"),
-                    "networks[0].wep", "cannot be combined"},
+            "networks[0].wep", "cannot be combined"},
         BadScenario{"UnknownCipher",
                     WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1,
                         "rsn": {"pairwise": ["aes"], "keyManagement": ["psk"]}, "psk": "longenough"})"),
@@ -139,20 +157,26 @@ INSTANTIATE_TEST_SUITE_P(
                         "rsn": {"pairwise": ["ccmp"], "keyManagement": ["802.1x"]},
                         "eapAccounts": [{"certificate": "ABCD"}]})"),
                     "networks[0].eapAccounts[0].certificate", "40 hex digits"},
-        BadScenario{"OddElementBytes",
-                    WithNetworks(R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "elements": "dd0"})"),
-                    "networks[0].elements", "even number of hex digits"},
-        BadScenario{"EventForUnknownNetwork",
-                    WithNetworks(kLobby, R"([{"atMs": 10, "event": "networkDown", "bssid": "00:1A:2B:00:00:09"}])"),
-                    "timeline[0].bssid", "names no network"},
+        BadScenario{
+            "OddElementBytes",
+            WithNetworks(
+                R"({"bssid": "00:1A:2B:00:00:01", "ssid": "L", "channel": 1, "elements": "dd0"})"),
+            "networks[0].elements", "even number of hex digits"},
+        BadScenario{
+            "EventForUnknownNetwork",
+            WithNetworks(kLobby,
+                         R"([{"atMs": 10, "event": "networkDown", "bssid": "00:1A:2B:00:00:09"}])"),
+            "timeline[0].bssid", "names no network"},
         BadScenario{"UnknownEvent", WithNetworks(kLobby, R"([{"atMs": 10, "event": "explode"}])"),
                     "timeline[0].event", "must be one of"},
         BadScenario{"NegativeTime",
                     WithNetworks(kLobby, R"([{"atMs": -1, "event": "adapterOut"}])"),
                     "timeline[0].atMs", "between 0 and 4294967295"},
-        BadScenario{"SignalEventWithoutLevel",
-                    WithNetworks(kLobby, R"([{"atMs": 1, "event": "signal", "bssid": "00:1A:2B:00:00:01"}])"),
-                    "timeline[0].signalDbm", "missing"},
+        BadScenario{
+            "SignalEventWithoutLevel",
+            WithNetworks(kLobby,
+                         R"([{"atMs": 1, "event": "signal", "bssid": "00:1A:2B:00:00:01"}])"),
+            "timeline[0].signalDbm", "missing"},
         BadScenario{"FieldOfAnotherEvent",
                     WithNetworks(kLobby, R"([{"atMs": 1, "event": "adapterOut", "on": true}])"),
                     "timeline[0].on", "unknown field"}),

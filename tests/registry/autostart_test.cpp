@@ -83,7 +83,9 @@ TEST(Autostart, RunValuesWrittenByAnyWriterBecomeEntries) {
   ASSERT_TRUE(store->SetValue(kRunKeyPath, "BRAMBLET_PENDRA", REG_EXPAND_SZ,
                               Bytes(std::string("/usr/bin/other\0", 15))));
   EXPECT_NE(FileBytes(entry).find("\nExec=/usr/bin/other\n"), std::string::npos);
-  EXPECT_EQ(std::distance(fs::directory_iterator(base.path() + "/autostart"), fs::directory_iterator()), 1);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(base.path() + "/autostart"), fs::directory_iterator()),
+      1);
 
   ASSERT_TRUE(store->DeleteValue(kRunKeyPath, "bramblet_pendra"));
   EXPECT_FALSE(fs::exists(entry));
@@ -128,7 +130,8 @@ TEST(Autostart, HostileNamesAndCommandsStayInsideOneEntry) {
 
   EXPECT_EQ(AutostartEntryPath("../../escape"), folder + "/%2E.%2F..%2Fescape.desktop");
   EXPECT_EQ(AutostartEntryPath(".."), folder + "/%2E..desktop");
-  for (const auto& file : fs::directory_iterator(folder)) EXPECT_EQ(file.path().parent_path(), folder);
+  for (const auto& file : fs::directory_iterator(folder))
+    EXPECT_EQ(file.path().parent_path(), folder);
   EXPECT_FALSE(fs::exists(base.path() + "/escape.desktop"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
 

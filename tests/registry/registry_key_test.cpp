@@ -8,7 +8,9 @@
 namespace {
 
 CRegistryKey::StoreOpener ReadOnlyStores() {
-  return [](RegistryRoot root) { return RegistryStore::Open(root, nullptr, RegistryAccess::ReadOnly); };
+  return [](RegistryRoot root) {
+    return RegistryStore::Open(root, nullptr, RegistryAccess::ReadOnly);
+  };
 }
 
 TEST(CRegistryKey, PathsResolveFromTheRootOrTheOpenKey) {
@@ -98,10 +100,14 @@ TEST(CRegistryKey, ReadStringStopsAtTheFirstZeroOnlyForStrings) {
       {"plain", REG_SZ, std::string("text\0", 5), "text", RegistryValueKind::String},
       {"no terminator", REG_SZ, "text", "text", RegistryValueKind::String},
       {"after a zero", REG_SZ, std::string("ab\0cd\0", 6), "ab", RegistryValueKind::String},
-      {"expandable", REG_EXPAND_SZ, std::string("%X%\0y", 5), "%X%", RegistryValueKind::ExpandableString},
-      {"multi", REG_MULTI_SZ, std::string("a\0b\0\0", 5), std::string("a\0b\0\0", 5), RegistryValueKind::MultiString},
-      {"binary", REG_BINARY, std::string("\0\1\2", 3), std::string("\0\1\2", 3), RegistryValueKind::Binary},
-      {"dword", REG_DWORD, std::string("\5\0\0\0", 4), std::string("\5\0\0\0", 4), RegistryValueKind::Number},
+      {"expandable", REG_EXPAND_SZ, std::string("%X%\0y", 5), "%X%",
+       RegistryValueKind::ExpandableString},
+      {"multi", REG_MULTI_SZ, std::string("a\0b\0\0", 5), std::string("a\0b\0\0", 5),
+       RegistryValueKind::MultiString},
+      {"binary", REG_BINARY, std::string("\0\1\2", 3), std::string("\0\1\2", 3),
+       RegistryValueKind::Binary},
+      {"dword", REG_DWORD, std::string("\5\0\0\0", 4), std::string("\5\0\0\0", 4),
+       RegistryValueKind::Number},
       {"none", REG_NONE, "raw", "raw", RegistryValueKind::None},
       {"link", 6, "raw", "raw", RegistryValueKind::None},
       {"resource list", 8, "raw", "raw", RegistryValueKind::None},
@@ -154,7 +160,8 @@ TEST(CRegistryKey, WritesStoreTextsWithTheirZeroAndNumbersAsTheFlagSays) {
     EXPECT_EQ(stored->data, c.bytes);
   }
   key.WriteString("Path", "/usr/bin/wlan");
-  EXPECT_EQ(store->GetValue("Drivers\\0001", "Path")->data, Bytes(std::string("/usr/bin/wlan\0", 14)));
+  EXPECT_EQ(store->GetValue("Drivers\\0001", "Path")->data,
+            Bytes(std::string("/usr/bin/wlan\0", 14)));
   EXPECT_TRUE(key.DeleteValue("path"));
   EXPECT_FALSE(key.DeleteValue("path"));
 }

@@ -19,7 +19,7 @@ TEST(RegistryStore, KeysAndValueNamesIgnoreAsciiCaseButKeepTheirSpelling) {
 
   ASSERT_TRUE(store->CreateKey("Software\\Alpha\\Beta"));
   EXPECT_TRUE(store->KeyExists("SOFTWARE\\alpha\\BETA"));
-  EXPECT_TRUE(store->KeyExists("software\\\\alpha\\"));  // empty components are ignored
+  EXPECT_TRUE(store->KeyExists("software\\\\alpha\\"));    // empty components are ignored
   EXPECT_TRUE(store->CreateKey("software\\ALPHA\\beta"));  // the same key again
   EXPECT_EQ(store->SubKeyNames("SOFTWARE"), std::vector<std::string>{"Alpha"});
   EXPECT_EQ(store->SubKeyNames("software\\alpha"), std::vector<std::string>{"Beta"});
@@ -56,7 +56,8 @@ TEST(RegistryStore, EveryTypeAndItsBytesSurviveReopening) {
     auto store = OpenStore(RegistryRoot::LocalMachine);
     ASSERT_TRUE(store->CreateKey("Types"));
     for (size_t i = 0; i < values.size(); ++i)
-      ASSERT_TRUE(store->SetValue("Types", "v" + std::to_string(i), values[i].type, values[i].data));
+      ASSERT_TRUE(
+          store->SetValue("Types", "v" + std::to_string(i), values[i].type, values[i].data));
   }
   auto store = OpenStore(RegistryRoot::LocalMachine);
   for (size_t i = 0; i < values.size(); ++i) {
@@ -135,7 +136,8 @@ TEST(RegistryStore, DefaultLastWriteTimeIsTheWallClockInRegistryUnits) {
   TempBaseFolder base;
   auto store = OpenStore(RegistryRoot::LocalMachine);
   ASSERT_TRUE(store->CreateKey("K"));
-  const uint64_t unixSeconds = (store->QueryKeyInfo("K")->lastWriteTime - 116444736000000000ull) / 10000000;
+  const uint64_t unixSeconds =
+      (store->QueryKeyInfo("K")->lastWriteTime - 116444736000000000ull) / 10000000;
   EXPECT_NEAR(static_cast<double>(unixSeconds), static_cast<double>(time(nullptr)), 5.0);
 }
 
@@ -143,7 +145,8 @@ TEST(RegistryStore, FilesArePrivateToTheirOwner) {
   TempBaseFolder base;
   auto store = OpenStore(RegistryRoot::CurrentUser);
   ASSERT_TRUE(store->CreateKey("K"));
-  struct stat folder {}, file {};
+  struct stat folder {
+  }, file{};
   ASSERT_EQ(stat((base.path() + "/registry").c_str(), &folder), 0);
   ASSERT_EQ(stat(RegistryStore::FilePath(RegistryRoot::CurrentUser).c_str(), &file), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u);
@@ -158,7 +161,8 @@ TEST(RegistryStore, FilesArePrivateToTheirOwner) {
 TEST(RegistryStore, ReadOnlyAccessReadsButNeverWrites) {
   TempBaseFolder base;
   std::string error;
-  EXPECT_EQ(RegistryStore::Open(RegistryRoot::LocalMachine, &error, RegistryAccess::ReadOnly), nullptr);
+  EXPECT_EQ(RegistryStore::Open(RegistryRoot::LocalMachine, &error, RegistryAccess::ReadOnly),
+            nullptr);
   EXPECT_NE(error.find("HKLM.sqlite3"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(RegistryStore::FilePath(RegistryRoot::LocalMachine)));
 
@@ -168,7 +172,8 @@ TEST(RegistryStore, ReadOnlyAccessReadsButNeverWrites) {
     ASSERT_TRUE(store->SetValue("K", "v", REG_SZ, Bytes("kept")));
   }
   const auto before = FileBytes(RegistryStore::FilePath(RegistryRoot::LocalMachine));
-  auto readOnly = RegistryStore::Open(RegistryRoot::LocalMachine, nullptr, RegistryAccess::ReadOnly);
+  auto readOnly =
+      RegistryStore::Open(RegistryRoot::LocalMachine, nullptr, RegistryAccess::ReadOnly);
   ASSERT_NE(readOnly, nullptr);
   EXPECT_FALSE(readOnly->writable());
   EXPECT_EQ(readOnly->GetValue("K", "v")->data, Bytes("kept"));
@@ -188,11 +193,12 @@ TEST(RegistryStore, ObserversHearOfCommittedChangesToTheirKey) {
   // Observers stay for the process's life, so this one owns what it fills.
   const auto heardHere = std::make_shared<std::vector<std::string>>();
   std::vector<std::string>& heard = *heardHere;
-  RegistryStore::ObserveKey(RegistryRoot::CurrentUser, "Software\\Watched\\Key",
-                            [heardHere](std::string_view name, const RegistryValue* value) {
-                              heardHere->push_back(std::string(name) + "=" +
-                                              (value != nullptr ? RegistryValueText(*value) : "-"));
-                            });
+  RegistryStore::ObserveKey(
+      RegistryRoot::CurrentUser, "Software\\Watched\\Key",
+      [heardHere](std::string_view name, const RegistryValue* value) {
+        heardHere->push_back(std::string(name) + "=" +
+                             (value != nullptr ? RegistryValueText(*value) : "-"));
+      });
   auto store = OpenStore(RegistryRoot::CurrentUser);
   ASSERT_TRUE(store->CreateKey("software\\watched\\key"));
   ASSERT_TRUE(store->SetValue("Software\\Watched\\Key", "One", REG_SZ, Bytes("1")));
@@ -343,11 +349,11 @@ TEST_P(RegistryStoreDamage, IsReportedNamingTheFileAndLeftByteForByte) {
   EXPECT_TRUE(FileBytes(file) == damaged);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, RegistryStoreDamage,
-    testing::Values(Damage{"Garbage", OverwriteAll}, Damage{"DamagedPage", OverwriteSecondPage},
-                    Damage{"ForeignDatabase", ReplaceWithOtherDatabase},
-                    Damage{"MissingValuesTable", DropValuesTable}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, RegistryStoreDamage,
+                         testing::Values(Damage{"Garbage", OverwriteAll},
+                                         Damage{"DamagedPage", OverwriteSecondPage},
+                                         Damage{"ForeignDatabase", ReplaceWithOtherDatabase},
+                                         Damage{"MissingValuesTable", DropValuesTable}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

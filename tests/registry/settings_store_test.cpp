@@ -47,7 +47,8 @@ TEST(SettingsStore, MissingOrMistypedValuesReadAsTheDefault) {
   ASSERT_TRUE(settings.WriteString("S", "Text", "12"));
   ASSERT_TRUE(settings.WriteInt("S", "Number", 12));
   auto store = OpenStore(RegistryRoot::CurrentUser);
-  ASSERT_TRUE(store->SetValue(settings.SectionPath("S"), "Short", REG_DWORD, std::vector<uint8_t>{1, 2}));
+  ASSERT_TRUE(
+      store->SetValue(settings.SectionPath("S"), "Short", REG_DWORD, std::vector<uint8_t>{1, 2}));
   ASSERT_TRUE(store->SetValue(settings.SectionPath("S"), "Unterminated", REG_SZ, Bytes("abc")));
 
   EXPECT_EQ(settings.GetInt("S", "Missing", -1), -1);

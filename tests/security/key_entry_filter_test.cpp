@@ -37,7 +37,8 @@ TEST(KeyEntryFilter, HexKeyField) {
 TEST(KeyEntryFilter, AsciiKeyFieldTakesAnything) {
   KeyEntryFilter f(KeyEntryKind::KeyEdit);
   f.SetAllowAny(true);
-  Check(f.OnTextChanged("a b\tc\xe9", kFocus, kEnabled), {"a b\tc\xe9", false, false, false}, "typed");
+  Check(f.OnTextChanged("a b\tc\xe9", kFocus, kEnabled), {"a b\tc\xe9", false, false, false},
+        "typed");
   // Turning to hex forgets the accepted text.
   f.SetAllowAny(false);
   EXPECT_EQ(f.accepted(), "");
@@ -105,8 +106,8 @@ TEST(KeyEntryFilter, SelectAllOnlyWhileMasked) {
   f.Mask();
   EXPECT_TRUE(f.SelectAllOnFocus());
   EXPECT_TRUE(f.SelectAllOnClick());
-  for (EditKey key : {EditKey::Home, EditKey::End, EditKey::Left, EditKey::Right, EditKey::Up,
-                      EditKey::Down}) {
+  for (EditKey key :
+       {EditKey::Home, EditKey::End, EditKey::Left, EditKey::Right, EditKey::Up, EditKey::Down}) {
     EXPECT_TRUE(f.SelectAllOnKey(key));
   }
   EXPECT_FALSE(f.SelectAllOnKey(EditKey::Other));
@@ -120,8 +121,8 @@ TEST(KeyEntryFilter, SecretFieldStaysMasked) {
   KeyEntryFilter f(KeyEntryKind::SecretEdit);
   EXPECT_TRUE(f.masked());
   f.SetAllowAny(true);
-  Check(f.OnTextChanged("any text at all", kFocus, kEnabled), {"any text at all", false, false, false},
-        "allow any");
+  Check(f.OnTextChanged("any text at all", kFocus, kEnabled),
+        {"any text at all", false, false, false}, "allow any");
   f.Unmask();
   EXPECT_TRUE(f.masked());
   EXPECT_FALSE(f.SelectAllOnFocus());
@@ -142,8 +143,8 @@ TEST(KeyEntryFilter, HexPrefixIsAsciiOnly) {
       {"0123456789abcdefABCDEF", "0123456789abcdefABCDEF"},
       {"", ""},
       {"G", ""},
-      {"12\xd9\xa3", "12"},          // an Arabic-Indic digit
-      {"ab\xef\xbc\x91", "ab"},      // a full-width digit
+      {"12\xd9\xa3", "12"},      // an Arabic-Indic digit
+      {"ab\xef\xbc\x91", "ab"},  // a full-width digit
       {"9 9", "9"},
   };
   for (const Case& c : cases) EXPECT_EQ(HexPrefix(c.text), c.prefix) << c.text;

@@ -25,7 +25,7 @@ TEST(PreSharedKey, Validation) {
       {"********", Outcome::KeepStored, ""},
       {"*********", Outcome::Accept, "*********"},
       {lowerHex64, Outcome::Accept, upperHex64},
-      {std::string(63, 'x') , Outcome::Accept, std::string(63, 'x')},
+      {std::string(63, 'x'), Outcome::Accept, std::string(63, 'x')},
       {"pass word with spaces & stuff", Outcome::Accept, "pass word with spaces & stuff"},
       {"abcdefgh", Outcome::Accept, "abcdefgh"},
       {"abcdefg", Outcome::Reject, kLengthMessage},

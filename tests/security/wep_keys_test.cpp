@@ -22,8 +22,8 @@ std::string Hex(const uint8_t* bytes, size_t count) {
 std::string Lcg40(const std::string& passphrase) {
   uint8_t seedBytes[4] = {0, 0, 0, 0};
   for (size_t i = 0; i < passphrase.size(); ++i) seedBytes[i % 4] ^= uint8_t(passphrase[i]);
-  uint64_t seed = seedBytes[0] | (seedBytes[1] << 8) | (seedBytes[2] << 16) |
-                  (uint64_t{seedBytes[3]} << 24);
+  uint64_t seed =
+      seedBytes[0] | (seedBytes[1] << 8) | (seedBytes[2] << 16) | (uint64_t{seedBytes[3]} << 24);
   uint8_t out[20];
   for (uint8_t& byte : out) {
     seed = (seed * 214013 + 2531011) % (uint64_t{1} << 32);
@@ -86,8 +86,8 @@ TEST(PassphraseKeys, NothingForEmptyPassphraseOrOtherSizes) {
 TEST(PassphraseKeys, Regeneration) {
   std::array<std::string, 4> keys = {"k1", "k2", "k3", "k4"};
   RegeneratePassphraseKeys("secret", WepKeySize::Bits64, keys);
-  EXPECT_EQ(keys, (std::array<std::string, 4>{"C93CA31ECA", "DC1124096F", "AF8C5062BF",
-                                              "DD15219276"}));
+  EXPECT_EQ(keys,
+            (std::array<std::string, 4>{"C93CA31ECA", "DC1124096F", "AF8C5062BF", "DD15219276"}));
 
   RegeneratePassphraseKeys("secret", WepKeySize::Bits128, keys);
   for (const std::string& key : keys) EXPECT_EQ(key, "1C064922046D6517DFEF3B7EF3");
@@ -124,8 +124,10 @@ TEST(WepKeyFormats, LabelsAndLimits) {
 }
 
 TEST(WepKeyFormats, InferredFromStoredKeys) {
-  for (size_t length : {13u, 26u}) EXPECT_EQ(InferKeySize(std::string(length, 'a')), WepKeySize::Bits128);
-  for (size_t length : {0u, 5u, 10u, 27u}) EXPECT_EQ(InferKeySize(std::string(length, 'a')), WepKeySize::Bits64);
+  for (size_t length : {13u, 26u})
+    EXPECT_EQ(InferKeySize(std::string(length, 'a')), WepKeySize::Bits128);
+  for (size_t length : {0u, 5u, 10u, 27u})
+    EXPECT_EQ(InferKeySize(std::string(length, 'a')), WepKeySize::Bits64);
   EXPECT_EQ(InferPassphraseKeySize(std::string(26, 'A')), WepKeySize::Bits128);
   EXPECT_EQ(InferPassphraseKeySize(std::string(13, 'A')), WepKeySize::Bits64);
 
@@ -162,23 +164,60 @@ TEST(WepKeyValidation, Messages) {
   const Case cases[] = {
       {"ascii 5 at 64", WepKeyFormat::Ascii, all64, 0, {"abcde"}, ""},
       {"ascii 13 at 128", WepKeyFormat::Ascii, all128, 0, {"abcdefghijklm"}, ""},
-      {"ascii 13 at 64", WepKeyFormat::Ascii, all64, 0, {"abcdefghijklm"},
+      {"ascii 13 at 64",
+       WepKeyFormat::Ascii,
+       all64,
+       0,
+       {"abcdefghijklm"},
        "\nLength of WEP Key1 is incorrect."},
-      {"ascii 5 at 128", WepKeyFormat::Ascii, all128, 0, {"abcde"},
+      {"ascii 5 at 128",
+       WepKeyFormat::Ascii,
+       all128,
+       0,
+       {"abcde"},
        "\nLength of WEP Key1 is incorrect."},
-      {"hex 10 and 26", WepKeyFormat::Hex, {S::Bits64, S::Bits128, S::Bits64, S::Bits64}, 1,
-       {"0123456789", "0123456789abcdef0123456789"}, ""},
-      {"hex key typed as ascii length", WepKeyFormat::Hex, all64, 0, {"abcde"},
+      {"hex 10 and 26",
+       WepKeyFormat::Hex,
+       {S::Bits64, S::Bits128, S::Bits64, S::Bits64},
+       1,
+       {"0123456789", "0123456789abcdef0123456789"},
+       ""},
+      {"hex key typed as ascii length",
+       WepKeyFormat::Hex,
+       all64,
+       0,
+       {"abcde"},
        "\nLength of WEP Key1 is incorrect."},
-      {"empty default key", WepKeyFormat::Ascii, all64, 2, {"abcde", "", "", ""},
+      {"empty default key",
+       WepKeyFormat::Ascii,
+       all64,
+       2,
+       {"abcde", "", "", ""},
        "\nLength of WEP Key3 is incorrect."},
-      {"wrong non-default key", WepKeyFormat::Ascii, all64, 0, {"abcde", "abc", "", ""},
+      {"wrong non-default key",
+       WepKeyFormat::Ascii,
+       all64,
+       0,
+       {"abcde", "abc", "", ""},
        "\nLength of WEP Key2 is incorrect."},
-      {"first fault wins", WepKeyFormat::Ascii, all64, 3, {"abcdef", "", "ab", ""},
+      {"first fault wins",
+       WepKeyFormat::Ascii,
+       all64,
+       3,
+       {"abcdef", "", "ab", ""},
        "\nLength of WEP Key1 is incorrect."},
-      {"mixed sizes per key", WepKeyFormat::Ascii, {S::Bits128, S::Bits64, S::Bits64, S::Bits64}, 3,
-       {"abcdefghijklm", "", "", "12345"}, ""},
-      {"empty passphrase", WepKeyFormat::Passphrase, all64, 0, {}, "Length of Passphrase is incorrect!"},
+      {"mixed sizes per key",
+       WepKeyFormat::Ascii,
+       {S::Bits128, S::Bits64, S::Bits64, S::Bits64},
+       3,
+       {"abcdefghijklm", "", "", "12345"},
+       ""},
+      {"empty passphrase",
+       WepKeyFormat::Passphrase,
+       all64,
+       0,
+       {},
+       "Length of Passphrase is incorrect!"},
   };
   for (const Case& c : cases) {
     WepKeySet set;
@@ -196,8 +235,8 @@ TEST(WepKeyValidation, Messages) {
     noDefault.Keys = {"abcde", "abcde", "abcde", "abcde"};
     const WepKeyCheck check = ValidateWepKeySet(noDefault, WepKeyFormat::Ascii, all64);
     EXPECT_FALSE(check.accepted) << outside;
-    EXPECT_EQ(check.message, "\nLength of WEP Key" + std::to_string(int64_t{outside} + 1) +
-                                 " is incorrect.");
+    EXPECT_EQ(check.message,
+              "\nLength of WEP Key" + std::to_string(int64_t{outside} + 1) + " is incorrect.");
   }
 }
 

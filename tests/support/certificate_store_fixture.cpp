@@ -28,7 +28,8 @@ void Restore(const char* variable, const std::optional<std::string>& previous) {
 }  // namespace
 
 CertificateStoreFixture::CertificateStoreFixture(const std::string& baseFolder, bool withRoots)
-    : personalFolder(baseFolder + "/certificates-my"), rootFolder(baseFolder + "/certificates-root") {
+    : personalFolder(baseFolder + "/certificates-my"),
+      rootFolder(baseFolder + "/certificates-root") {
   std::filesystem::create_directories(personalFolder);
   std::filesystem::create_directories(rootFolder);
   const std::time_t now = std::time(nullptr);
@@ -36,9 +37,9 @@ CertificateStoreFixture::CertificateStoreFixture(const std::string& baseFolder, 
   const std::time_t until = now + 365 * kDay;
 
   KeyPointer caKey = NewKey();
-  CertificatePointer ca = MakeCertificate(
-      {"Lab Root CA", "", "", from, until, "keyCertSign,cRLSign", true}, caKey.get(), nullptr,
-      nullptr);
+  CertificatePointer ca =
+      MakeCertificate({"Lab Root CA", "", "", from, until, "keyCertSign,cRLSign", true},
+                      caKey.get(), nullptr, nullptr);
   KeyPointer secondKey = NewKey();
   CertificatePointer second = MakeCertificate({"Second Root", "", "", from, until, "", true},
                                               secondKey.get(), nullptr, nullptr);
@@ -52,11 +53,12 @@ CertificateStoreFixture::CertificateStoreFixture(const std::string& baseFolder, 
   const auto personal = [&](const char* file, const CertificateSpec& spec) {
     KeyPointer key = NewKey();
     CertificatePointer certificate = MakeCertificate(spec, key.get(), ca.get(), caKey.get());
-    WriteTextFile(personalFolder + "/" + file, CertificatePem(certificate.get()) + KeyPem(key.get()));
+    WriteTextFile(personalFolder + "/" + file,
+                  CertificatePem(certificate.get()) + KeyPem(key.get()));
     return Sha1Identifier(certificate.get());
   };
-  alice = personal("a_alice.pem", {"Alice Example", "", "alice@example.org", from, until,
-                                   "digitalSignature"});
+  alice = personal("a_alice.pem",
+                   {"Alice Example", "", "alice@example.org", from, until, "digitalSignature"});
   bob = personal("b_bob.pem", {"Bob", "", "", from, until, "digitalSignature"});
   carol = personal("c_carol.pem", {"Carol Exchange", "", "", from, until, "keyEncipherment"});
 

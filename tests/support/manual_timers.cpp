@@ -24,10 +24,9 @@ void ManualTimerService::Advance(uint32_t milliseconds) {
     auto timer = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
       return a.second.due < b.second.due;
     });
-    const bool runContinuation =
-        continuation != continuations_.end() &&
-        (timer == timers_.end() || continuation->due <= timer->second.due);
-    const uint64_t due = runContinuation ? continuation->due
+    const bool runContinuation = continuation != continuations_.end() &&
+                                 (timer == timers_.end() || continuation->due <= timer->second.due);
+    const uint64_t due = runContinuation          ? continuation->due
                          : timer != timers_.end() ? timer->second.due
                                                   : end + 1;
     if (due > end) break;

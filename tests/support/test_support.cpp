@@ -69,8 +69,8 @@ std::vector<uint32_t> ScriptedNicLibrary::RequestedOids() const {
   return oids;
 }
 
-int ScriptedNicLibrary::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length,
-                                      uint32_t* bytes, int query, uint32_t* status) {
+int ScriptedNicLibrary::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes,
+                                      int query, uint32_t* status) {
   auto* data = static_cast<uint8_t*>(buffer);
   OidRequest request;
   request.oid = oid;

@@ -77,8 +77,8 @@ TEST_F(DialogTest, AdHocWithoutSsidStaysOnTheGeneralPage) {
   ShowSecurityPage(editor);
   EXPECT_EQ(Find<QTabWidget>(editor, "1114")->currentIndex(), 0);
   EXPECT_EQ(Press(editor, "1"), QDialog::Rejected);
-  EXPECT_EQ(modal_.messages, std::vector<std::string>(
-                                 2, "NULL SSID is not allowed, when apply Adhoc mode."));
+  EXPECT_EQ(modal_.messages,
+            std::vector<std::string>(2, "NULL SSID is not allowed, when apply Adhoc mode."));
 }
 
 TEST_F(DialogTest, WpaNeedsItsDialogAndTheLoginNameComesFromTheUserName) {

@@ -208,7 +208,8 @@ TEST_F(CertificateDialogTest, EmptyRootStoreAndNoCertificateChosen) {
   EXPECT_EQ(authority->currentIndex(), -1);
   EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
   EXPECT_EQ(modal_.messages, std::vector<std::string>{"Please assign a certificate."});
-  Find<QTreeWidget>(dialog, "1124")->setCurrentItem(Find<QTreeWidget>(dialog, "1124")->topLevelItem(1));
+  Find<QTreeWidget>(dialog, "1124")
+      ->setCurrentItem(Find<QTreeWidget>(dialog, "1124")->topLevelItem(1));
   EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
   EXPECT_EQ(dialog.settings().CAName, "");
   EXPECT_EQ(dialog.settings().LoginName, "Bob");

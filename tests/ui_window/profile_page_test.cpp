@@ -34,7 +34,8 @@ std::string DroppingNetwork(int backAtMs = 0) {
      "psk": "staple-battery-2005"},
     {"bssid": "00:1A:2B:00:00:01", "ssid": "Spare", "channel": 1, "signalDbm": -70}
   ],
-  "timeline": )" + timeline + "}";
+  "timeline": )" +
+         timeline + "}";
 }
 
 }  // namespace

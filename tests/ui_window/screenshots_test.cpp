@@ -2,7 +2,7 @@
 // only when asked, under
 // a real X server:
 //   WLAN_SCREENSHOT_DIR=$PWD/docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a
-//     build/release/test_ui_window --gtest_filter='*Screenshots*' 
+//     build/release/test_ui_window --gtest_filter='*Screenshots*'
 #include <gtest/gtest.h>
 
 #include <QMenu>

@@ -60,7 +60,7 @@ TEST_F(PagesTest, OneScanAtATimeAndTheListOfTheLastFiveSeconds) {
   EXPECT_FALSE(list->isEnabled());
   EXPECT_EQ(list->rowCount(), 0);
   timers_.Advance(500);
-  scan->click();  // a second press within the second
+  scan->click();                                 // a second press within the second
   window_->siteSurveyPage().OnAdapterChanged();  // or a new selection: still one scan
   EXPECT_EQ(RequestCount(ndis::OID_802_11_BSSID_LIST_SCAN, false), scansBefore + 1);
 
@@ -97,17 +97,16 @@ TEST_F(PagesTest, RowsShowEveryNetworkWithItsWords) {
     ADD_FAILURE() << ssid << " not listed";
     return std::vector<std::string>(6);
   };
-  EXPECT_EQ(row("Home-WPA2"), (std::vector<std::string>{"Home-WPA2", "00-1A-2B-00-00-05", "9 (G)",
-                                                         "WPA2-PSK", "Infrastructure",
-                                                         "Excellent"}));
+  EXPECT_EQ(row("Home-WPA2"),
+            (std::vector<std::string>{"Home-WPA2", "00-1A-2B-00-00-05", "9 (G)", "WPA2-PSK",
+                                      "Infrastructure", "Excellent"}));
   EXPECT_EQ(row("Home-WPA")[3], "WPA-PSK");
   EXPECT_EQ(row("Office-WEP64")[3], "WEP");
   EXPECT_EQ(row("Corp-8021X")[3], "WPA2");
   EXPECT_EQ(row("Corp-8021X")[5], "Good");
   EXPECT_EQ(row("Lobby")[3], "None");
-  EXPECT_EQ(row("Picnic"),
-            (std::vector<std::string>{"Picnic", "02-1A-2B-00-00-07", "10 (B)", "None", "Ad Hoc",
-                                      "Excellent"}));
+  EXPECT_EQ(row("Picnic"), (std::vector<std::string>{"Picnic", "02-1A-2B-00-00-07", "10 (B)",
+                                                     "None", "Ad Hoc", "Excellent"}));
   auto* list = Find<SortableListView>("1233");
   EXPECT_EQ(list->horizontalHeaderItem(2)->text().toStdString(), "CH");
   EXPECT_EQ(list->columnWidth(1), 120);

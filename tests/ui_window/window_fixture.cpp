@@ -62,7 +62,8 @@ void WindowTest::ConnectTo(const std::string& ssid) {
 }
 
 void WindowTest::StoreActiveList(const std::vector<std::string>& names) {
-  ASSERT_TRUE(SettingsActiveLists(window_->logic()).Save(window_->logic().adapterEntryText(), names));
+  ASSERT_TRUE(
+      SettingsActiveLists(window_->logic()).Save(window_->logic().adapterEntryText(), names));
 }
 
 std::vector<std::string> WindowTest::StoredActiveList() const {
