@@ -26,6 +26,7 @@ constexpr OptionSpec kOptions[] = {
     {"--ca", true},         {"--cert", true},
     {"--inner", true},      {"--backend", true},
     {"--replace", false},   {"--infrastructure", false},
+    {"--channels", false},
 };
 
 // Options every command accepts.

@@ -1,3 +1,4 @@
+#include "cli/channel_report.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "model/frequency.h"
@@ -12,7 +13,7 @@ constexpr uint32_t kScanSettleMs = 2400;
 }  // namespace
 
 int RunScan(CommandContext& context) {
-  if (auto message = context.args.RejectOptionsOutside({})) {
+  if (auto message = context.args.RejectOptionsOutside({"--channels"})) {
     context.out.Message(*message);
     return kExitUsage;
   }
@@ -23,11 +24,19 @@ int RunScan(CommandContext& context) {
   session.clock().Sleep(kScanSettleMs);
   adapter.RefreshBSS();
 
-  Json list = Json::array();
-  std::vector<std::vector<std::string>> rows;
+  std::vector<BssEntry> entries;
   for (int i = 0; i < adapter.GetCount(); ++i) {
     BssEntry entry;
-    if (!adapter.GetBSSEntry(i, entry)) continue;
+    if (adapter.GetBSSEntry(i, entry)) entries.push_back(entry);
+  }
+  if (context.args.Flag("--channels")) {
+    PrintChannelOccupancy(context.out, entries);
+    return kExitOk;
+  }
+
+  Json list = Json::array();
+  std::vector<std::vector<std::string>> rows;
+  for (const BssEntry& entry : entries) {
     const SiteSurveyRow row = BuildSiteSurveyRow(entry, extended);
     list.push_back({{"ssid", row.ssid},
                     {"bssid", row.bssid},

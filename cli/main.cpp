@@ -24,6 +24,10 @@ Commands:
                             is shared: every program (the window too) sees the
                             state the last request left it in
   scan                      scan and list the networks (Site Survey columns)
+  scan --channels           how crowded each channel is: networks and their load
+                            (signal-weighted; a 2.4 GHz network occupies the two
+                            channels on either side of its own), the least
+                            crowded of 1, 6 and 11 marked
   profiles list             list the stored profiles
   profiles show NAME        one profile's settings (never its keys or passwords)
   profiles add NAME [--ssid SSID] [--adhoc] [--security METHOD] [security options]
