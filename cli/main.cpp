@@ -61,8 +61,9 @@ Security (profiles add and edit):
   terminal, asked for without echo. They are never taken from the command line.
 
 Options:
-  --backend virtual|linux   the built-in virtual card (default) or the computer's
-                            own wireless adapters
+  --backend virtual|linux   the virtual card or the computer's own wireless
+                            adapters (default: the computer's own when it has
+                            a station interface and no --scenario is given)
   --scenario FILE           the virtual card's scenario (default: built-in)
   --adapter N               the adapter to use, from 0 (default 0)
   --json                    print listings as JSON
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
   }
 
   const std::optional<std::string> backend = args->Value("--backend");
-  if (backend && *backend != "virtual" && *backend != RADURU_BACKEND_LINUX) {
+  if (backend && *backend != RADURU_BACKEND_VIRTUAL && *backend != RADURU_BACKEND_LINUX) {
     std::cerr << "--backend is virtual or linux.\n";
     return kExitUsage;
   }
@@ -137,10 +138,7 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   // Read by the adapter library when it first needs its card.
-  if (backend == RADURU_BACKEND_LINUX)
-    setenv(RADURU_BACKEND_VARIABLE, RADURU_BACKEND_LINUX, 1);
-  else if (backend)
-    unsetenv(RADURU_BACKEND_VARIABLE);
+  if (backend) setenv(RADURU_BACKEND_VARIABLE, backend->c_str(), 1);
 
   Output out(args->Flag("--json"), std::cout, std::cerr);
   auto session = Session::Open(args->Value("--scenario").value_or(""), &error);

@@ -26,13 +26,21 @@ Library::~Library() = default;
 CardBackend* Library::Backend() {
   if (backend_ == nullptr && !backend_failed_) {
     const char* chosen = std::getenv(RADURU_BACKEND_VARIABLE);
-    if (chosen != nullptr && std::string_view(chosen) == RADURU_BACKEND_LINUX) {
-      std::string unavailable;
-      Install(CreateLinuxCard(clock_, LinuxHost{}, nullptr, &unavailable));
-      if (!unavailable.empty()) log_.Write("No wireless adapters: " + unavailable);
-      return backend_.get();
-    }
     const char* scenario = std::getenv(kScenarioVariable);
+    const std::string_view choice = chosen != nullptr ? chosen : "";
+    const bool forced = choice == RADURU_BACKEND_LINUX;
+    // Unforced, the computer's own card wins when it has a station
+    // interface; a scenario asks for the virtual card.
+    if (forced || (choice.empty() && scenario == nullptr)) {
+      std::string unavailable;
+      std::unique_ptr<CardBackend> card =
+          CreateLinuxCard(clock_, LinuxHost{}, nullptr, &unavailable);
+      if (forced || card->AdapterCount() > 0) {
+        Install(std::move(card));
+        if (!unavailable.empty()) log_.Write("No wireless adapters: " + unavailable);
+        return backend_.get();
+      }
+    }
     scenario_path_ = scenario != nullptr ? scenario : "";
     std::string error;
     std::unique_ptr<CardBackend> backend =

@@ -1,6 +1,8 @@
 // The adapter library behind the WLAN_ exports: one card backend (created on
-// first use: the real card when $RADURU_BACKEND is "linux", else the virtual
-// card of $RADURU_SCENARIO or the built-in scenario, which every process
+// first use: the real card when $RADURU_BACKEND is "linux", or when it is
+// unset, no $RADURU_SCENARIO is given and the computer has a wireless station
+// interface; else the virtual card of $RADURU_SCENARIO or the built-in
+// scenario, which every process
 // shares on real time and which is this process's own on simulated time), the profile
 // store of the selected adapter, the logs, the library's idea of the
 // system's wireless zero-configuration service (WZC), and the log of OID

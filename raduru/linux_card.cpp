@@ -235,7 +235,9 @@ const LinuxCard::LinkSecurity& LinuxCard::Security(const Snapshot& snapshot) {
   const bool adHoc = snapshot.interface.iftype == NL80211_IFTYPE_ADHOC;
   const SecuritySummary summary = SummarizeSecurity(
       bss->elements, adHoc ? ndis::Ndis802_11IBSS : ndis::Ndis802_11Infrastructure);
-  const bool psk = (summary.KeyMgmt & kKeyMgmtPsk) != 0 && (summary.KeyMgmt & kKeyMgmt8021X) == 0;
+  // SAE has no mode of its own here; it is a passphrase network like PSK.
+  const bool psk = (summary.KeyMgmt & (kKeyMgmtPsk | kKeyMgmtSae)) != 0 &&
+                   (summary.KeyMgmt & kKeyMgmt8021X) == 0;
   if (summary.WpaVersion == kWpaVersionWpa2)
     security->authenticationMode =
         psk ? ndis::Ndis802_11AuthModeWPA2PSK : ndis::Ndis802_11AuthModeWPA2;

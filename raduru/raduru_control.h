@@ -43,9 +43,12 @@ extern "C" {
 
 /* The environment variable that picks the card, read when the library first
  * needs one: RADURU_BACKEND_LINUX for the computer's own wireless adapters;
- * unset or anything else, the virtual card. */
+ * unset or empty, those adapters when there is a station interface and no
+ * scenario is named, else the virtual card; anything else (such as
+ * RADURU_BACKEND_VIRTUAL), the virtual card. */
 #define RADURU_BACKEND_VARIABLE "RADURU_BACKEND"
 #define RADURU_BACKEND_LINUX "linux"
+#define RADURU_BACKEND_VIRTUAL "virtual"
 
 /* Replaces the card with one built from the scenario file at `path` (NULL or
  * "" for the built-in scenario); the adapter selected before is selected

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/frequency.h"
+#include "model/information_elements.h"
 #include "nic/ndis.h"
 #include "platform/bytes.h"
 #include "resources/string_table.h"
@@ -12,7 +13,6 @@ namespace {
 
 // Above the fastest 802.11b rate the network offers OFDM rates.
 constexpr int kFastest11bRateMbps = 22;
-constexpr uint32_t kKeyMgmt8021X = 4;
 constexpr int32_t kExcellentRssi = -65;
 constexpr int32_t kGoodRssi = -75;
 
@@ -49,6 +49,9 @@ int HighestRateMbps(const BssEntry& entry) {
 std::string EncryptionWord(const BssEntry& entry, bool extendedScanEntries) {
   if (entry.privacy == 0) return Word(strings::kEncryptionNone);
   if (!extendedScanEntries || entry.wpaVersion == 0) return Word(strings::kEncryptionWep);
+  // The word list predates WPA3; a network that takes SAE only is named as
+  // such, never by its privacy bit.
+  if (entry.keyMgmt == kKeyMgmtSae) return Word(strings::kEncryptionWpa3Sae);
   const bool eap = (entry.keyMgmt & kKeyMgmt8021X) != 0;
   if (entry.wpaVersion == 1)
     return Word(eap ? strings::kEncryptionWpa : strings::kEncryptionWpaPsk);

@@ -319,6 +319,15 @@ TEST_F(Cli, LinuxBackendWithoutAWirelessAdapter) {
   EXPECT_EQ(RunCli({"--backend", "linux", "--json", "adapters"}).out, "[]\n");
   EXPECT_EQ(RunCli({"--backend", "linux", "--scenario", "world.json", "adapters"}).exitCode, 1);
   EXPECT_EQ(RunCli({"--backend", "sideways", "adapters"}).exitCode, 1);
+
+  // Unforced, a computer without a station interface gets the virtual card,
+  // and its name says so.
+  const std::string forced = std::getenv("RADURU_BACKEND") ? std::getenv("RADURU_BACKEND") : "";
+  unsetenv("RADURU_BACKEND");
+  const CliRun automatic = RunCli({"adapters"});
+  if (!forced.empty()) setenv("RADURU_BACKEND", forced.c_str(), 1);
+  EXPECT_EQ(automatic.exitCode, 0) << automatic.err;
+  EXPECT_NE(automatic.out.find("Virtual"), std::string::npos) << automatic.out;
 }
 
 TEST_F(Cli, AdaptersAndScenarios) {
