@@ -99,7 +99,7 @@ inline void JoinWhatIsHeard(raduru::CardBackend& card, FakeClock& clock) {
 // Every adapter selected, scanned and joined to what it hears, the time run
 // on (the tick counter wraps on the way when the clock starts near its top),
 // the timeline replayed and the adapter reloaded, asking everything between.
-inline void Workout(raduru::CardBackend& card, FakeClock& clock) {
+inline void Workout(raduru::ScenarioCard& card, FakeClock& clock) {
   for (int index = 0; index < card.AdapterCount(); ++index) {
     NicInfo info{};
     if (!card.AdapterInfo(index, info) || !card.SelectAdapter(info.AdapterName)) std::abort();

@@ -1,7 +1,8 @@
 // The adapter library's backend: the operations a card driver offers, a
 // capability record, and one upward event path. The exported WLAN_ functions
-// sit on top of this table; the virtual card is the only backend today, and
-// a real driver backend would implement the same operations beside it.
+// sit on top of this table; the virtual card and the Linux card implement it.
+// Operations behind a capability have a default that refuses, so a backend
+// without the capability leaves them out.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace raduru {
 
 struct BackendCapabilities {
   bool supplicant = false;     // runs 802.1X/WPA authentication itself
+  bool ipSettings = false;     // applies and reports the adapter's address settings
   bool hotPlugEvents = false;  // reports adapters arriving and leaving
 };
 
@@ -58,18 +60,24 @@ class CardBackend {
   virtual bool OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, uint32_t& bytes,
                           uint32_t& status) = 0;
 
-  virtual bool CreateSupplicant() = 0;
-  virtual bool ReleaseSupplicant() = 0;
-  virtual bool EndAuthentication() = 0;
+  // With the supplicant capability.
+  virtual bool CreateSupplicant() { return false; }
+  virtual bool ReleaseSupplicant() { return false; }
+  virtual bool EndAuthentication() { return false; }
   // `config` is the WLAN_SUPPLICANT_CONFIG_SIZE-byte record.
-  virtual bool ConfigureSupplicant(ByteSpan config) = 0;
+  virtual bool ConfigureSupplicant(ByteSpan /*config*/) { return false; }
   // WLAN_SUPPLICANT_AUTHENTICATED (5) once authenticated.
-  virtual int SupplicantStatus() = 0;
+  virtual int SupplicantStatus() { return 0; }
 
-  // WLAN_IP_SETTINGS_SIZE-byte records.
-  virtual bool ApplyIpSettings(ByteSpan settings) = 0;
-  virtual bool GetIpSettings(MutableByteSpan settings) = 0;
+  // With the ipSettings capability; WLAN_IP_SETTINGS_SIZE-byte records.
+  virtual bool ApplyIpSettings(ByteSpan /*settings*/) { return false; }
+  virtual bool GetIpSettings(MutableByteSpan /*settings*/) { return false; }
+};
 
+// The virtual card: the driver table plus the replay of its scenario's
+// timeline, a control for tests and demos that no driver offers.
+class ScenarioCard : public CardBackend {
+ public:
   // Replays the scenario's timeline entry `index` now, whatever its time.
   virtual bool TriggerTimelineEvent(size_t index) = 0;
 };
@@ -87,8 +95,8 @@ enum class CardSharing {
 // with a message naming the file, the place and the fault when the scenario
 // is malformed. A shared card whose store cannot be opened runs in-process
 // and says why in its first log event.
-std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& scenarioPath, Clock& clock,
-                                               std::string* error,
-                                               CardSharing sharing = CardSharing::kInProcess);
+std::unique_ptr<ScenarioCard> CreateVirtualCard(const std::string& scenarioPath, Clock& clock,
+                                                std::string* error,
+                                                CardSharing sharing = CardSharing::kInProcess);
 
 }  // namespace raduru

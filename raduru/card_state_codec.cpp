@@ -6,6 +6,7 @@
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
+#include "platform/checked_json.h"
 
 namespace raduru {
 namespace {
@@ -15,6 +16,8 @@ using Json = nlohmann::json;
 constexpr size_t kMaxScanListBytes = 1 << 20;
 constexpr size_t kMaxEventText = 1024;
 constexpr size_t kMaxSsidLength = 32;
+// The deepest the state goes is five levels (card.adapters[].settings).
+constexpr size_t kMaxStoredCardDepth = 8;
 
 // The first value that does not fit, named by its place in the text.
 struct Fault {
@@ -117,10 +120,6 @@ class Fields {
   const Json& object_;
   std::string place_;
 };
-
-std::string Item(const std::string& place, size_t index) {
-  return place + "[" + std::to_string(index) + "]";
-}
 
 Json EncodeSettings(const CardSettings& settings) {
   return {{"infrastructureMode", settings.infrastructureMode},
@@ -252,7 +251,7 @@ void DecodeEvents(const Fields& fields, size_t adapters, CardState& state) {
   state.recentEvents.clear();
   uint64_t previous = 0;
   for (size_t i = 0; i < events.size(); ++i) {
-    const Fields event(events[i], Item(fields.Place("recentEvents"), i));
+    const Fields event(events[i], JsonItem(fields.Place("recentEvents"), i));
     CardEvent decoded;
     decoded.number = event.Unsigned("number", state.lastEvent);
     if (decoded.number <= previous) Fail(event.Place("number"), "out of order");
@@ -307,9 +306,14 @@ std::string EncodeStoredCard(const StoredCardHeader& header, std::string_view en
 }
 
 std::optional<StoredCard> ParseStoredCard(std::string_view text, std::string* fault) {
+  std::string syntax;
+  const std::optional<Json> root = ParseCheckedJson(text, kMaxStoredCardDepth, syntax);
+  if (!root) {
+    if (fault != nullptr) *fault = "card state: " + syntax;
+    return std::nullopt;
+  }
   try {
-    const Json root = Json::parse(text.begin(), text.end());
-    const Fields fields(root, "card state");
+    const Fields fields(*root, "card state");
     const Fields head(fields.Get("header"), fields.Place("header"));
     StoredCard stored;
     stored.header.format = static_cast<int>(head.Unsigned("format", INT32_MAX));
@@ -340,14 +344,14 @@ bool DecodeCardState(const Json& card, size_t timelineLength, uint64_t cardMs, C
     const size_t adapterCount = decoded.adapters.size();
     const Json& networks = fields.Array("networks", networkCount, networkCount);
     for (size_t i = 0; i < networkCount; ++i) {
-      const Fields network(networks[i], Item(fields.Place("networks"), i));
+      const Fields network(networks[i], JsonItem(fields.Place("networks"), i));
       decoded.networks[i].present = network.Bool("present");
       decoded.networks[i].signalDbm = static_cast<int32_t>(network.Signed("signalDbm", -255, 255));
     }
     const Json& adapters = fields.Array("adapters", adapterCount, adapterCount);
     for (size_t i = 0; i < adapterCount; ++i)
-      DecodeAdapter(Fields(adapters[i], Item(fields.Place("adapters"), i)), networkCount, cardMs,
-                    decoded.adapters[i]);
+      DecodeAdapter(Fields(adapters[i], JsonItem(fields.Place("adapters"), i)), networkCount,
+                    cardMs, decoded.adapters[i]);
     decoded.timelineDone = static_cast<size_t>(fields.Unsigned("timelineDone", timelineLength));
     DecodeEvents(fields, adapterCount, decoded);
     state = std::move(decoded);

@@ -43,16 +43,15 @@ CardBackend* Library::Backend() {
     }
     scenario_path_ = scenario != nullptr ? scenario : "";
     std::string error;
-    std::unique_ptr<CardBackend> backend =
+    std::unique_ptr<ScenarioCard> card =
         CreateVirtualCard(scenario_path_, clock_, &error, Sharing());
-    if (backend == nullptr) {
+    if (card == nullptr) {
       // Remembered, so a bad scenario is reported once and not re-read on
       // every call.
       backend_failed_ = true;
       log_.Write(Described("Scenario not loaded", error));
     } else {
-      Install(std::move(backend));
-      virtual_sharing_ = Sharing();
+      InstallVirtual(std::move(card));
     }
   }
   return backend_.get();
@@ -65,8 +64,16 @@ CardSharing Library::Sharing() const {
 void Library::Install(std::unique_ptr<CardBackend> backend) {
   backend_ = std::move(backend);
   backend_failed_ = false;
+  scenario_card_ = nullptr;
   virtual_sharing_.reset();
   backend_->SetEventSink([this](const BackendEvent& event) { OnBackendEvent(event); });
+}
+
+void Library::InstallVirtual(std::unique_ptr<ScenarioCard> card) {
+  ScenarioCard* installed = card.get();
+  Install(std::move(card));
+  scenario_card_ = installed;
+  virtual_sharing_ = Sharing();
 }
 
 void Library::OnBackendEvent(const BackendEvent& event) {
@@ -95,9 +102,9 @@ void Library::OnBackendEvent(const BackendEvent& event) {
 }
 
 template <typename Operation>
-int Library::Call(const char* what, bool needsSupplicant, Operation operation) {
+int Library::Call(const char* what, bool BackendCapabilities::*needed, Operation operation) {
   CardBackend* backend = Backend();
-  if (backend == nullptr || (needsSupplicant && !backend->Capabilities().supplicant)) {
+  if (backend == nullptr || (needed != nullptr && !(backend->Capabilities().*needed))) {
     WLAN_TRACE("%s not supported\n", what);
     return 0;
   }
@@ -114,7 +121,7 @@ int Library::GetNICCount() {
 int Library::GetNICInfo(int index, NicInfo* info) {
   if (info == nullptr || index < 0) return 0;
   std::memset(info, 0, sizeof *info);
-  const int filled = Call("GetNICInfo", false, [&](CardBackend& backend) {
+  const int filled = Call("GetNICInfo", nullptr, [&](CardBackend& backend) {
     return index < backend.AdapterCount() && backend.AdapterInfo(index, *info);
   });
   // Every text ends within its field, whatever the card wrote.
@@ -135,7 +142,7 @@ int Library::SetSelectedNIC(const char* name, const ProfileFieldDesc* table, con
     log_.Write(Described("SetSelectedNIC: field table refused", fault));
     return 0;
   }
-  if (!Call("SetSelectedNIC", false,
+  if (!Call("SetSelectedNIC", nullptr,
             [&](CardBackend& backend) { return backend.SelectAdapter(name); })) {
     log_.Write(std::string("SetSelectedNIC: no adapter ") + name);
     return 0;
@@ -151,13 +158,13 @@ int Library::SetSelectedNIC(const char* name, const ProfileFieldDesc* table, con
 }
 
 int Library::IsCurNICActive() {
-  return Call("IsCurNICActive", false,
+  return Call("IsCurNICActive", nullptr,
               [](CardBackend& backend) { return backend.IsSelectedActive(); });
 }
 
 int Library::ReloadNIC() {
   log_.Write("Reload adapter");
-  return Call("ReloadNIC", false, [](CardBackend& backend) { return backend.ReloadSelected(); });
+  return Call("ReloadNIC", nullptr, [](CardBackend& backend) { return backend.ReloadSelected(); });
 }
 
 int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query,
@@ -218,17 +225,17 @@ int Library::GetWPASuppStatus() {
 }
 
 int Library::CreateSupplicant() {
-  return Call("CreateSupplicant", true,
+  return Call("CreateSupplicant", &BackendCapabilities::supplicant,
               [](CardBackend& backend) { return backend.CreateSupplicant(); });
 }
 
 int Library::ReleaseSupplicant() {
-  return Call("ReleaseSupplicant", true,
+  return Call("ReleaseSupplicant", &BackendCapabilities::supplicant,
               [](CardBackend& backend) { return backend.ReleaseSupplicant(); });
 }
 
 int Library::SupplicantEnd() {
-  return Call("SupplicantEnd", true,
+  return Call("SupplicantEnd", &BackendCapabilities::supplicant,
               [](CardBackend& backend) { return backend.EndAuthentication(); });
 }
 
@@ -236,7 +243,7 @@ int Library::ConfigSupplicant(const void* config) {
   if (config == nullptr) return 0;
   const ByteSpan record(static_cast<const uint8_t*>(config), WLAN_SUPPLICANT_CONFIG_SIZE);
   log_.WriteSupplicant("Configure supplicant: " + DescribeSupplicantConfig(record));
-  return Call("ConfigSupplicant", true,
+  return Call("ConfigSupplicant", &BackendCapabilities::supplicant,
               [&](CardBackend& backend) { return backend.ConfigureSupplicant(record); });
 }
 
@@ -248,14 +255,14 @@ void Library::SetSupplicantLog(const char* path) {
 int Library::ApplyIPSetting(const void* settings) {
   if (settings == nullptr) return 0;
   const ByteSpan record(static_cast<const uint8_t*>(settings), WLAN_IP_SETTINGS_SIZE);
-  return Call("ApplyIPSetting", false,
+  return Call("ApplyIPSetting", &BackendCapabilities::ipSettings,
               [&](CardBackend& backend) { return backend.ApplyIpSettings(record); });
 }
 
 int Library::GetIPInfo(void* settings) {
   if (settings == nullptr) return 0;
   const MutableByteSpan record(static_cast<uint8_t*>(settings), WLAN_IP_SETTINGS_SIZE);
-  return Call("GetIPInfo", false,
+  return Call("GetIPInfo", &BackendCapabilities::ipSettings,
               [&](CardBackend& backend) { return backend.GetIpSettings(record); });
 }
 
@@ -329,13 +336,12 @@ int Library::RemoveProfile(const char* name) {
 }
 
 bool Library::LoadScenario(const std::string& path, std::string* error) {
-  std::unique_ptr<CardBackend> backend = CreateVirtualCard(path, clock_, error, Sharing());
-  if (backend == nullptr) {
+  std::unique_ptr<ScenarioCard> card = CreateVirtualCard(path, clock_, error, Sharing());
+  if (card == nullptr) {
     log_.Write(Described("Scenario not loaded", error != nullptr ? *error : ""));
     return false;
   }
-  Install(std::move(backend));
-  virtual_sharing_ = Sharing();
+  InstallVirtual(std::move(card));
   scenario_path_ = path;
   log_.Write("Scenario loaded " + (path.empty() ? std::string("(built-in)") : path));
   if (!selected_adapter_.empty() && !backend_->SelectAdapter(selected_adapter_))
@@ -351,8 +357,9 @@ void Library::UseSimulatedTime(bool on) {
 }
 
 bool Library::TriggerEvent(size_t index) {
-  return Call("TriggerEvent", false,
-              [&](CardBackend& backend) { return backend.TriggerTimelineEvent(index); }) != 0;
+  return Call("TriggerEvent", nullptr, [&](CardBackend&) {
+           return scenario_card_ != nullptr && scenario_card_->TriggerTimelineEvent(index);
+         }) != 0;
 }
 
 }  // namespace raduru

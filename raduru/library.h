@@ -95,11 +95,13 @@ class Library {
   CardBackend* Backend();
   CardSharing Sharing() const;
   void Install(std::unique_ptr<CardBackend> backend);
+  void InstallVirtual(std::unique_ptr<ScenarioCard> card);
   void OnBackendEvent(const BackendEvent& event);
   // The one path for backend calls: no card, or a card without the
-  // capability, answers 0 the same way for every operation.
+  // capability `needed` (null: none), answers 0 the same way for every
+  // operation.
   template <typename Operation>
-  int Call(const char* what, bool needsSupplicant, Operation operation);
+  int Call(const char* what, bool BackendCapabilities::*needed, Operation operation);
   bool ReturnBlob(bool found, const std::string& fault, const char* what,
                   const std::vector<uint8_t>& buffer, const uint8_t** blob);
 
@@ -117,6 +119,7 @@ class Library {
   std::unique_ptr<CardBackend> backend_;
   bool backend_failed_ = false;
   std::function<void()> device_change_;
+  ScenarioCard* scenario_card_ = nullptr;       // backend_, while it is the virtual card
   std::optional<CardSharing> virtual_sharing_;  // set while the card is the virtual one
   std::string scenario_path_;                   // the card's scenario file; empty: the built-in one
 };

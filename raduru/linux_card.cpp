@@ -56,8 +56,9 @@ LinuxCard::LinuxCard(std::unique_ptr<Nl80211Transport> transport, LinuxHost host
 
 LinuxCard::~LinuxCard() = default;
 
+// The supplicant and the address settings belong to the card's owner.
 BackendCapabilities LinuxCard::Capabilities() const {
-  return BackendCapabilities{.supplicant = false, .hotPlugEvents = true};
+  return BackendCapabilities{.supplicant = false, .ipSettings = false, .hotPlugEvents = true};
 }
 
 void LinuxCard::SetEventSink(BackendEventSink sink) { sink_ = std::move(sink); }

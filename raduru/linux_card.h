@@ -49,16 +49,6 @@ class LinuxCard final : public CardBackend {
   bool OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, uint32_t& bytes,
                   uint32_t& status) override;
 
-  // The supplicant and the address settings belong to the card's owner.
-  bool CreateSupplicant() override { return false; }
-  bool ReleaseSupplicant() override { return false; }
-  bool EndAuthentication() override { return false; }
-  bool ConfigureSupplicant(ByteSpan) override { return false; }
-  int SupplicantStatus() override { return 0; }
-  bool ApplyIpSettings(ByteSpan) override { return false; }
-  bool GetIpSettings(MutableByteSpan) override { return false; }
-  bool TriggerTimelineEvent(size_t) override { return false; }
-
  private:
   struct Adapter {
     WirelessInterface interface;

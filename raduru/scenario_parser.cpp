@@ -1,26 +1,25 @@
-// Scenario JSON to the scenario model. Every value is checked here, with the
-// JSON path of the first fault in the message, so that a typo in a scenario
-// is reported where it is instead of surfacing as an odd card.
+// Scenario JSON to the scenario model: the scenario's schema over the
+// checked JSON reader. Every value is checked here, with the JSON path of the
+// first fault in the message, so that a typo in a scenario is reported where
+// it is instead of surfacing as an odd card.
 #include <openssl/evp.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <span>
 #include <string_view>
 
 #include "nic/ndis.h"
 #include "nic/wlan_api.h"
 #include "platform/bytes.h"
+#include "platform/checked_json.h"
 #include "raduru/psk.h"
 #include "raduru/radio_channels.h"
 #include "raduru/scenario.h"
@@ -31,6 +30,8 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr size_t kMaxScenarioBytes = 4 * 1024 * 1024;
+// The deepest a scenario goes is five levels (networks[].wpa.pairwise[]).
+constexpr size_t kMaxScenarioDepth = 8;
 constexpr size_t kMaxAdapters = 8;
 constexpr size_t kMaxNetworks = 256;
 constexpr size_t kMaxTimelineEvents = 1024;
@@ -51,14 +52,6 @@ const std::vector<uint8_t> kRatesFh = {0x82, 0x84};
 const std::vector<uint8_t> kDefaultChannelReport = {
     1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 255, 36, 40, 44, 48, 52, 56, 60, 64, 149, 153, 157, 161};
 
-std::string Field(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : path + "." + std::string(key);
-}
-
-std::string Item(const std::string& path, size_t index) {
-  return path + "[" + std::to_string(index) + "]";
-}
-
 bool ParseMac(std::string_view text, MacAddress& mac) {
   if (text.size() != 17) return false;
   const char separator = text[2];
@@ -73,186 +66,21 @@ bool ParseMac(std::string_view text, MacAddress& mac) {
   return true;
 }
 
-// Keeps the first fault; readers stop at it.
-class Faults {
- public:
-  explicit Faults(std::string source) : source_(std::move(source)) {}
-  bool Fail(const std::string& place, const std::string& fault) {
-    if (message_.empty()) message_ = source_ + ": " + place + ": " + fault;
-    return false;
-  }
-  const std::string& message() const { return message_; }
-
- private:
-  std::string source_;
-  std::string message_;
-};
-
-// Reads the fields of one JSON object. An absent optional field leaves the
-// target as it was, so targets carry their defaults.
-class ObjectReader {
- public:
-  ObjectReader(const Json& value, std::string path, Faults& faults)
-      : value_(value), path_(std::move(path)), faults_(faults) {}
-
-  const std::string& path() const { return path_; }
-  std::string PathOf(std::string_view key) const { return Field(path_, key); }
-  bool Fail(std::string_view key, const std::string& fault) const {
-    return faults_.Fail(PathOf(key), fault);
-  }
-
-  bool FailAt(const std::string& place, const std::string& fault) const {
-    return faults_.Fail(place, fault);
-  }
-
-  bool IsObject() const {
-    return value_.is_object() ||
-           faults_.Fail(path_.empty() ? "top level" : path_, "must be an object");
-  }
-
-  bool OnlyKnown(std::initializer_list<std::string_view> known) const {
-    for (const auto& [key, ignored] : value_.items()) {
-      if (std::find(known.begin(), known.end(), key) == known.end())
-        return faults_.Fail(PathOf(key), "unknown field");
-    }
-    return true;
-  }
-
-  bool Has(std::string_view key) const { return value_.contains(key); }
-  const Json& At(std::string_view key) const { return value_.at(std::string(key)); }
-
-  bool Require(std::string_view key) const { return Has(key) || Fail(key, "missing"); }
-
-  bool Text(std::string_view key, size_t maxBytes, std::string& out) const {
-    if (!Has(key)) return true;
-    const Json& v = At(key);
-    if (!v.is_string()) return Fail(key, "must be a text");
-    const auto& text = v.get_ref<const std::string&>();
-    if (text.size() > maxBytes)
-      return Fail(key, "longer than " + std::to_string(maxBytes) + " bytes");
-    out = text;
-    return true;
-  }
-
-  template <typename T>
-  bool Number(std::string_view key, int64_t min, int64_t max, T& out) const {
-    if (!Has(key)) return true;
-    int64_t value = 0;
-    if (!ReadInteger(At(key), PathOf(key), min, max, value)) return false;
-    out = static_cast<T>(value);
-    return true;
-  }
-
-  bool Bool(std::string_view key, bool& out) const {
-    if (!Has(key)) return true;
-    const Json& v = At(key);
-    if (!v.is_boolean()) return Fail(key, "must be true or false");
-    out = v.get<bool>();
-    return true;
-  }
-
-  bool Mac(std::string_view key, MacAddress& out) const {
-    if (!Has(key)) return true;
-    const Json& v = At(key);
-    if (!v.is_string() || !ParseMac(v.get_ref<const std::string&>(), out))
-      return Fail(key, "must be a MAC address such as 00:11:22:33:44:55");
-    return true;
-  }
-
-  bool HexBytes(std::string_view key, size_t maxBytes, std::vector<uint8_t>& out) const {
-    if (!Has(key)) return true;
-    const Json& v = At(key);
-    if (!v.is_string() || !ParseHex(v.get_ref<const std::string&>(), out))
-      return Fail(key, "must be an even number of hex digits");
-    if (out.size() > maxBytes)
-      return Fail(key, "longer than " + std::to_string(maxBytes) + " bytes");
-    return true;
-  }
-
-  // An array of whole numbers, each within [min, max].
-  template <typename T>
-  bool NumberList(std::string_view key, size_t minCount, size_t maxCount, int64_t min, int64_t max,
-                  std::vector<T>& out) const {
-    if (!Has(key)) return true;
-    const Json* items = Array(key, minCount, maxCount);
-    if (items == nullptr) return false;
-    out.clear();
-    for (size_t i = 0; i < items->size(); ++i) {
-      int64_t value = 0;
-      if (!ReadInteger((*items)[i], Item(PathOf(key), i), min, max, value)) return false;
-      out.push_back(static_cast<T>(value));
-    }
-    return true;
-  }
-
-  const Json* Array(std::string_view key, size_t minCount, size_t maxCount) const {
-    const Json& v = At(key);
-    if (!v.is_array()) {
-      Fail(key, "must be a list");
-      return nullptr;
-    }
-    if (v.size() < minCount || v.size() > maxCount) {
-      Fail(key, "must hold " + std::to_string(minCount) + " to " + std::to_string(maxCount) +
-                    " entries");
-      return nullptr;
-    }
-    return &v;
-  }
-
-  // A text that must be one of `names`; its position in `names` is returned.
-  bool Choice(std::string_view key, std::span<const std::string_view> names, size_t& out) const {
-    return !Has(key) || ChoiceValue(At(key), PathOf(key), names, out);
-  }
-
-  bool ChoiceValue(const Json& v, const std::string& place, std::span<const std::string_view> names,
-                   size_t& out) const {
-    if (v.is_string()) {
-      const auto& text = v.get_ref<const std::string&>();
-      const auto found = std::find(names.begin(), names.end(), text);
-      if (found != names.end()) {
-        out = static_cast<size_t>(found - names.begin());
-        return true;
-      }
-    }
-    std::string fault = "must be one of";
-    for (auto name : names) fault += std::string(" \"") + std::string(name) + "\"";
-    return faults_.Fail(place, fault);
-  }
-
-  bool ReadInteger(const Json& v, const std::string& place, int64_t min, int64_t max,
-                   int64_t& out) const {
-    const std::string range =
-        "must be between " + std::to_string(min) + " and " + std::to_string(max);
-    // A whole number beyond 64 bits reaches here as a floating-point value.
-    if (v.is_number_float() && std::abs(v.get<double>()) >= 0x1p63)
-      return faults_.Fail(place, range);
-    if (!v.is_number_integer()) return faults_.Fail(place, "must be a whole number");
-    bool inRange = false;
-    if (v.is_number_unsigned()) {
-      const uint64_t value = v.get<uint64_t>();
-      inRange = value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) &&
-                static_cast<int64_t>(value) >= min && static_cast<int64_t>(value) <= max;
-      out = static_cast<int64_t>(value);
-    } else {
-      out = v.get<int64_t>();
-      inRange = out >= min && out <= max;
-    }
-    if (!inRange) return faults_.Fail(place, range);
-    return true;
-  }
-
- private:
-  const Json& value_;
-  std::string path_;
-  Faults& faults_;
-};
+bool ReadMac(const JsonObjectReader& o, std::string_view key, MacAddress& out) {
+  if (!o.Has(key)) return true;
+  const Json& v = o.At(key);
+  if (!v.is_string() || !ParseMac(v.get_ref<const std::string&>(), out))
+    return o.Fail(key, "must be a MAC address such as 00:11:22:33:44:55");
+  return true;
+}
 
 constexpr int64_t kU32Max = std::numeric_limits<uint32_t>::max();
 
 // A rate of 0 with only the basic-rate bit set means nothing.
-bool RatesValid(const ObjectReader& o, std::string_view key, const std::vector<uint8_t>& rates) {
+bool RatesValid(const JsonObjectReader& o, std::string_view key,
+                const std::vector<uint8_t>& rates) {
   for (size_t i = 0; i < rates.size(); ++i)
-    if ((rates[i] & 0x7F) == 0) return o.FailAt(Item(o.PathOf(key), i), "is not a rate");
+    if ((rates[i] & 0x7F) == 0) return o.FailAt(JsonItem(o.PathOf(key), i), "is not a rate");
   return true;
 }
 
@@ -276,7 +104,7 @@ std::vector<AuthEncryptionPair> DefaultPairs(bool wpa2) {
   return pairs;
 }
 
-bool ReadPairs(const ObjectReader& o, ScenarioAdapter& adapter) {
+bool ReadPairs(const JsonObjectReader& o, ScenarioAdapter& adapter) {
   bool wpa2 = true;
   if (!o.Bool("wpa2", wpa2)) return false;
   if (!o.Has("authEncryptionPairs")) {
@@ -287,15 +115,15 @@ bool ReadPairs(const ObjectReader& o, ScenarioAdapter& adapter) {
   const Json* items = o.Array("authEncryptionPairs", 1, kMaxPairs);
   if (items == nullptr) return false;
   for (size_t i = 0; i < items->size(); ++i) {
-    const std::string place = Item(o.PathOf("authEncryptionPairs"), i);
+    const std::string place = JsonItem(o.PathOf("authEncryptionPairs"), i);
     const Json& pair = (*items)[i];
     if (!pair.is_array() || pair.size() != 2)
       return o.FailAt(place, "must be a pair [authentication mode, encryption status]");
     int64_t authentication = 0;
     int64_t encryption = 0;
-    if (!o.ReadInteger(pair[0], Item(place, 0), 0, ndis::Ndis802_11AuthModeWPA2PSK,
+    if (!o.ReadInteger(pair[0], JsonItem(place, 0), 0, ndis::Ndis802_11AuthModeWPA2PSK,
                        authentication) ||
-        !o.ReadInteger(pair[1], Item(place, 1), 0, ndis::Ndis802_11Encryption3KeyAbsent,
+        !o.ReadInteger(pair[1], JsonItem(place, 1), 0, ndis::Ndis802_11Encryption3KeyAbsent,
                        encryption))
       return false;
     adapter.authEncryptionPairs.push_back(
@@ -304,7 +132,7 @@ bool ReadPairs(const ObjectReader& o, ScenarioAdapter& adapter) {
   return true;
 }
 
-bool ReadChannelReport(const ObjectReader& o, ScenarioAdapter& adapter) {
+bool ReadChannelReport(const JsonObjectReader& o, ScenarioAdapter& adapter) {
   adapter.channelReport = kDefaultChannelReport;
   if (!o.NumberList("channelReport", 1, kMaxChannelReport, 1, 255, adapter.channelReport))
     return false;
@@ -313,9 +141,9 @@ bool ReadChannelReport(const ObjectReader& o, ScenarioAdapter& adapter) {
   return true;
 }
 
-bool ReadAdapter(const Json& value, const std::string& path, size_t index, Faults& faults,
+bool ReadAdapter(const Json& value, const std::string& path, size_t index, JsonFaults& faults,
                  ScenarioAdapter& adapter) {
-  const ObjectReader o(value, path, faults);
+  const JsonObjectReader o(value, path, faults);
   if (!o.IsObject() ||
       !o.OnlyKnown({"kind", "displayName", "adapterName", "driverKey", "driverVersion",
                     "driverDate", "mac", "region", "channelReport", "allChannels", "supportedRates",
@@ -337,7 +165,7 @@ bool ReadAdapter(const Json& value, const std::string& path, size_t index, Fault
       !o.Text("driverKey", sizeof(NicInfo::DriverKey) - 1, adapter.driverKey) ||
       !o.Text("driverVersion", sizeof(NicInfo::DriverVersion) - 1, adapter.driverVersion) ||
       !o.Text("driverDate", sizeof(NicInfo::DriverDate) - 1, adapter.driverDate) ||
-      !o.Mac("mac", adapter.mac) || !o.Number("region", 0, kU32Max, adapter.region) ||
+      !ReadMac(o, "mac", adapter.mac) || !o.Number("region", 0, kU32Max, adapter.region) ||
       !ReadChannelReport(o, adapter) || !o.Number("allChannels", 0, kU32Max, adapter.allChannels) ||
       !o.NumberList("supportedRates", 1, kMaxSupportedRates, 1, 255, adapter.supportedRates) ||
       !RatesValid(o, "supportedRates", adapter.supportedRates) || !ReadPairs(o, adapter) ||
@@ -372,10 +200,10 @@ constexpr std::array<uint8_t, 4> kCipherTypes = {kCipherWep40, kCipherTkip, kCip
 constexpr std::array<std::string_view, 2> kAkmNames = {"802.1x", "psk"};
 constexpr std::array<uint8_t, 2> kAkmTypes = {kAkmIeee8021x, kAkmPsk};
 
-bool ReadSuites(const ObjectReader& parent, std::string_view key,
-                std::optional<SecuritySuites>& out, Faults& faults) {
+bool ReadSuites(const JsonObjectReader& parent, std::string_view key,
+                std::optional<SecuritySuites>& out, JsonFaults& faults) {
   if (!parent.Has(key)) return true;
-  const ObjectReader o(parent.At(key), parent.PathOf(key), faults);
+  const JsonObjectReader o(parent.At(key), parent.PathOf(key), faults);
   if (!o.IsObject() || !o.OnlyKnown({"group", "pairwise", "keyManagement"}) ||
       !o.Require("pairwise") || !o.Require("keyManagement"))
     return false;
@@ -389,7 +217,7 @@ bool ReadSuites(const ObjectReader& parent, std::string_view key,
     if (items == nullptr) return false;
     for (size_t i = 0; i < items->size(); ++i) {
       size_t choice = 0;
-      if (!o.ChoiceValue((*items)[i], Item(o.PathOf(listKey), i), names, choice)) return false;
+      if (!o.ChoiceValue((*items)[i], JsonItem(o.PathOf(listKey), i), names, choice)) return false;
       list.push_back(types[choice]);
     }
     return true;
@@ -410,9 +238,9 @@ bool OffersKeyManagement(const ScenarioNetwork& network, uint8_t akm) {
   return false;
 }
 
-bool ReadWep(const ObjectReader& parent, ScenarioNetwork& network, Faults& faults) {
+bool ReadWep(const JsonObjectReader& parent, ScenarioNetwork& network, JsonFaults& faults) {
   if (!parent.Has("wep")) return true;
-  const ObjectReader o(parent.At("wep"), parent.PathOf("wep"), faults);
+  const JsonObjectReader o(parent.At("wep"), parent.PathOf("wep"), faults);
   if (!o.IsObject() || !o.OnlyKnown({"key", "text", "authentication"})) return false;
   if (o.Has("key") == o.Has("text")) return o.Fail("key", "give either key (hex) or text");
   std::string text;
@@ -428,14 +256,14 @@ bool ReadWep(const ObjectReader& parent, ScenarioNetwork& network, Faults& fault
   return true;
 }
 
-bool ReadEapAccounts(const ObjectReader& o, ScenarioNetwork& network, Faults& faults) {
+bool ReadEapAccounts(const JsonObjectReader& o, ScenarioNetwork& network, JsonFaults& faults) {
   if (!o.Has("eapAccounts")) return true;
   if (!OffersKeyManagement(network, kAkmIeee8021x))
     return o.Fail("eapAccounts", "no wpa or rsn element offers 802.1x");
   const Json* items = o.Array("eapAccounts", 0, 64);
   if (items == nullptr) return false;
   for (size_t i = 0; i < items->size(); ++i) {
-    const ObjectReader entry((*items)[i], Item(o.PathOf("eapAccounts"), i), faults);
+    const JsonObjectReader entry((*items)[i], JsonItem(o.PathOf("eapAccounts"), i), faults);
     EapAccount account;
     if (!entry.IsObject() || !entry.OnlyKnown({"user", "password", "certificate"})) return false;
     if (entry.Has("certificate")) {
@@ -461,7 +289,7 @@ bool ReadEapAccounts(const ObjectReader& o, ScenarioNetwork& network, Faults& fa
   return true;
 }
 
-bool ReadFrequency(const ObjectReader& o, ScenarioNetwork& network) {
+bool ReadFrequency(const JsonObjectReader& o, ScenarioNetwork& network) {
   if (o.Has("channel") == o.Has("frequencyMHz"))
     return o.Fail("channel", "give either channel or frequencyMHz");
   if (o.Has("channel")) {
@@ -494,16 +322,16 @@ bool HasOfdmRate(const std::vector<uint8_t>& rates) {
   });
 }
 
-bool ReadNetwork(const Json& value, const std::string& path, Faults& faults,
+bool ReadNetwork(const Json& value, const std::string& path, JsonFaults& faults,
                  ScenarioNetwork& network) {
-  const ObjectReader o(value, path, faults);
+  const JsonObjectReader o(value, path, faults);
   if (!o.IsObject() ||
       !o.OnlyKnown({"bssid",        "ssid",        "hidden",     "hiddenSsid",  "channel",
                     "frequencyMHz", "networkType", "mode",       "rates",       "signalDbm",
                     "beaconPeriod", "atimWindow",  "capability", "privacy",     "wep",
                     "wpa",          "rsn",         "psk",        "eapAccounts", "elements",
                     "present"}) ||
-      !o.Require("bssid") || !o.Require("ssid") || !o.Mac("bssid", network.bssid) ||
+      !o.Require("bssid") || !o.Require("ssid") || !ReadMac(o, "bssid", network.bssid) ||
       !o.Text("ssid", ndis::kSsidMaxLength, network.ssid) || !o.Bool("hidden", network.hidden) ||
       !ReadFrequency(o, network) || !o.NumberList("rates", 1, kMaxRates, 1, 255, network.rates) ||
       !RatesValid(o, "rates", network.rates) ||
@@ -570,16 +398,16 @@ bool ReadNetwork(const Json& value, const std::string& path, Faults& faults,
   return ReadEapAccounts(o, network, faults);
 }
 
-bool FindNetwork(const ObjectReader& o, const Scenario& scenario, size_t& index) {
+bool FindNetwork(const JsonObjectReader& o, const Scenario& scenario, size_t& index) {
   if (!o.Require("bssid")) return false;
   MacAddress bssid{};
-  if (!o.Mac("bssid", bssid)) return false;
+  if (!ReadMac(o, "bssid", bssid)) return false;
   for (index = 0; index < scenario.networks.size(); ++index)
     if (scenario.networks[index].bssid == bssid) return true;
   return o.Fail("bssid", "names no network of the scenario");
 }
 
-bool FindAdapter(const ObjectReader& o, const Scenario& scenario, size_t& index) {
+bool FindAdapter(const JsonObjectReader& o, const Scenario& scenario, size_t& index) {
   index = 0;
   if (!o.Has("adapter")) return true;
   std::string name;
@@ -593,9 +421,9 @@ bool FindAdapter(const ObjectReader& o, const Scenario& scenario, size_t& index)
 constexpr std::array<std::string_view, 6> kEventNames = {
     "signal", "networkDown", "networkUp", "adapterOut", "adapterIn", "hardwareRadio"};
 
-bool ReadEvent(const Json& value, const std::string& path, const Scenario& scenario, Faults& faults,
-               TimelineEvent& event) {
-  const ObjectReader o(value, path, faults);
+bool ReadEvent(const Json& value, const std::string& path, const Scenario& scenario,
+               JsonFaults& faults, TimelineEvent& event) {
+  const JsonObjectReader o(value, path, faults);
   size_t kind = 0;
   if (!o.IsObject() || !o.Require("atMs") || !o.Require("event") ||
       !o.Number("atMs", 0, kU32Max, event.atMs) || !o.Choice("event", kEventNames, kind))
@@ -619,8 +447,8 @@ bool ReadEvent(const Json& value, const std::string& path, const Scenario& scena
   return false;
 }
 
-bool ReadScenario(const Json& root, Faults& faults, Scenario& scenario) {
-  const ObjectReader o(root, "", faults);
+bool ReadScenario(const Json& root, JsonFaults& faults, Scenario& scenario) {
+  const JsonObjectReader o(root, "", faults);
   if (!o.IsObject() || !o.OnlyKnown({"description", "adapters", "networks", "timeline"}) ||
       !o.Require("adapters"))
     return false;
@@ -631,11 +459,11 @@ bool ReadScenario(const Json& root, Faults& faults, Scenario& scenario) {
   if (adapters == nullptr) return false;
   scenario.adapters.resize(adapters->size());
   for (size_t i = 0; i < adapters->size(); ++i) {
-    const std::string path = Item("adapters", i);
+    const std::string path = JsonItem("adapters", i);
     if (!ReadAdapter((*adapters)[i], path, i, faults, scenario.adapters[i])) return false;
     for (size_t j = 0; j < i; ++j)
       if (scenario.adapters[j].adapterName == scenario.adapters[i].adapterName)
-        return faults.Fail(Field(path, "adapterName"),
+        return faults.Fail(JsonField(path, "adapterName"),
                            "repeats adapters[" + std::to_string(j) + "]");
   }
 
@@ -644,11 +472,12 @@ bool ReadScenario(const Json& root, Faults& faults, Scenario& scenario) {
     if (networks == nullptr) return false;
     scenario.networks.resize(networks->size());
     for (size_t i = 0; i < networks->size(); ++i) {
-      const std::string path = Item("networks", i);
+      const std::string path = JsonItem("networks", i);
       if (!ReadNetwork((*networks)[i], path, faults, scenario.networks[i])) return false;
       for (size_t j = 0; j < i; ++j)
         if (scenario.networks[j].bssid == scenario.networks[i].bssid)
-          return faults.Fail(Field(path, "bssid"), "repeats networks[" + std::to_string(j) + "]");
+          return faults.Fail(JsonField(path, "bssid"),
+                             "repeats networks[" + std::to_string(j) + "]");
     }
   }
 
@@ -657,120 +486,26 @@ bool ReadScenario(const Json& root, Faults& faults, Scenario& scenario) {
     if (timeline == nullptr) return false;
     scenario.timeline.resize(timeline->size());
     for (size_t i = 0; i < timeline->size(); ++i)
-      if (!ReadEvent((*timeline)[i], Item("timeline", i), scenario, faults, scenario.timeline[i]))
+      if (!ReadEvent((*timeline)[i], JsonItem("timeline", i), scenario, faults,
+                     scenario.timeline[i]))
         return false;
   }
   return true;
 }
 
-// "line L, column C" of the byte where the JSON parser stopped.
-std::string SyntaxPlace(const std::string& text, size_t byte) {
-  size_t line = 1;
-  size_t column = 1;
-  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// The parser's own description of the fault, without its prefix and place.
-std::string SyntaxFault(const std::string& what) {
-  const size_t column = what.find("column ");
-  const size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-  if (colon != std::string::npos) return what.substr(colon + 2);
-  const size_t bracket = what.find("] ");
-  return bracket == std::string::npos ? what : what.substr(bracket + 2);
-}
-
-// Follows the parser through the document so that faults the JSON reader
-// itself meets can be named by their path: a key repeated in its object
-// (the reader would keep the last value silently), and a number too large
-// even for a floating-point value.
-class PathTracker {
- public:
-  bool Track(Json::parse_event_t event, const Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start: {
-        Frame frame;
-        frame.array = event == Json::parse_event_t::array_start;
-        frame.path = NextPath();
-        frames_.push_back(std::move(frame));
-        break;
-      }
-      case Json::parse_event_t::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second && repeated_.empty())
-          repeated_ = Field(frame.path, frame.key);
-        break;
-      }
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        frames_.pop_back();
-        [[fallthrough]];
-      case Json::parse_event_t::value:
-        if (!frames_.empty()) ++frames_.back().done;
-        break;
-    }
-    return true;
-  }
-
-  // The path of the value the parser reads now.
-  std::string NextPath() const {
-    if (frames_.empty()) return "";
-    const Frame& frame = frames_.back();
-    return frame.array ? Item(frame.path, frame.done) : Field(frame.path, frame.key);
-  }
-  // The first key that repeated one of its object, or empty.
-  const std::string& repeated() const { return repeated_; }
-
- private:
-  struct Frame {
-    bool array = false;
-    std::string path;
-    std::string key;
-    size_t done = 0;  // elements read
-    std::set<std::string> keys;
-  };
-  std::vector<Frame> frames_;
-  std::string repeated_;
-};
-
 }  // namespace
 
 std::optional<Scenario> ParseScenario(const std::string& text, const std::string& source,
                                       std::string& error) {
-  Json root;
-  PathTracker tracker;
-  try {
-    root = Json::parse(text, [&tracker](int, Json::parse_event_t event, Json& parsed) {
-      return tracker.Track(event, parsed);
-    });
-  } catch (const Json::parse_error& e) {
-    error = source + ": " + SyntaxPlace(text, e.byte) + ": " + SyntaxFault(e.what());
-    return std::nullopt;
-  } catch (const Json::out_of_range& e) {
-    // A number too large even for a floating-point value.
-    const std::string place = tracker.NextPath();
-    error = source + ": " + (place.empty() ? "top level" : place) + ": number out of range";
-    return std::nullopt;
-  } catch (const Json::exception& e) {
-    error = source + ": top level: " + SyntaxFault(e.what());
+  std::string fault;
+  const std::optional<Json> root = ParseCheckedJson(text, kMaxScenarioDepth, fault);
+  if (!root) {
+    error = source + ": " + fault;
     return std::nullopt;
   }
-  if (!tracker.repeated().empty()) {
-    error = source + ": " + tracker.repeated() + ": repeats a field of its object";
-    return std::nullopt;
-  }
-  Faults faults(source);
+  JsonFaults faults(source);
   Scenario scenario;
-  if (!ReadScenario(root, faults, scenario)) {
+  if (!ReadScenario(*root, faults, scenario)) {
     error = faults.message();
     return std::nullopt;
   }

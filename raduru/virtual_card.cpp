@@ -70,7 +70,7 @@ void VirtualCard::PowerOn() {
 }
 
 BackendCapabilities VirtualCard::Capabilities() const {
-  return {.supplicant = true, .hotPlugEvents = true};
+  return {.supplicant = true, .ipSettings = true, .hotPlugEvents = true};
 }
 
 void VirtualCard::SetEventSink(BackendEventSink sink) {
@@ -350,9 +350,9 @@ bool VirtualCard::TriggerTimelineEvent(size_t index) {
   return End() && known;
 }
 
-WLAN_EXPORT std::unique_ptr<CardBackend> CreateVirtualCard(const std::string& scenarioPath,
-                                                           Clock& clock, std::string* error,
-                                                           CardSharing sharing) {
+WLAN_EXPORT std::unique_ptr<ScenarioCard> CreateVirtualCard(const std::string& scenarioPath,
+                                                            Clock& clock, std::string* error,
+                                                            CardSharing sharing) {
   std::string message;
   std::optional<Scenario> scenario =
       scenarioPath.empty() ? ParseScenario(DefaultScenarioText(), kDefaultScenarioSource, message)

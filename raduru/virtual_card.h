@@ -26,7 +26,7 @@
 
 namespace raduru {
 
-class VirtualCard final : public CardBackend {
+class VirtualCard final : public ScenarioCard {
  public:
   // Delays a card needs to join a network and to run the key handshake.
   static constexpr uint32_t kAssociationDelayMs = 300;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
@@ -97,6 +98,27 @@ TEST_P(BackendContract, UnknownRequestsAreRefused) {
   EXPECT_EQ(cardtest::SetCard(card(), kUnknownOid, std::vector<uint8_t>(64)).status,
             WLAN_NDIS_STATUS_NOT_SUPPORTED);
   EXPECT_EQ(cardtest::QueryCardCustom(card(), 9999, 16).status, WLAN_NDIS_STATUS_NOT_SUPPORTED);
+}
+
+// The library asks the capability first, but a backend called without it
+// must still refuse rather than pretend.
+TEST_P(BackendContract, OperationsWithoutTheirCapabilityRefuse) {
+  const raduru::BackendCapabilities capabilities = card().Capabilities();
+  std::vector<uint8_t> record(WLAN_SUPPLICANT_CONFIG_SIZE > WLAN_IP_SETTINGS_SIZE
+                                  ? WLAN_SUPPLICANT_CONFIG_SIZE
+                                  : WLAN_IP_SETTINGS_SIZE);
+  if (!capabilities.supplicant) {
+    EXPECT_FALSE(card().CreateSupplicant());
+    EXPECT_FALSE(card().ConfigureSupplicant(record));
+    EXPECT_FALSE(card().EndAuthentication());
+    EXPECT_FALSE(card().ReleaseSupplicant());
+    EXPECT_EQ(card().SupplicantStatus(), 0);
+  }
+  if (!capabilities.ipSettings) {
+    EXPECT_FALSE(card().ApplyIpSettings(record));
+    EXPECT_FALSE(card().GetIpSettings(record));
+  }
+  EXPECT_TRUE(capabilities.hotPlugEvents);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BackendContract,

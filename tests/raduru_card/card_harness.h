@@ -46,7 +46,7 @@ class Harness {
   // Loads a scenario without keeping the card: the error text, or "" on success.
   static std::string LoadError(const std::string& scenarioJson);
 
-  raduru::CardBackend& card() { return *card_; }
+  raduru::ScenarioCard& card() { return *card_; }
   FakeClock& clock() { return world_->clock; }
   std::vector<raduru::BackendEvent>& events() { return events_; }
 
@@ -94,7 +94,7 @@ class Harness {
   Harness(std::shared_ptr<World> world, raduru::CardSharing sharing);
 
   std::shared_ptr<World> world_;
-  std::unique_ptr<raduru::CardBackend> card_;
+  std::unique_ptr<raduru::ScenarioCard> card_;
   std::vector<raduru::BackendEvent> events_;
 };
 

@@ -1,0 +1,61 @@
+#include "platform/checked_json.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Nested(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+std::string FaultOf(const std::string& text, size_t maxDepth = 8) {
+  std::string fault;
+  return ParseCheckedJson(text, maxDepth, fault) ? "accepted" : fault;
+}
+
+TEST(CheckedJson, NestingIsCappedFromBothSides) {
+  EXPECT_EQ(FaultOf(Nested(8)), "accepted");
+  EXPECT_EQ(FaultOf(Nested(9)), "line 1, column 9: nested deeper than 8 levels");
+  EXPECT_EQ(FaultOf("{\"a\":\n  {\"b\": [[[[[[[1]]]]]]]}}"),
+            "line 2, column 15: nested deeper than 8 levels");
+  // Far beyond any limit: refused at the first level too many, not parsed.
+  EXPECT_EQ(FaultOf(std::string(100000, '[')), "line 1, column 9: nested deeper than 8 levels");
+}
+
+TEST(CheckedJson, BracketsInsideTextsAreNotLevels) {
+  EXPECT_EQ(FaultOf(R"(["[[[[[[[[[[", "\"[[[[[[[[[[[", {"{{{{{{{{{{": 1}])", 2), "accepted");
+  // Closers inside texts do not lower the level either.
+  EXPECT_EQ(FaultOf(R"([["]]]]"], [[[1]]]])", 3), "line 1, column 14: nested deeper than 3 levels");
+}
+
+struct FaultCase {
+  const char* name;
+  std::string text;
+  std::string fault;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+class CheckedJsonFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(CheckedJsonFault, IsNamedWhereItIs) {
+  EXPECT_EQ(FaultOf(GetParam().text), GetParam().fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckedJsonFault,
+    testing::Values(
+        FaultCase{"Syntax", "{\n  \"a\": 1 2\n}",
+                  "line 2, column 10: syntax error while parsing object - unexpected number "
+                  "literal; expected '}'"},
+        FaultCase{"RepeatedKey", R"({"a": [{"b": 1}, {"c": 1, "c": 2}]})",
+                  "a[1].c: repeats a field of its object"},
+        FaultCase{"RepeatedKeyInNestedLists", R"([[0, {"x": 1, "x": 1}]])",
+                  "[0][1].x: repeats a field of its object"},
+        FaultCase{"NumberBeyondAnyFloat", R"({"a": [1, 1e999]})", "a[1]: number out of range"},
+        FaultCase{"Empty", "",
+                  "line 1, column 1: syntax error while parsing value - unexpected end "
+                  "of input; expected '[', '{', or a literal"}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+}  // namespace
