@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:?build folder}
 shift
 folders=("$@")
-((${#folders[@]})) || folders=(platform model nic profiles security raduru cli app pages controls resources)
+((${#folders[@]})) || folders=(platform model nic profiles security transfer raduru cli app pages controls resources)
 pattern="^$(pwd)/($(IFS='|'; echo "${folders[*]}"))/.*\.cpp$"
 run-clang-tidy -quiet -j "${TIDY_JOBS:-2}" -p "$build" "$pattern" > "$build/tidy.log" 2>&1 || {
   grep -E -A3 '(warning|error):' "$build/tidy.log" | grep -v 'warnings generated' | head -200

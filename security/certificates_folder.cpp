@@ -131,6 +131,22 @@ std::optional<std::vector<std::string>> SortedFileNames(const std::string& folde
 
 }  // namespace
 
+std::optional<std::vector<uint8_t>> FileCertificateThumbprint(const std::string& path) {
+  const auto bytes = ReadSmallRegularFile(path);
+  if (!bytes) return std::nullopt;
+  const FileContents contents = ParseCertificateFile(*bytes);
+  if (contents.certificates.empty()) return std::nullopt;
+  std::vector<uint8_t> thumbprint(EVP_MAX_MD_SIZE);
+  unsigned length = 0;
+  if (X509_digest(contents.certificates.front().get(), EVP_sha1(), thumbprint.data(), &length) !=
+      1) {
+    ERR_clear_error();
+    return std::nullopt;
+  }
+  thumbprint.resize(length);
+  return thumbprint;
+}
+
 std::optional<std::vector<FolderCertificate>> ReadCertificateFolder(const std::string& folder,
                                                                     bool lookForKeys) {
   const auto names = SortedFileNames(folder);

@@ -29,3 +29,8 @@ inline constexpr size_t kMaxCertificateFileSize = 4u << 20;
 // certificate with a private key (the personal store needs it, roots don't).
 std::optional<std::vector<FolderCertificate>> ReadCertificateFolder(const std::string& folder,
                                                                     bool lookForKeys);
+
+// The SHA-1 thumbprint of the first certificate in one file (PEM blocks, or
+// one DER certificate); nothing when the file is not a small regular file
+// holding one.
+std::optional<std::vector<uint8_t>> FileCertificateThumbprint(const std::string& path);
