@@ -1,0 +1,134 @@
+#include "transfer/profile_document.h"
+
+#include <limits>
+
+#include "nic/interface_records.h"
+#include "pages/model/profile_rows.h"
+#include "platform/checked_json.h"
+#include "profiles/profile_defaults.h"
+#include "profiles/profile_fields.h"
+#include "transfer/text_values.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The document, its list of profiles, a profile: deeper is not a document of ours.
+constexpr size_t kMaxDepth = 3;
+
+// WepReq is worked out from the default key on packing and never read back.
+bool Travels(const ProfileField& field) {
+  return field.type == WLAN_FIELD_TYPE_TEXT || field.unpack != nullptr;
+}
+
+const ProfileField* FieldNamed(std::string_view name) {
+  for (const ProfileField& field : ProfileFields())
+    if (field.name == name && Travels(field)) return &field;
+  return nullptr;
+}
+
+// Reads one value into `profile`; the reason when it does not fit its row.
+std::optional<std::string> TakeValue(const ProfileField& field, const nlohmann::json& value,
+                                     Profile& profile) {
+  const std::string name(field.name);
+  if (field.type == WLAN_FIELD_TYPE_TEXT) {
+    if (!value.is_string()) return name + " is not a text";
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.size() > field.size)
+      return name + " is longer than " + std::to_string(field.size) + " bytes";
+    if (text.find('\0') != std::string::npos) return name + " holds a NUL character";
+    field.text(profile) = text;
+    return std::nullopt;
+  }
+  if (!value.is_number_unsigned() || value.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
+    return name + " is not a whole number from 0 to 4294967295";
+  field.unpack(profile, value.get<uint32_t>());
+  return std::nullopt;
+}
+
+ImportedNetwork ReadProfile(const nlohmann::json& entry, size_t index) {
+  ImportedNetwork imported;
+  imported.source = "profile " + std::to_string(index + 1);
+  Profile& profile = imported.profile;
+  LoadDefaultProfile(profile);
+  if (!entry.is_object()) {
+    imported.refused = "it is not an object of fields";
+    return imported;
+  }
+  if (auto name = entry.find("ProfileName"); name != entry.end() && name->is_string())
+    imported.source += " (" + name->get<std::string>() + ")";
+  // In row order, since a row may depend on the rows before it.
+  for (const ProfileField& field : ProfileFields()) {
+    const auto value = entry.find(std::string(field.name));
+    if (value == entry.end() || !Travels(field)) continue;
+    if (field.present != nullptr && !field.present(profile)) continue;
+    if (auto fault = TakeValue(field, *value, profile)) {
+      imported.refused = *fault;
+      return imported;
+    }
+  }
+  for (const auto& [key, value] : entry.items())
+    if (FieldNamed(key) == nullptr) imported.unmapped.push_back("field " + key);
+  if (profile.ProfileName.empty()) imported.refused = "it has no ProfileName";
+  if (HoldsValuesOutOfRange(profile))
+    imported.refused = "it holds values no profile has (a key index, mode or switch out of range)";
+  return imported;
+}
+
+}  // namespace
+
+std::string ProfileDocumentText(const std::vector<Profile>& profiles, bool withSecrets) {
+  Json list = Json::array();
+  for (const Profile& stored : profiles) {
+    Profile profile = stored;
+    Json entry = Json::object();
+    for (const ProfileField& field : ProfileFields()) {
+      if (!Travels(field) || (!withSecrets && IsSecretField(field.name))) continue;
+      if (field.type == WLAN_FIELD_TYPE_TEXT)
+        entry[std::string(field.name)] = field.text(profile);
+      else
+        entry[std::string(field.name)] = field.pack(profile);
+    }
+    list.push_back(std::move(entry));
+  }
+  const Json document = {{"format", kProfileDocumentFormat},
+                         {"version", kProfileDocumentVersion},
+                         {"withSecrets", withSecrets},
+                         {"profiles", std::move(list)}};
+  // Texts that are not UTF-8 (an SSID is bytes) are written with
+  // replacement characters rather than failing the whole export.
+  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool LooksLikeProfileDocument(std::string_view text) {
+  const std::string_view start = TrimBlanks(text);
+  return !start.empty() && start.front() == '{';
+}
+
+std::optional<std::vector<ImportedNetwork>> ReadProfileDocument(std::string_view text,
+                                                                std::string& fault) {
+  const auto document = ParseCheckedJson(text, kMaxDepth, fault);
+  if (!document) return std::nullopt;
+  const auto format = document->find("format");
+  if (!document->is_object() || format == document->end() || *format != kProfileDocumentFormat) {
+    fault = std::string("it is not a document of ") + kProfileDocumentFormat;
+    return std::nullopt;
+  }
+  const auto version = document->find("version");
+  if (version == document->end() || !version->is_number_unsigned()) {
+    fault = "it has no version";
+    return std::nullopt;
+  }
+  if (version->get<uint64_t>() > static_cast<uint64_t>(kProfileDocumentVersion)) {
+    fault = "it was written by a later version (" + version->dump() + ") of this program";
+    return std::nullopt;
+  }
+  const auto profiles = document->find("profiles");
+  if (profiles == document->end() || !profiles->is_array()) {
+    fault = "it has no list of profiles";
+    return std::nullopt;
+  }
+  std::vector<ImportedNetwork> imported;
+  for (size_t i = 0; i < profiles->size(); ++i) imported.push_back(ReadProfile((*profiles)[i], i));
+  return imported;
+}
