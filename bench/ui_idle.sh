@@ -1,73 +1,86 @@
 #!/usr/bin/env bash
 # The window's idle cost against a bare Qt program (bench/ui_baseline), both
-# running side by side under one Xvfb: time to the first window, resident
-# memory after the idle time, and CPU time over the idle time with the window
-# shown and then hidden. Prints the figures and the ratios to the baseline.
-# Usage: bench/ui_idle.sh [BUILD_DIR] (IDLE_SECONDS, default 60)
+# running side by side on an X server and a session bus of their own with a
+# tray host (trayer): time to the first map of the window (from the X
+# server's MapNotify, bench/window_watch) and the CPU time used by then (less
+# disturbed by other work on a busy machine), resident memory after the idle
+# time, and CPU time per idle minute with the window shown and then closed to
+# the tray. Prints each run's figures, then the medians, the ratios to the
+# baseline and the targets.
+# Usage: bench/ui_idle.sh [BUILD_DIR]   (IDLE_SECONDS, default 60; RUNS, default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
+if [ "${UI_IDLE_INSIDE:-}" != 1 ]; then
+  for tool in Xvfb dbus-run-session trayer; do
+    command -v "$tool" >/dev/null || { echo "needs $tool (scripts/install-deps.sh)"; exit 2; }
+  done
+  cmake --build "$build" --target wlanutility ui_baseline window_watch >/dev/null
+  UI_IDLE_INSIDE=1 exec scripts/with-desktop-session.sh "$0" "$build"
+fi
+
 idle=${IDLE_SECONDS:-60}
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool)"; exit 2; }
-done
-cmake --build "$build" --target wlanutility ui_baseline >/dev/null
-
-work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-pids=()
-trap 'kill "${pids[@]}" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$display
-sleep 1
-
+runs=${RUNS:-3}
+watch=$build/window_watch
 ticks=$(getconf CLK_TCK)
+work=$(mktemp -d)
+pids=()
+trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
+
 cpu_ms() { awk -v t="$ticks" '{ print int(($14 + $15) * 1000 / t) }' "/proc/$1/stat"; }
 rss_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
-now_ms() { date +%s%3N; }
-
-# Starts a program and waits for its window: "pid window-id milliseconds".
-launch() {
-  local title=$1
-  shift
-  local start
-  start=$(now_ms)
-  "$@" >/dev/null 2>&1 &
-  local pid=$!
-  local window
-  window=$(xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
-  echo "$pid $window $(($(now_ms) - start))"
-}
-
-read -r app app_window app_start < <(WLANUTIL_HOME=$work/home launch \
-  "802.11 Wireless LAN Card Utility" "$build/wlanutility")
-pids+=("$app")
-read -r base base_window base_start < <(launch "Baseline Tab Window" "$build/ui_baseline")
-pids+=("$base")
-
-measure() {  # prints the CPU milliseconds both used over the idle time
+per_minute() { echo $(($1 * 60 / idle)); }
+# CPU milliseconds per idle minute of the two processes given.
+measure() {
   local a0 b0
-  a0=$(cpu_ms "$app")
-  b0=$(cpu_ms "$base")
+  a0=$(cpu_ms "$1")
+  b0=$(cpu_ms "$2")
   sleep "$idle"
-  echo "$(($(cpu_ms "$app") - a0)) $(($(cpu_ms "$base") - b0))"
+  echo "$(per_minute $(($(cpu_ms "$1") - a0))) $(per_minute $(($(cpu_ms "$2") - b0)))"
 }
-read -r app_shown base_shown < <(measure)
-app_rss=$(rss_kib "$app")
-base_rss=$(rss_kib "$base")
-xdotool key --window "$app_window" Escape 2>/dev/null
-xdotool key --window "$base_window" Escape 2>/dev/null
-sleep 1
-read -r app_hidden base_hidden < <(measure)
 
+trayer >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+
+printf '%-4s %32s %32s\n' run "utility: map cpu rss shown hidden" "baseline: map cpu rss shown hidden"
+for run in $(seq "$runs"); do
+  read -r app app_window app_start app_cpu < <(WLANUTIL_HOME=$work/home$run "$watch" launch \
+    "802.11 Wireless LAN Card Utility" "$build/wlanutility")
+  pids+=("$app")
+  read -r base base_window base_start base_cpu < <("$watch" launch "Baseline Tab Window" \
+    "$build/ui_baseline")
+  pids+=("$base")
+  read -r app_shown base_shown < <(measure "$app" "$base")
+  app_rss=$(rss_kib "$app")
+  base_rss=$(rss_kib "$base")
+  "$watch" close "$app_window"
+  "$watch" close "$base_window"
+  sleep 1
+  read -r app_hidden base_hidden < <(measure "$app" "$base")
+  kill "$app" "$base"
+  app_figures="$app_start $app_cpu $app_rss $app_shown $app_hidden"
+  base_figures="$base_start $base_cpu $base_rss $base_shown $base_hidden"
+  printf '%-4s %32s %32s\n' "$run" "$app_figures" "$base_figures"
+  echo "$app_figures $base_figures" >>"$work/figures"
+done
+
+median() {  # of column $1 of the runs
+  cut -d' ' -f"$1" "$work/figures" | sort -n |
+    awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "n/a"; else printf "%.2f", a / b }'; }
-printf '%-28s %12s %12s %8s %8s\n' "" utility baseline ratio target
-printf '%-28s %12s %12s %8s %8s\n' "first window (ms)" "$app_start" "$base_start" \
-  "$(ratio "$app_start" "$base_start")" "1.3"
-printf '%-28s %12s %12s %8s %8s\n' "RSS after ${idle} s (KiB)" "$app_rss" "$base_rss" \
-  "$(ratio "$app_rss" "$base_rss")" "1.15"
-printf '%-28s %12s %12s %8s %8s\n' "CPU shown, ${idle} s (ms)" "$app_shown" "$base_shown" \
-  "$(ratio "$app_shown" "$base_shown")" "2"
-printf '%-28s %12s %12s %8s %8s\n' "CPU hidden, ${idle} s (ms)" "$app_hidden" "$base_hidden" \
-  "$(ratio "$app_hidden" "$base_hidden")" "1.5"
+echo
+echo "medians of $runs runs, ${idle} s idle each"
+printf '%-28s %10s %10s %8s  %s\n' "" utility baseline ratio target
+row() {  # name, column, target
+  local a b
+  a=$(median "$2")
+  b=$(median $(($2 + 5)))
+  printf '%-28s %10s %10s %8s  %s\n' "$1" "$a" "$b" "$(ratio "$a" "$b")" "$3"
+}
+row "first window (ms)" 1 "ratio <= 1.3"
+row "CPU by the first window (ms)" 2 ""
+row "RSS after idle (KiB)" 3 "ratio <= 1.2"
+row "CPU per idle minute, shown" 4 "utility <= 30 ms"
+row "CPU per idle minute, hidden" 5 "utility <= 15 ms"
