@@ -1,20 +1,18 @@
 #include "platform/registry_store.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
 
 #include "platform/ascii_case.h"
 #include "platform/base_folder.h"
+#include "platform/sqlite_database.h"
 
 namespace {
 
@@ -134,120 +132,12 @@ std::vector<uint8_t> RegistryDwordBytes(uint32_t value) {
 
 namespace {
 
-// Prepared statement that finalizes itself; binds by position from 1.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool ok() const { return stmt_ != nullptr; }
-  Statement& Bind(int index, std::string_view text) {
-    // An empty view may carry a null pointer, which would bind NULL: the
-    // unnamed value would then be neither written nor found.
-    if (stmt_)
-      sqlite3_bind_text64(stmt_, index, text.empty() ? "" : text.data(), text.size(),
-                          SQLITE_TRANSIENT, SQLITE_UTF8);
-    return *this;
-  }
-  Statement& Bind(int index, int64_t number) {
-    if (stmt_) sqlite3_bind_int64(stmt_, index, number);
-    return *this;
-  }
-  Statement& BindBlob(int index, ByteSpan bytes) {
-    // An empty span may carry a null pointer, which would bind NULL instead of an empty blob.
-    static const uint8_t kNothing = 0;
-    if (stmt_)
-      sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kNothing : bytes.data(), bytes.size(),
-                          SQLITE_TRANSIENT);
-    return *this;
-  }
-  // SQLITE_ROW, SQLITE_DONE or an error code.
-  int Step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
-  bool Run() { return Step() == SQLITE_DONE; }
-  int64_t Int(int column) { return sqlite3_column_int64(stmt_, column); }
-  std::string Text(int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))) : "";
-  }
-  std::vector<uint8_t> Blob(int column) {
-    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
-    const int size = sqlite3_column_bytes(stmt_, column);
-    return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-// Rolls back unless committed, so every early return leaves the file as it was.
-class Transaction {
- public:
-  Transaction(sqlite3* db, bool write) : db_(db) {
-    open_ = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) ==
-            SQLITE_OK;
-  }
-  ~Transaction() {
-    if (open_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
-  bool ok() const { return open_; }
-  bool Commit() {
-    if (!open_) return false;
-    open_ = false;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
-  }
-
- private:
-  sqlite3* db_;
-  bool open_ = false;
-};
-
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// One-row integer answer of a pragma or query; nullopt when it fails.
-std::optional<int64_t> QueryInt(sqlite3* db, const char* sql) {
-  sqlite3_stmt* stmt = nullptr;
-  std::optional<int64_t> result;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW)
-    result = sqlite3_column_int64(stmt, 0);
-  sqlite3_finalize(stmt);
-  return result;
-}
-
-std::optional<std::string> QueryText(sqlite3* db, const char* sql) {
-  sqlite3_stmt* stmt = nullptr;
-  std::optional<std::string> result;
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    result = text ? text : "";
-  }
-  sqlite3_finalize(stmt);
-  return result;
-}
-
-// Switching to WAL needs a moment alone with the file; another process that
-// opens the same fresh file at the same time can make it report busy once.
-bool EnableWal(sqlite3* db) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    const auto mode = QueryText(db, "PRAGMA journal_mode=WAL");
-    if (mode && *mode == "wal") return true;
-    if (sqlite3_errcode(db) != SQLITE_BUSY && sqlite3_errcode(db) != SQLITE_LOCKED) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
+using sqlitedb::EnableWal;
+using sqlitedb::Exec;
+using sqlitedb::QueryInt;
+using sqlitedb::QueryText;
+using sqlitedb::Statement;
+using sqlitedb::Transaction;
 
 enum class FileFormat { Current, Empty, Other };
 
@@ -354,24 +244,6 @@ void MakeSideFilesWritable(const std::string& file) {
   }
 }
 
-// A file URI for sqlite3_open_v2: every byte but unreserved ones and "/"
-// percent-encoded, so spaces, "?" or "#" in the base folder keep their meaning.
-std::string FileUri(const std::string& path, const char* query) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string uri = "file:";
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-      uri += c;
-    } else {
-      uri += '%';
-      uri += kHex[byte >> 4];
-      uri += kHex[byte & 0xF];
-    }
-  }
-  return uri + "?" + query;
-}
-
 std::shared_ptr<RegistryStore> Refuse(const std::string& message, std::string* error, bool loud) {
   if (loud) std::fprintf(stderr, "registry: %s\n", message.c_str());
   if (error) *error = message;
@@ -410,6 +282,7 @@ std::string RegistryStore::FilePath(RegistryRoot root) {
 
 std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::string* error,
                                                    RegistryAccess access) {
+  const RegistryAccess requested = access;
   const std::string file = FilePath(root);
   const bool exists = ::access(file.c_str(), F_OK) == 0;
   if (access == RegistryAccess::ReadWrite) {
@@ -441,19 +314,14 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
       return Refuse("cannot use " + file + ": it is read-only and " + file +
                         "-wal holds changes not yet written into it; make it writable again",
                     error, true);
-    name = FileUri(file, "immutable=1");
+    name = sqlitedb::FileUri(file, "immutable=1");
   }
   const int flags =
       (access == RegistryAccess::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
-      SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-    const std::string message =
-        "cannot open " + file + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-    sqlite3_close(db);
-    return Refuse(message, error, true);
-  }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      SQLITE_OPEN_NOMUTEX;
+  std::string fault;
+  sqlite3* db = sqlitedb::Open(name, flags, kBusyTimeoutMs, fault);
+  if (db == nullptr) return Refuse("cannot open " + file + ": " + fault, error, true);
 
   const std::string problem = ProblemOpening(db, access);
   if (!problem.empty()) {
@@ -461,14 +329,33 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
     return Refuse("cannot use " + file + ": " + problem + "; the file was left untouched", error,
                   true);
   }
-  return std::shared_ptr<RegistryStore>(new RegistryStore(root, access, db, file));
+  return std::shared_ptr<RegistryStore>(new RegistryStore(root, requested, access, db, file));
 }
 
-RegistryStore::RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db,
-                             std::string file)
-    : root_(root), access_(access), db_(db), file_(std::move(file)), now_(SystemFileTime) {}
+RegistryStore::RegistryStore(RegistryRoot root, RegistryAccess requested, RegistryAccess access,
+                             sqlite3* db, std::string file)
+    : root_(root),
+      requested_(requested),
+      access_(access),
+      db_(db),
+      file_(std::move(file)),
+      identity_(IdentityOf(file_)),
+      now_(SystemFileTime) {}
 
 RegistryStore::~RegistryStore() { sqlite3_close(db_); }
+
+std::optional<RegistryStore::FileIdentity> RegistryStore::IdentityOf(const std::string& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+bool RegistryStore::IsCurrent() const {
+  if (!identity_ || file_ != FilePath(root_) || IdentityOf(file_) != identity_) return false;
+  return requested_ == RegistryAccess::ReadOnly || writable() == MayWrite(file_);
+}
+
+void RegistryStore::SetBusyWait(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
 
 bool RegistryStore::Fail(const char* operation) {
   const int code = sqlite3_errcode(db_);
@@ -500,7 +387,10 @@ bool RegistryStore::KeyExists(std::string_view path) {
   return KeyId(NormalizedLower(path)).has_value();
 }
 
-bool RegistryStore::RefuseReadOnly() {
+bool RegistryStore::CheckWritable() {
+  // A kept store checks the file each time: its owner may have taken the
+  // write bit away since it was opened.
+  if (writable() && MayWrite(file_)) return true;
   if (!toldReadOnly_)
     std::fprintf(stderr, "registry: %s is read-only; changes to it are not saved\n", file_.c_str());
   toldReadOnly_ = true;
@@ -508,7 +398,7 @@ bool RegistryStore::RefuseReadOnly() {
 }
 
 bool RegistryStore::CreateKey(std::string_view path) {
-  if (!writable()) return RefuseReadOnly();
+  if (!CheckWritable()) return false;
   const auto parts = PathParts(path);
   if (KeyId(JoinLower(parts, parts.size()))) return true;
 
@@ -537,7 +427,7 @@ bool RegistryStore::CreateKey(std::string_view path) {
 
 bool RegistryStore::DeleteKey(std::string_view path) {
   const std::string lower = NormalizedLower(path);
-  if (!writable()) return RefuseReadOnly();
+  if (!CheckWritable()) return false;
   if (lower.empty()) return false;
 
   Transaction transaction(db_, true);
@@ -582,7 +472,7 @@ std::optional<RegistryValue> RegistryStore::GetValue(std::string_view path, std:
 
 bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint32_t type,
                              ByteSpan data) {
-  if (!writable()) return RefuseReadOnly();
+  if (!CheckWritable()) return false;
   const std::string lower = NormalizedLower(path);
   const std::string nameLower = LowerAscii(name);
 
@@ -614,7 +504,7 @@ bool RegistryStore::SetValue(std::string_view path, std::string_view name, uint3
 }
 
 bool RegistryStore::DeleteValue(std::string_view path, std::string_view name) {
-  if (!writable()) return RefuseReadOnly();
+  if (!CheckWritable()) return false;
   const std::string lower = NormalizedLower(path);
   const std::string nameLower = LowerAscii(name);
 
@@ -634,26 +524,27 @@ bool RegistryStore::DeleteValue(std::string_view path, std::string_view name) {
 }
 
 std::vector<std::string> RegistryStore::SubKeyNames(std::string_view path) {
-  std::vector<std::string> names;
-  Statement list(db_,
-                 "SELECT c.name FROM keys c JOIN keys k ON c.parent_id = k.id "
-                 "WHERE k.path_lower = ?1 ORDER BY c.path_lower, c.name");
-  list.Bind(1, NormalizedLower(path));
-  int step;
-  while ((step = list.Step()) == SQLITE_ROW) names.push_back(list.Text(0));
-  if (step != SQLITE_DONE) Fail("SubKeyNames");
-  return names;
+  return Names("SubKeyNames",
+               "SELECT c.name FROM keys c JOIN keys k ON c.parent_id = k.id "
+               "WHERE k.path_lower = ?1 ORDER BY c.path_lower, c.name",
+               path);
 }
 
 std::vector<std::string> RegistryStore::ValueNames(std::string_view path) {
+  return Names("ValueNames",
+               "SELECT v.name FROM vals v JOIN keys k ON v.key_id = k.id "
+               "WHERE k.path_lower = ?1 ORDER BY v.id",
+               path);
+}
+
+std::vector<std::string> RegistryStore::Names(const char* operation, const char* sql,
+                                              std::string_view path) {
   std::vector<std::string> names;
-  Statement list(db_,
-                 "SELECT v.name FROM vals v JOIN keys k ON v.key_id = k.id "
-                 "WHERE k.path_lower = ?1 ORDER BY v.id");
+  Statement list(db_, sql);
   list.Bind(1, NormalizedLower(path));
   int step;
   while ((step = list.Step()) == SQLITE_ROW) names.push_back(list.Text(0));
-  if (step != SQLITE_DONE) Fail("ValueNames");
+  if (step != SQLITE_DONE) Fail(operation);
   return names;
 }
 

@@ -91,6 +91,16 @@ class RegistryStore {
 
   RegistryRoot root() const { return root_; }
   bool writable() const { return access_ == RegistryAccess::ReadWrite; }
+  // Whether this store still serves its root as the file now stands: the
+  // base folder and the file are the ones it opened (not removed or replaced
+  // since), and for a store asked for writing, the file's write bit is as it
+  // was. A store kept between calls asks this first and opens the root again
+  // when not (closing it folds its write-ahead log into the file, which a
+  // read-only file needs, since it is read without its log). Writes also
+  // refuse once the file's write bit is taken away.
+  bool IsCurrent() const;
+  // How long a write waits for another connection's lock before it fails.
+  void SetBusyWait(int milliseconds);
 
   // Path "" is the root itself, which always exists. Empty path components
   // ("A\\B", a trailing "\") are ignored.
@@ -114,23 +124,36 @@ class RegistryStore {
   void SetTimeSource(std::function<uint64_t()> now) { now_ = std::move(now); }
 
  private:
-  RegistryStore(RegistryRoot root, RegistryAccess access, sqlite3* db, std::string file);
+  struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+  };
+  static std::optional<FileIdentity> IdentityOf(const std::string& file);
+
+  RegistryStore(RegistryRoot root, RegistryAccess requested, RegistryAccess access, sqlite3* db,
+                std::string file);
 
   bool Fail(const char* operation);
-  // Every write to a read-only store fails; the first one says so on stderr.
-  bool RefuseReadOnly();
+  // Whether a write may go ahead now; one that may not fails, and the first
+  // says so on stderr.
+  bool CheckWritable();
   // The observers of key `pathLower` of this root.
   std::vector<RegistryValueObserver> ObserversOf(std::string_view pathLower) const;
   // The observed keys of this root in the subtree `pathLower`.
   std::vector<std::string> ObservedKeysUnder(std::string_view pathLower) const;
   std::optional<int64_t> KeyId(std::string_view pathLower);
+  // The first column of every row `sql` gives for the key `path` (bound as ?1).
+  std::vector<std::string> Names(const char* operation, const char* sql, std::string_view path);
   void Touch(int64_t keyId);
   std::optional<std::string> StoredValueName(int64_t keyId, std::string_view nameLower);
 
   RegistryRoot root_;
-  RegistryAccess access_;
+  RegistryAccess requested_;  // what the caller asked for
+  RegistryAccess access_;     // what the file allowed
   sqlite3* db_;
   std::string file_;
+  std::optional<FileIdentity> identity_;  // of file_, when opened
   std::function<uint64_t()> now_;
   bool toldReadOnly_ = false;
 };

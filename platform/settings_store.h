@@ -1,14 +1,24 @@
 // The per-user settings store: integers and texts by section and value name,
 // kept under HKEY_CURRENT_USER "Software\<company>\<application>\<section>";
 // integers as REG_DWORD, texts as REG_SZ.
+//
+// The window reads and writes settings on its own thread, so a store keeps
+// one connection to the file, opened (and its integrity checked) at first
+// use, rather than opening the file for every value; copies share it. The
+// connection follows the file: one removed, replaced or made read-only by
+// another process is opened again. A write waits a short while at most for
+// another process's lock, and past it fails like any refused write.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 inline constexpr std::string_view kDefaultSettingsCompany = "Tessaly, Inc.";
+
+class RegistryStore;
 
 class SettingsStore {
  public:
@@ -30,7 +40,11 @@ class SettingsStore {
  private:
   bool Write(std::string_view section, std::string_view name, uint32_t type,
              const std::vector<uint8_t>& data) const;
+  // The kept connection, opened again when it no longer serves the file;
+  // null when the file cannot be opened.
+  RegistryStore* Store() const;
 
   std::string applicationName_;
   std::string company_;
+  std::shared_ptr<std::shared_ptr<RegistryStore>> store_;
 };

@@ -1,8 +1,17 @@
 #include "platform/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pages/model/active_list_store.h"
 #include "platform/registry_store.h"
+#include "platform/sqlite_database.h"
 #include "tests/registry/registry_test_helpers.h"
 #include "tests/support/test_support.h"
 
@@ -58,6 +67,82 @@ TEST(SettingsStore, MissingOrMistypedValuesReadAsTheDefault) {
   EXPECT_EQ(settings.GetString("S", "Number", "d"), "d");
   EXPECT_EQ(settings.GetString("S", "Missing"), "");
   EXPECT_EQ(settings.GetString("S", "Unterminated"), "abc");
+}
+
+// The window loads and saves its active list on its own thread: each costs
+// one opening of the file (and its integrity check), not one per value.
+TEST(SettingsStore, ActiveListOf64EntriesLoadsAndSavesWithOneOpenEach) {
+  TempBaseFolder base;
+  std::vector<std::string> names;
+  for (int i = 1; i <= 64; ++i) names.push_back("Profile " + std::to_string(i));
+  ASSERT_TRUE(ActiveListStore(SettingsStore("wlanutility")).Save("[7] Card", names));
+
+  const uint64_t beforeLoad = sqlitedb::OpenCount();
+  const ActiveListStore window{SettingsStore("wlanutility")};
+  EXPECT_EQ(window.Load("[7] Card"), names);
+  EXPECT_EQ(sqlitedb::OpenCount() - beforeLoad, 1u);
+
+  std::reverse(names.begin(), names.end());
+  const uint64_t beforeSave = sqlitedb::OpenCount();
+  ASSERT_TRUE(ActiveListStore(SettingsStore("wlanutility")).Save("[7] Card", names));
+  EXPECT_EQ(sqlitedb::OpenCount() - beforeSave, 1u);
+
+  // The window's store, kept open, reads what another store saved, at no
+  // further opening.
+  const uint64_t beforeReload = sqlitedb::OpenCount();
+  EXPECT_EQ(window.Load("[7] Card"), names);
+  EXPECT_EQ(sqlitedb::OpenCount(), beforeReload);
+}
+
+// A kept connection must not write into a file that is no longer the
+// store's: the write would be reported done and lost with the old file.
+TEST(SettingsStore, AKeptConnectionFollowsTheFileWhenItIsReplaced) {
+  TempBaseFolder base;
+  const SettingsStore settings("app");
+  ASSERT_TRUE(settings.WriteInt("S", "Before", 1));
+  const std::string file = RegistryStore::FilePath(RegistryRoot::CurrentUser);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::remove((file + suffix).c_str());
+
+  ASSERT_TRUE(settings.WriteInt("S", "After", 2));
+  EXPECT_EQ(SettingsStore("app").GetInt("S", "After", 0), 2);
+  EXPECT_EQ(settings.GetInt("S", "Before", 0), 0);
+}
+
+TEST(SettingsStore, AKeptConnectionRefusesWritesOnceTheFileIsMadeReadOnly) {
+  TempBaseFolder base;
+  const SettingsStore settings("app");
+  ASSERT_TRUE(settings.WriteInt("S", "Value", 1));
+  const std::string file = RegistryStore::FilePath(RegistryRoot::CurrentUser);
+
+  ASSERT_EQ(chmod(file.c_str(), 0400), 0);
+  EXPECT_FALSE(settings.WriteInt("S", "Value", 2));
+  EXPECT_FALSE(settings.DeleteValue("S", "Value"));
+  EXPECT_EQ(settings.GetInt("S", "Value", 0), 1);
+  EXPECT_EQ(SettingsStore("app").GetInt("S", "Value", 0), 1);
+
+  ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+  EXPECT_TRUE(settings.WriteInt("S", "Value", 3));
+  EXPECT_EQ(SettingsStore("app").GetInt("S", "Value", 0), 3);
+}
+
+// Another process in the middle of a write: reads go on, a write gives up
+// after a short wait and says it was not saved.
+TEST(SettingsStore, AWriteThatCannotGetTheLockFailsAndIsNotSaved) {
+  TempBaseFolder base;
+  const SettingsStore settings("app");
+  ASSERT_TRUE(settings.WriteInt("S", "Value", 1));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(RegistryStore::FilePath(RegistryRoot::CurrentUser).c_str(), &other),
+            SQLITE_OK);
+  ASSERT_TRUE(sqlitedb::Exec(other, "BEGIN IMMEDIATE"));
+
+  EXPECT_FALSE(settings.WriteInt("S", "Value", 2));
+  EXPECT_EQ(settings.GetInt("S", "Value", 0), 1);
+
+  ASSERT_TRUE(sqlitedb::Exec(other, "COMMIT"));
+  sqlite3_close(other);
+  EXPECT_TRUE(settings.WriteInt("S", "Value", 2));
+  EXPECT_EQ(SettingsStore("app").GetInt("S", "Value", 0), 2);
 }
 
 }  // namespace
