@@ -26,7 +26,9 @@ constexpr OptionSpec kOptions[] = {
     {"--ca", true},         {"--cert", true},
     {"--inner", true},      {"--backend", true},
     {"--replace", false},   {"--infrastructure", false},
-    {"--channels", false},
+    {"--channels", false},  {"--with-secrets", false},
+    {"--partial", false},   {"--from-qr", true},
+    {"--name", true},
 };
 
 // Options every command accepts.

@@ -4,11 +4,12 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/profile_options.h"
+#include "cli/profile_saving.h"
+#include "cli/profile_transfer.h"
 #include "cli/terminal_text.h"
 #include "nic/ndis.h"
 #include "pages/model/profile_editor_rules.h"
 #include "pages/model/profile_rows.h"
-#include "platform/ascii_case.h"
 #include "security/wep_keys.h"
 
 namespace {
@@ -103,28 +104,6 @@ std::vector<Field> SecurityFields(const Profile& profile) {
       break;
   }
   return fields;
-}
-
-// The stored name that `name` would replace: the store compares names
-// without regard to ASCII case.
-std::optional<std::string> StoredNameLike(const std::vector<std::string>& names,
-                                          const std::string& name) {
-  for (const std::string& stored : names)
-    if (EqualsIgnoringAsciiCase(stored, name)) return stored;
-  return std::nullopt;
-}
-
-// Saves `profile` as the editor does; the reason when it was not stored.
-std::optional<std::string> SaveRefusal(CUINICManager& manager, Profile& profile) {
-  const std::string head = "Profile " + Quoted(profile.ProfileName) + " was not saved: ";
-  std::vector<std::string> names;
-  if (manager.GetProfileNameList(names) && names.size() >= WLAN_PROFILE_NAME_MAX &&
-      !StoredNameLike(names, profile.ProfileName))
-    return head + "the adapter keeps at most " + std::to_string(WLAN_PROFILE_NAME_MAX) +
-           " profiles; remove one first.";
-  if (manager.SaveProfile(profile, 0, 0) == 0)
-    return head + "the adapter library refused to store it.";
-  return std::nullopt;
 }
 
 int List(CommandContext& context) {
@@ -272,6 +251,10 @@ int Remove(CommandContext& context, const std::string& name) {
 int RunProfiles(CommandContext& context) {
   const auto& words = context.args.Positionals();
   const std::string action = words.size() > 1 ? words[1] : "list";
+  if (action == "export") return RunProfilesExport(context);
+  if (action == "import") return RunProfilesImport(context);
+  if (action == "share") return RunProfilesShare(context);
+  if (action == "add" && context.args.Value("--from-qr")) return RunProfilesAddFromQr(context);
   const bool named = action == "show" || action == "add" || action == "edit" || action == "remove";
   if (!named && action != "list")
     return Usage(context.out, "Unknown profiles action " + action + ".");

@@ -39,6 +39,23 @@ Commands:
                             changes, the rest stays (the security only with
                             --security)
   profiles remove NAME      delete a profile (not the one connected now)
+  profiles export FILE [NAME...] [--with-secrets]
+                            write the profiles named (default: all) to FILE as a
+                            JSON document ("-" is standard output); keys and
+                            passwords only with --with-secrets. The file is
+                            readable by its owner only
+  profiles import FILE [--replace] [--partial]
+                            store the profiles of an exported document, of a
+                            wpa_supplicant configuration's network blocks or of
+                            a NetworkManager keyfile ("-" is standard input). A
+                            network with settings no profile holds is stored
+                            only with --partial; a stored name needs --replace
+  profiles share NAME       the profile as the Wi-Fi QR code phones join with,
+                            and its text (WIFI:T:WPA;S:...;P:...;;)
+  profiles add [NAME] --from-qr TEXT|- [--replace]
+                            store the network of a Wi-Fi QR text, under NAME or
+                            its SSID; "-" reads the text from standard input,
+                            which keeps its key off the command line
   connect NAME [--timeout S]
                             save and apply the profile, then wait up to S seconds
                             (default 15) for the connection

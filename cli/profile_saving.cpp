@@ -1,0 +1,23 @@
+#include "cli/profile_saving.h"
+
+#include "cli/terminal_text.h"
+#include "platform/ascii_case.h"
+
+std::optional<std::string> StoredNameLike(const std::vector<std::string>& names,
+                                          const std::string& name) {
+  for (const std::string& stored : names)
+    if (EqualsIgnoringAsciiCase(stored, name)) return stored;
+  return std::nullopt;
+}
+
+std::optional<std::string> SaveRefusal(CUINICManager& manager, Profile& profile) {
+  const std::string head = "Profile " + Quoted(profile.ProfileName) + " was not saved: ";
+  std::vector<std::string> names;
+  if (manager.GetProfileNameList(names) && names.size() >= WLAN_PROFILE_NAME_MAX &&
+      !StoredNameLike(names, profile.ProfileName))
+    return head + "the adapter keeps at most " + std::to_string(WLAN_PROFILE_NAME_MAX) +
+           " profiles; remove one first.";
+  if (manager.SaveProfile(profile, 0, 0) == 0)
+    return head + "the adapter library refused to store it.";
+  return std::nullopt;
+}

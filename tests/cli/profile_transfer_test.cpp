@@ -1,0 +1,170 @@
+// Profiles that travel, through the companion: export and import, the other
+// tools' files, and the Wi-Fi QR text.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/cli/cli_runner.h"
+#include "tests/support/test_support.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class CliTransfer : public testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return home_.path() + "/" + name; }
+  std::string Secret(const std::string& content) {
+    return WriteSecretFile(home_.path(), "secret" + std::to_string(++secrets_), content);
+  }
+  json Shown(const std::string& name) {
+    const CliRun shown = RunCli({"--json", "profiles", "show", name});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    return shown.exitCode == 0 ? json::parse(shown.out) : json();
+  }
+  TempBaseFolder home_;
+  int secrets_ = 0;
+};
+
+TEST_F(CliTransfer, ExportThenImportBringsEveryProfileBackAndItStillConnects) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Home", "--ssid", "Home-WPA2", "--security", "wpa2-psk",
+                    "--psk-file", Secret("staple-battery-2005\n")})
+                .exitCode,
+            0);
+  ASSERT_EQ(RunCli({"profiles", "add", "Office", "--ssid", "Office-WEP64", "--security", "wep",
+                    "--key-format", "hex", "--key-file", Secret("1A2B3C4D5E\n")})
+                .exitCode,
+            0);
+  ASSERT_EQ(RunCli({"profiles", "add", "Corp", "--ssid", "Corp-8021X", "--security", "wpa2",
+                    "--eap", "ttls", "--user", "alice", "--password-file", Secret("wonderland\n"),
+                    "--inner", "chap"})
+                .exitCode,
+            0);
+  const json before = {Shown("Corp"), Shown("Home"), Shown("Office")};
+
+  const std::string plain = Path("plain.json");
+  const std::string secret = Path("secret.json");
+  const CliRun exported = RunCli({"profiles", "export", plain});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.out,
+            "Exported 3 profiles to \"" + plain + "\", without keys and passwords.\n");
+  for (const char* key : {"staple-battery-2005", "1A2B3C4D5E", "wonderland"})
+    EXPECT_EQ(ReadFile(plain).find(key), std::string::npos) << key;
+  ASSERT_EQ(
+      RunCli({"profiles", "export", secret, "Home", "Office", "Corp", "--with-secrets"}).exitCode,
+      0);
+  for (const char* key : {"staple-battery-2005", "1A2B3C4D5E", "wonderland"})
+    EXPECT_NE(ReadFile(secret).find(key), std::string::npos) << key;
+  struct stat info {};
+  ASSERT_EQ(stat(secret.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  for (const char* name : {"Home", "Office", "Corp"})
+    ASSERT_EQ(RunCli({"profiles", "remove", name}).exitCode, 0);
+  const CliRun imported = RunCli({"--json", "profiles", "import", secret});
+  ASSERT_EQ(imported.exitCode, 0) << imported.err;
+  EXPECT_EQ(json::parse(imported.out).size(), 3u);
+  EXPECT_EQ((json{Shown("Corp"), Shown("Home"), Shown("Office")}), before);
+  EXPECT_EQ(RunCli({"connect", "Home", "--timeout", "10"}).exitCode, 0);
+  EXPECT_EQ(RunCli({"connect", "Office", "--timeout", "10"}).exitCode, 0);
+
+  // Again: every name is taken now, and only --replace stores over them.
+  const CliRun again = RunCli({"profiles", "import", plain});
+  EXPECT_EQ(again.exitCode, 3);
+  EXPECT_NE(again.err.find("stored already (give --replace)"), std::string::npos) << again.err;
+  EXPECT_EQ(RunCli({"profiles", "import", plain, "--replace"}).exitCode, 0);
+}
+
+TEST_F(CliTransfer, ExportRefusals) {
+  EXPECT_EQ(RunCli({"profiles", "export", Path("x.json"), "Nobody"}).exitCode, 5);
+  EXPECT_FALSE(std::ifstream(Path("x.json")).is_open());
+  // A folder that is not there: nothing is claimed as exported.
+  const CliRun unwritable = RunCli({"profiles", "export", Path("missing/x.json")});
+  EXPECT_EQ(unwritable.exitCode, 6);
+  EXPECT_EQ(unwritable.out, "");
+  EXPECT_EQ(RunCli({"profiles", "export"}).exitCode, 1);
+}
+
+TEST_F(CliTransfer, ForeignFilesStoreWhatMapsAndSayWhatDidNot) {
+  const std::string conf = Path("wpa_supplicant.conf");
+  std::ofstream(conf)
+      << "ctrl_interface=/run/wpa_supplicant\n"
+         "network={\n\tssid=\"Home-WPA2\"\n\tpsk=\"staple-battery-2005\"\n}\n"
+         "network={\n\tssid=\"Lobby\"\n\tkey_mgmt=NONE\n\tbssid=00:1a:2b:00:00:01\n}\n"
+         "network={\n\tssid=\"Short\"\n\tpsk=\"short\"\n}\n";
+  const CliRun first = RunCli({"profiles", "import", conf});
+  EXPECT_EQ(first.exitCode, 3);
+  EXPECT_EQ(first.out, "Imported \"Home-WPA2\" from network block 1 (line 2).\n");
+  EXPECT_NE(first.err.find("network block 2 (line 6): it could not map bssid (give --partial"),
+            std::string::npos)
+      << first.err;
+  EXPECT_NE(first.err.find("network block 3 (line 11): Length of Passphrase is incorrect!"),
+            std::string::npos)
+      << first.err;
+  EXPECT_EQ(RunCli({"connect", "Home-WPA2", "--timeout", "10"}).exitCode, 0);
+
+  const CliRun partial = RunCli({"profiles", "import", conf, "--partial", "--replace"});
+  EXPECT_EQ(partial.exitCode, 3);  // the short key still refuses its network
+  EXPECT_NE(partial.out.find("Imported \"Lobby\" from network block 2 (line 6), without bssid."),
+            std::string::npos)
+      << partial.out;
+
+  const std::string keyfile = Path("Home.nmconnection");
+  std::ofstream(keyfile) << "[connection]\nid=Keyfile Home\ntype=wifi\n[wifi]\nssid=Home-WPA\n"
+                            "[wifi-security]\nkey-mgmt=wpa-psk\nproto=wpa;\n"
+                            "psk=correct horse battery\n";
+  EXPECT_EQ(RunCli({"profiles", "import", keyfile}).exitCode, 0);
+  EXPECT_EQ(Shown("Keyfile Home")["security"], "WPA-PSK");
+
+  const std::string other = Path("notes.txt");
+  std::ofstream(other) << "just some notes\n";
+  const CliRun neither = RunCli({"profiles", "import", other});
+  EXPECT_EQ(neither.exitCode, 3);
+  EXPECT_NE(neither.err.find("neither a profile document"), std::string::npos);
+}
+
+TEST_F(CliTransfer, SharedQrTextAddsTheSameNetworkElsewhere) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Home", "--ssid", "Home-WPA2", "--security", "wpa2-psk",
+                    "--psk-file", Secret("staple-battery-2005\n")})
+                .exitCode,
+            0);
+  const CliRun shared = RunCli({"--json", "profiles", "share", "Home"});
+  ASSERT_EQ(shared.exitCode, 0) << shared.err;
+  const std::string text = json::parse(shared.out)["text"];
+  EXPECT_EQ(text, "WIFI:T:WPA;S:Home-WPA2;P:staple-battery-2005;;");
+  const CliRun drawn = RunCli({"profiles", "share", "Home"});
+  EXPECT_NE(drawn.out.find("\u2588"), std::string::npos);
+  EXPECT_NE(drawn.out.find(text), std::string::npos);
+
+  // Read from standard input, so the key stays off the command line.
+  const CliRun added = RunCli({"profiles", "add", "Phone", "--from-qr", "-"}, text + "\n");
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  EXPECT_EQ(Shown("Phone")["ssid"], "Home-WPA2");
+  EXPECT_EQ(RunCli({"connect", "Phone", "--timeout", "10"}).exitCode, 0);
+  // Under its SSID when no name is given; a taken name needs --replace.
+  EXPECT_EQ(RunCli({"profiles", "add", "--from-qr", "WIFI:S:Lobby;;"}).exitCode, 0);
+  EXPECT_EQ(Shown("Lobby")["security"], "None");
+  EXPECT_EQ(RunCli({"profiles", "add", "--from-qr", "WIFI:S:Lobby;;"}).exitCode, 3);
+  EXPECT_EQ(RunCli({"profiles", "add", "--from-qr", "HTTP://x"}).exitCode, 1);
+
+  ASSERT_EQ(RunCli({"profiles", "add", "Corp", "--ssid", "Corp-8021X", "--security", "wpa2",
+                    "--eap", "peap", "--user", "alice", "--password-file", Secret("wonderland\n")})
+                .exitCode,
+            0);
+  const CliRun eap = RunCli({"profiles", "share", "Corp"});
+  EXPECT_EQ(eap.exitCode, 3);
+  EXPECT_NE(eap.err.find("802.1X"), std::string::npos);
+  EXPECT_EQ(RunCli({"profiles", "share", "Nobody"}).exitCode, 5);
+}
+
+}  // namespace
