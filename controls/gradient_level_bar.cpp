@@ -26,18 +26,15 @@ GradientLevelBar::GradientLevelBar(QWidget* parent)
 }
 
 void GradientLevelBar::SetRange(int lower, int upper) {
-  model_.SetRange(lower, upper);
-  update();
+  if (model_.SetRange(lower, upper)) update();
 }
 
 void GradientLevelBar::SetPosition(int value, const QString& text) {
-  model_.SetPosition(value, text.toStdString());
-  update();
+  if (model_.SetPosition(value, text.toStdString())) update();
 }
 
 void GradientLevelBar::SetBackgroundColour(const QColor& colour) {
-  model_.SetBackgroundColour(ToRgbColour(colour));
-  update();
+  if (model_.SetBackgroundColour(ToRgbColour(colour))) update();
 }
 
 void GradientLevelBar::paintEvent(QPaintEvent*) {

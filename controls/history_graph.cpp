@@ -31,8 +31,7 @@ void HistoryGraph::SetCaption(const QString& caption) {
 }
 
 void HistoryGraph::AddSample(int percent) {
-  model_.AddSample(percent);
-  repaint();
+  if (model_.AddSample(percent)) update();
 }
 
 void HistoryGraph::paintEvent(QPaintEvent*) {

@@ -15,7 +15,7 @@ class HistoryGraph : public QWidget {
   explicit HistoryGraph(QWidget* parent = nullptr);
 
   void SetCaption(const QString& caption);
-  // Stores the sample and repaints at once.
+  // Stores the sample; repaints when the line moved.
   void AddSample(int percent);
 
   const HistoryGraphModel& Model() const { return model_; }

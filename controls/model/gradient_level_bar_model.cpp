@@ -11,15 +11,25 @@ uint8_t ChannelAt(uint8_t start, double step, int band) {
 
 }  // namespace
 
-void GradientLevelBarModel::SetRange(int32_t lower, int32_t upper) {
+bool GradientLevelBarModel::SetRange(int32_t lower, int32_t upper) {
+  if (lower == lower_ && upper == upper_ && position_ == lower) return false;
   lower_ = lower;
   upper_ = upper;
   position_ = lower;
+  return true;
 }
 
-void GradientLevelBarModel::SetPosition(int32_t value, std::string text) {
+bool GradientLevelBarModel::SetPosition(int32_t value, std::string text) {
+  if (value == position_ && text == text_) return false;
   position_ = value;
   text_ = std::move(text);
+  return true;
+}
+
+bool GradientLevelBarModel::SetBackgroundColour(RgbColour colour) {
+  if (colour == background_) return false;
+  background_ = colour;
+  return true;
 }
 
 GradientBarPaint GradientLevelBarModel::Paint(int width, int height) const {

@@ -42,11 +42,13 @@ class GradientLevelBarModel {
                                  RgbColour end = kEndColour)
       : background_(background), start_(start), end_(end) {}
 
+  // Each setter returns whether what the bar paints may have changed, so
+  // that a control fed the same value every tick repaints only on a change.
   // Both bounds; the position goes back to the lower one.
-  void SetRange(int32_t lower, int32_t upper);
+  bool SetRange(int32_t lower, int32_t upper);
   // An empty text shows the percentage instead.
-  void SetPosition(int32_t value, std::string text = {});
-  void SetBackgroundColour(RgbColour colour) { background_ = colour; }
+  bool SetPosition(int32_t value, std::string text = {});
+  bool SetBackgroundColour(RgbColour colour);
 
   // What a control `width` × `height` pixels shows.
   GradientBarPaint Paint(int width, int height) const;

@@ -21,7 +21,8 @@ std::vector<int> HistoryGraphModel::GridLines() {
   return lines;
 }
 
-void HistoryGraphModel::AddSample(int32_t percent) {
+bool HistoryGraphModel::AddSample(int32_t percent) {
+  const std::vector<PixelPoint> before = Line();
   if (samples_.empty()) samples_.push_back(0);
   // In 64 bits, so that a sample near the top of the 32-bit range clamps
   // instead of overflowing.
@@ -31,6 +32,7 @@ void HistoryGraphModel::AddSample(int32_t percent) {
   // when painting draws the same line, and keeps a graph that is fed every
   // tick while its page is never shown from growing without end.
   while (samples_.size() > static_cast<size_t>(kMaxSamples)) samples_.pop_front();
+  return Line() != before;
 }
 
 std::vector<PixelPoint> HistoryGraphModel::Line() const {

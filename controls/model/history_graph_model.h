@@ -36,7 +36,9 @@ class HistoryGraphModel {
 
   // Stores `percent` + 4 within 1..99; the first sample is preceded by a 0
   // that pulls the line's left end down to the frame until it scrolls away.
-  void AddSample(int32_t percent);
+  // Returns whether the line moved: a full graph of one steady value scrolls
+  // into the same line.
+  bool AddSample(int32_t percent);
   // Oldest first.
   const std::deque<int32_t>& Samples() const { return samples_; }
 

@@ -59,6 +59,16 @@ TEST(HistoryGraphModel, KeepsTheNewestHundredAndTwentySamplesAcrossTheFrame) {
   EXPECT_EQ(line.back(), (PixelPoint{45, 86 - 10}));
 }
 
+TEST(HistoryGraphModel, ASteadyValueMovesTheLineUntilTheLeadingZeroScrollsAway) {
+  HistoryGraphModel graph;
+  for (int i = 0; i < 119; ++i) EXPECT_TRUE(graph.AddSample(10)) << "sample " << i;
+  // The 0 in front of the first sample leaves the frame with this one.
+  EXPECT_TRUE(graph.AddSample(10));
+  EXPECT_FALSE(graph.AddSample(10));
+  EXPECT_FALSE(graph.AddSample(10));
+  EXPECT_TRUE(graph.AddSample(30));
+}
+
 TEST(HistoryGraphModel, GridLinesEveryNineteenPixelsFromTheFrameTop) {
   EXPECT_EQ(HistoryGraphModel::GridLines(), (std::vector<int>{10, 29, 48, 67}));
 }

@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QPalette>
+#include <functional>
+
+#include "tests/support_ui/paint_counter.h"
 
 namespace {
 
@@ -59,6 +62,29 @@ TEST(GradientLevelBar, TallBarGrowsDownwards) {
   EXPECT_EQ(PixelAt(image, 1, 0), QColor(232, 232, 0));
   EXPECT_EQ(PixelAt(image, 19, 57), QColor(175, 190, 0));
   EXPECT_EQ(PixelAt(image, 1, 200), QColor(Qt::white));
+}
+
+TEST(GradientLevelBar, RepaintsOnlyWhenWhatItShowsChanges) {
+  GradientLevelBar bar;
+  bar.resize(232, 20);
+  PaintCounter paints(bar);
+  const struct {
+    const char* name;
+    std::function<void()> set;
+    int paints;
+  } steps[] = {
+      {"a new position", [&] { bar.SetPosition(40); }, 1},
+      {"the same position", [&] { bar.SetPosition(40); }, 0},
+      {"a text", [&] { bar.SetPosition(40, QStringLiteral("Weak")); }, 1},
+      {"the same text", [&] { bar.SetPosition(40, QStringLiteral("Weak")); }, 0},
+      {"a range, which resets the position", [&] { bar.SetRange(0, 50); }, 1},
+      {"the same range", [&] { bar.SetRange(0, 50); }, 0},
+      {"a background", [&] { bar.SetBackgroundColour(Qt::white); }, 1},
+      {"the same background", [&] { bar.SetBackgroundColour(Qt::white); }, 0},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(paints.After(step.set), step.paints) << step.name;
+  }
 }
 
 }  // namespace

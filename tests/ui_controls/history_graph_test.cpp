@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "tests/support_ui/paint_counter.h"
+
 namespace {
 
 const QColor kBlack(0, 0, 0);
@@ -37,6 +39,17 @@ TEST(HistoryGraph, DrawsTheFrameGridAndTheNewestSampleAtTheRight) {
     for (int x = 0; x < 290; ++x) caption += image.pixelColor(x, y).green() > 100;
   }
   EXPECT_GT(caption, 0);
+}
+
+TEST(HistoryGraph, RepaintsWhileTheLineMovesAndNotOnceItStaysPut) {
+  HistoryGraph graph;
+  PaintCounter paints(graph);
+  EXPECT_EQ(paints.After([&] { graph.AddSample(10); }), 1);
+  paints.After([&] {
+    for (int i = 0; i < HistoryGraphModel::kMaxSamples; ++i) graph.AddSample(10);
+  });
+  EXPECT_EQ(paints.After([&] { graph.AddSample(10); }), 0);
+  EXPECT_EQ(paints.After([&] { graph.AddSample(60); }), 1);
 }
 
 // Counts the presses that reach the page under the graph.
