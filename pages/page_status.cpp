@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 #include "controls/dialog_units.h"
+#include "platform/bytes.h"
 #include "platform/ip_addresses.h"
 #include "platform/visible_text.h"
 
@@ -61,10 +62,12 @@ QLabel* CPageStatus::AddField(const char* id, const char* label, int x, int y, i
 
 void CPageStatus::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  addressLookup_.Restart();
   Refresh();
 }
 
 void CPageStatus::Refresh() {
+  if (!isVisible()) return;
   CardStatusInput input;
   input.usable = main_.IsAdapterUsable();
   if (input.usable) {
@@ -73,9 +76,11 @@ void CPageStatus::Refresh() {
     input.radioOn = main_.GetRadioState() != 0;
     input.transmittedFrames = main_.TransmittedFrames();
     input.receivedFrames = main_.ReceivedFrames();
-    if (input.status.mediaState == ndis::NdisMediaStateConnected)
-      input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
   }
+  if (!input.usable || input.status.mediaState != ndis::NdisMediaStateConnected)
+    addressLookup_.Restart();
+  else if (addressLookup_.Due(FromFixed(input.status.bssid)))
+    input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
   texts_.Refresh(input);
 
   ssid_->setText(Text(texts_.ssid));

@@ -9,6 +9,7 @@
 
 #include "app/model/card_status.h"
 #include "app/model/main_dlg_logic.h"
+#include "pages/model/address_lookup_pace.h"
 #include "pages/model/card_reset.h"
 
 class CPageStatus final : public QWidget {
@@ -17,7 +18,8 @@ class CPageStatus final : public QWidget {
  public:
   CPageStatus(MainDlgLogic& main, QWidget* parent = nullptr);
 
-  // After every status tick and when the page is shown.
+  // After every status tick and when the page is shown; nothing while the
+  // page is out of view, as showing it refreshes it.
   void Refresh();
   const CardStatusTexts& texts() const { return texts_; }
 
@@ -30,6 +32,7 @@ class CPageStatus final : public QWidget {
   MainDlgLogic& main_;
   CardStatusTexts texts_;
   CardReset reset_;
+  AddressLookupPace addressLookup_;
   QLabel* ssid_;
   QLabel* bssid_;
   QLabel* channel_;

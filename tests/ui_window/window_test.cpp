@@ -7,6 +7,8 @@
 
 #include "controls/gradient_level_bar.h"
 #include "controls/history_graph.h"
+#include "pages/model/address_lookup_pace.h"
+#include "platform/ip_addresses.h"
 #include "raduru/raduru_control.h"
 #include "tests/ui_window/window_fixture.h"
 
@@ -30,6 +32,29 @@ TEST_F(WindowTest, ConnectedCardShowsItsLinkOnEveryPageAndInTheTray) {
   EXPECT_EQ(Text("1105"), "6-14-2005");
   EXPECT_EQ(Text("1106"), "1.0.0.1");
   EXPECT_FALSE(Find<QLabel>("1109")->isVisibleTo(window_.get()));
+}
+
+TEST_F(WindowTest, TheAddressIsLookedUpWhenThePageIsShownAndThenEveryFewTicks) {
+  Open();
+  ConnectTo("Lobby");
+  EXPECT_NE(Text("1041"), "");
+  const auto mac = ParseMacAddress(Text("1110"));
+  ASSERT_TRUE(mac);
+
+  // Out of view the page looks nothing up; back in view it does at once.
+  window_->sheet().setCurrentIndex(kPageAbout);
+  ASSERT_TRUE(PublishVirtualInterface(*mac, "10.9.8.7"));
+  Tick();
+  EXPECT_NE(Text("1041"), "10.9.8.7");
+  window_->sheet().setCurrentIndex(kPageStatus);
+  EXPECT_EQ(Text("1041"), "10.9.8.7");
+
+  // A new lease shows at the next lookup, not before.
+  ASSERT_TRUE(PublishVirtualInterface(*mac, "10.9.8.8"));
+  Tick(kAddressLookupTicks - 1);
+  EXPECT_EQ(Text("1041"), "10.9.8.7");
+  Tick();
+  EXPECT_EQ(Text("1041"), "10.9.8.8");
 }
 
 TEST_F(WindowTest, DisconnectedAndRadioOffTexts) {
