@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 
+#include "app/window_activation.h"
 #include "controls/dialog_units.h"
 #include "pages/page_about.h"
 #include "pages/page_profile.h"
@@ -146,16 +147,11 @@ void CMainDlg::HideWindow() {
   hide();
 }
 
-void CMainDlg::ShowWindowInFront() {
-  show();
-  raise();
-  activateWindow();
-}
+void CMainDlg::ShowWindowInFront() { BringWindowForward(*this); }
 
 void CMainDlg::RestoreWindowInFront() {
   if (isMinimized()) showNormal();
-  raise();
-  activateWindow();
+  BringWindowForward(*this);
 }
 
 void CMainDlg::PopupTrayMenu(bool autoRunChecked) {

@@ -11,14 +11,29 @@
 
 namespace {
 
-// A wake-up is one mouse message, four bytes, least significant first.
+// A wake-up is one mouse message, four bytes, least significant first, then
+// the second start's activation token: its length in one byte and its bytes.
 constexpr size_t kWakeMessageSize = 4;
+constexpr size_t kMaxTokenSize = 255;
+// The variable through which a launcher hands a program its activation token,
+// and through which Qt's Wayland platform presents it when a window asks to
+// be activated.
+constexpr const char* kActivationTokenVariable = "XDG_ACTIVATION_TOKEN";
 // How long a second start waits for the running copy before it gives up.
 constexpr int kWakeTimeoutMs = 2000;
 
 QString BaseFolderPath() { return QString::fromStdString(BaseFolder()); }
 
 }  // namespace
+
+std::optional<WakeMessage> ParseWakeMessage(const QByteArray& bytes) {
+  if (static_cast<size_t>(bytes.size()) < kWakeMessageSize + 1) return std::nullopt;
+  const ByteSpan view(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                      static_cast<size_t>(bytes.size()));
+  const size_t tokenSize = view[kWakeMessageSize];
+  if (view.size() < kWakeMessageSize + 1 + tokenSize) return std::nullopt;
+  return WakeMessage{ReadU32LE(view, 0), bytes.mid(kWakeMessageSize + 1, tokenSize)};
+}
 
 QString InstanceFolder() {
   if (!qEnvironmentVariableIsEmpty(kBaseFolderVariable)) return BaseFolderPath();
@@ -59,11 +74,15 @@ bool SingleInstance::WakeRunningCopy(uint32_t mouseMessage) {
   QLocalSocket socket;
   socket.connectToServer(socketPath());
   if (!socket.waitForConnected(kWakeTimeoutMs)) return false;
+  QByteArray token = qgetenv(kActivationTokenVariable);
+  // A token too long to carry is useless cut, so none is sent.
+  if (static_cast<size_t>(token.size()) > kMaxTokenSize) token.clear();
   std::array<uint8_t, kWakeMessageSize> bytes{};
   WriteU32LE(bytes, 0, mouseMessage);
-  if (socket.write(reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
-      static_cast<qint64>(kWakeMessageSize))
-    return false;
+  QByteArray message(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  message.append(static_cast<char>(token.size()));
+  message.append(token);
+  if (socket.write(message) != message.size()) return false;
   if (!socket.waitForBytesWritten(kWakeTimeoutMs)) return false;
   socket.disconnectFromServer();
   return true;
@@ -85,11 +104,14 @@ void SingleInstance::OnConnection() {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     // One wake-up per start; whatever else the caller sends is dropped with it.
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      if (socket->bytesAvailable() < static_cast<qint64>(kWakeMessageSize)) return;
-      std::array<uint8_t, kWakeMessageSize> bytes{};
-      socket->read(reinterpret_cast<char*>(bytes.data()), bytes.size());
+      const std::optional<WakeMessage> wake =
+          ParseWakeMessage(socket->peek(kWakeMessageSize + 1 + kMaxTokenSize));
+      if (!wake) return;
       socket->disconnectFromServer();
-      if (handler_) handler_(ReadU32LE(bytes, 0));
+      // Presented by the platform when the window asks to come forward.
+      if (!wake->activationToken.isEmpty())
+        qputenv(kActivationTokenVariable, wake->activationToken);
+      if (handler_) handler_(wake->mouseMessage);
     });
   }
 }

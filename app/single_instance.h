@@ -6,15 +6,27 @@
 // both over instead of never starting again.
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/shell_icon.h"
 
 class QLocalServer;
+
+// What a second start tells the running copy: the tray mouse message to act
+// on, and the activation token its launcher gave it (empty when none), with
+// which a Wayland compositor lets the running copy's window take focus.
+struct WakeMessage {
+  uint32_t mouseMessage = 0;
+  QByteArray activationToken;
+};
+// The wake-up in `bytes`; nothing while they do not hold a whole one yet.
+std::optional<WakeMessage> ParseWakeMessage(const QByteArray& bytes);
 
 inline constexpr const char* kInstanceMutexName = "{D5B7W678-EP05-1195-EDX7-N771CJH245K3-MZZBSIW}";
 
@@ -37,10 +49,12 @@ class SingleInstance final : public QObject {
   // running copy holds it. True otherwise, also when no lock can be made at
   // all (an unwritable folder): this copy then runs unguarded.
   bool TryLock();
-  // A second start: sends `mouseMessage` to the running copy. False when no
-  // copy could be reached (it has not started listening yet, or it is gone).
+  // A second start: sends `mouseMessage`, with this process's activation
+  // token, to the running copy. False when no copy could be reached (it has
+  // not started listening yet, or it is gone).
   bool WakeRunningCopy(uint32_t mouseMessage = kMouseLeftDoubleClick);
-  // The running copy: wake-ups from later starts go to `handler` from now on.
+  // The running copy: wake-ups from later starts go to `handler` from now on;
+  // a token that came with one is set as this process's activation token first.
   // False when the socket could not be made.
   bool Listen(WakeHandler handler);
 

@@ -8,7 +8,7 @@ packages=(
   libssl-dev openssl libsqlite3-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-liberation xvfb xauth dbus trayer
   libnl-genl-3-dev libsystemd-dev libqrencode-dev libxcb1-dev
-  dpkg-dev lintian desktop-file-utils appstream man-db
+  dpkg-dev lintian desktop-file-utils appstream man-db weston qt6-wayland
 )
 missing=()
 for package in "${packages[@]}"; do

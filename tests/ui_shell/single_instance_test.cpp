@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTest>
+#include <utility>
 #include <vector>
 
 #include "tests/support/test_support.h"
@@ -67,6 +68,48 @@ TEST(SingleInstance, ASecondStartWakesTheRunningCopyWithTheTrayDoubleClick) {
   RunningCopy first(Folder(base));
   ASSERT_TRUE(first.Start());
   EXPECT_EQ(first.StartAgain(Folder(base)), std::vector<uint32_t>{kMouseLeftDoubleClick});
+}
+
+// The launcher's activation token reaches the running copy, which then holds
+// it where Qt's Wayland platform reads it; one too long to carry is not sent
+// cut.
+TEST(SingleInstance, ASecondStartHandsOverItsActivationToken) {
+  constexpr const char* kVariable = "XDG_ACTIVATION_TOKEN";
+  const std::pair<QByteArray, QByteArray> cases[] = {{"launcher-token-1", "launcher-token-1"},
+                                                     {QByteArray(255, 't'), QByteArray(255, 't')},
+                                                     {QByteArray(256, 't'), ""},
+                                                     {"", ""}};
+  for (const auto& [sent, received] : cases) {
+    TempBaseFolder base;
+    SingleInstance running(Folder(base));
+    std::vector<uint32_t> wakeUps;
+    ASSERT_TRUE(running.TryLock());
+    ASSERT_TRUE(running.Listen([&wakeUps](uint32_t message) { wakeUps.push_back(message); }));
+    qputenv(kVariable, sent);
+    SingleInstance later(Folder(base));
+    EXPECT_TRUE(later.WakeRunningCopy());
+    // From here on, a token in the environment came over the socket.
+    qunsetenv(kVariable);
+    EXPECT_TRUE(QTest::qWaitFor([&wakeUps] { return !wakeUps.empty(); }, 5000));
+    EXPECT_EQ(wakeUps, std::vector<uint32_t>{kMouseLeftDoubleClick});
+    EXPECT_EQ(qgetenv(kVariable), received) << sent.size() << " bytes sent";
+    qunsetenv(kVariable);
+  }
+}
+
+TEST(SingleInstance, AWakeMessageIsTakenOnlyWhole) {
+  const QByteArray whole(
+      "\x03\x02\x00\x00\x03"
+      "abc",
+      8);
+  const std::optional<WakeMessage> wake = ParseWakeMessage(whole);
+  ASSERT_TRUE(wake);
+  EXPECT_EQ(wake->mouseMessage, 0x203u);
+  EXPECT_EQ(wake->activationToken, "abc");
+  for (qsizetype cut = 0; cut < whole.size(); ++cut)
+    EXPECT_FALSE(ParseWakeMessage(whole.left(cut))) << cut << " bytes";
+  // Bytes after a whole message are not part of it.
+  EXPECT_EQ(ParseWakeMessage(whole + "zz")->activationToken, "abc");
 }
 
 TEST(SingleInstance, ASecondStartBeforeTheFirstListensEndsAnyway) {
