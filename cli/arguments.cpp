@@ -89,6 +89,18 @@ std::optional<std::string> Arguments::Value(const std::string& name) const {
   return found->second;
 }
 
+Arguments Arguments::With(const std::string& name, const std::string& value) const {
+  Arguments copy = *this;
+  copy.values_[name] = value;
+  return copy;
+}
+
+Arguments Arguments::WithFlag(const std::string& name) const {
+  Arguments copy = *this;
+  copy.flags_.insert(name);
+  return copy;
+}
+
 std::optional<std::string> Arguments::RejectOptionsOutside(
     std::initializer_list<const char*> allowed) const {
   auto isAllowed = [&allowed](const std::string& name) {

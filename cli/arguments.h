@@ -18,6 +18,11 @@ class Arguments {
   bool Flag(const std::string& name) const { return flags_.count(name) != 0; }
   const std::vector<std::string>& Positionals() const { return positionals_; }
 
+  // A copy with one more option, as if it had been given: a command that
+  // works out an option itself hands it on to code that reads options.
+  Arguments With(const std::string& name, const std::string& value) const;
+  Arguments WithFlag(const std::string& name) const;
+
   // A message naming the first option given that is not in `allowed`.
   std::optional<std::string> RejectOptionsOutside(std::initializer_list<const char*> allowed) const;
 

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/join_network.h"
 #include "cli/status_report.h"
 #include "cli/terminal_text.h"
 #include "nic/ndis.h"
@@ -20,28 +21,10 @@ bool ConnectedTo(const DynamicProperty& status, const std::string& ssid) {
          (ssid == kAnySsid || FromFixed(status.ssid) == ssid);
 }
 
-}  // namespace
-
-int RunConnect(CommandContext& context) {
+// Saves and applies the stored profile `name`, then waits up to `timeout`
+// seconds for the connection and reports it.
+int ConnectWithProfile(CommandContext& context, const std::string& name, long timeout) {
   Output& out = context.out;
-  if (auto message = context.args.RejectOptionsOutside({"--timeout"})) {
-    out.Message(*message);
-    return kExitUsage;
-  }
-  const auto& words = context.args.Positionals();
-  if (words.size() != 2) {
-    out.Message("wlan-cli connect NAME [--timeout S]");
-    return kExitUsage;
-  }
-  const std::string& name = words[1];
-  const auto timeout =
-      ParseNumber(context.args.Value("--timeout").value_or(std::to_string(kDefaultTimeoutSeconds)),
-                  1, kMaxTimeoutSeconds);
-  if (!timeout) {
-    out.Message("--timeout is a number of seconds from 1 to 3600.");
-    return kExitUsage;
-  }
-
   Session& session = context.session;
   CUINICManager& manager = session.manager();
   Profile profile;
@@ -71,7 +54,7 @@ int RunConnect(CommandContext& context) {
   while (true) {
     manager.RefreshDynamicProperty(status);
     connected = ConnectedTo(status, profile.SSID);
-    if (connected || TicksSince(clock.TickCount(), start) >= *timeout * 1000) break;
+    if (connected || TicksSince(clock.TickCount(), start) >= timeout * 1000) break;
     clock.Sleep(kPollMs);
   }
   std::optional<StatusReport> report;
@@ -97,7 +80,35 @@ int RunConnect(CommandContext& context) {
   }
   if (connected) return kExitOk;
   out.Message("Not connected: " + Quoted(profile.SSID) + " did not take profile " + Quoted(name) +
-              " within " + std::to_string(*timeout) +
+              " within " + std::to_string(timeout) +
               " s. Check the profile's security settings and keys.");
   return kExitNotConnected;
+}
+
+}  // namespace
+
+int RunConnect(CommandContext& context) {
+  Output& out = context.out;
+  const auto& words = context.args.Positionals();
+  const bool bySsid = context.args.Value("--ssid").has_value();
+  if (auto message = bySsid ? RejectJoinOptions(context.args)
+                            : context.args.RejectOptionsOutside({"--timeout"})) {
+    out.Message(*message);
+    return kExitUsage;
+  }
+  if (words.size() != (bySsid ? 1u : 2u)) {
+    out.Message("wlan-cli connect NAME [--timeout S]\nwlan-cli connect --ssid SSID [--name NAME]");
+    return kExitUsage;
+  }
+  const auto timeout =
+      ParseNumber(context.args.Value("--timeout").value_or(std::to_string(kDefaultTimeoutSeconds)),
+                  1, kMaxTimeoutSeconds);
+  if (!timeout) {
+    out.Message("--timeout is a number of seconds from 1 to 3600.");
+    return kExitUsage;
+  }
+  if (!bySsid) return ConnectWithProfile(context, words[1], *timeout);
+  std::string name;
+  if (const int made = StoreProfileForSurveyedNetwork(context, name); made != kExitOk) return made;
+  return ConnectWithProfile(context, name, *timeout);
 }

@@ -1,16 +1,9 @@
 #include "cli/channel_report.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/survey.h"
 #include "model/frequency.h"
 #include "pages/model/site_survey_row.h"
-
-namespace {
-
-// The Site Survey page reads the list a second after asking for a scan, and
-// after its 1.4 s progress animation.
-constexpr uint32_t kScanSettleMs = 2400;
-
-}  // namespace
 
 int RunScan(CommandContext& context) {
   if (auto message = context.args.RejectOptionsOutside({"--channels"})) {
@@ -19,16 +12,7 @@ int RunScan(CommandContext& context) {
   }
   Session& session = context.session;
   const bool extended = session.Capabilities().extendedScanEntries != 0;
-  CAdapter& adapter = *session.manager().GetAdapter();
-  adapter.StartScan();
-  session.clock().Sleep(kScanSettleMs);
-  adapter.RefreshBSS();
-
-  std::vector<BssEntry> entries;
-  for (int i = 0; i < adapter.GetCount(); ++i) {
-    BssEntry entry;
-    if (adapter.GetBSSEntry(i, entry)) entries.push_back(entry);
-  }
+  const std::vector<BssEntry> entries = SurveyTheAir(session);
   if (context.args.Flag("--channels")) {
     PrintChannelOccupancy(context.out, entries);
     return kExitOk;

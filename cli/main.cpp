@@ -59,6 +59,12 @@ Commands:
   connect NAME [--timeout S]
                             save and apply the profile, then wait up to S seconds
                             (default 15) for the connection
+  connect --ssid SSID [--name NAME] [--replace] [security options] [--timeout S]
+                            join a network in one step: a profile with the
+                            security the site survey shows for SSID, stored
+                            under NAME (default: the SSID), then connect as
+                            above. The key or password is read from --psk-file,
+                            --key-file or --password-file, or asked for
   disconnect                drop the card's association (a running window's
                             automatic connection may join again)
   radio [on|off]            show or switch the radio
