@@ -9,33 +9,7 @@
 
 namespace {
 
-// Key file escapes: \s \n \t \r \\, and \; inside lists.
-std::string Unescape(std::string_view text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out.push_back(text[i]);
-      continue;
-    }
-    switch (const char c = text[++i]) {
-      case 's':
-        out.push_back(' ');
-        break;
-      case 'n':
-        out.push_back('\n');
-        break;
-      case 't':
-        out.push_back('\t');
-        break;
-      case 'r':
-        out.push_back('\r');
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
+std::string Unescape(std::string_view text) { return DecodeEscapes(text, EscapeStyle::kKeyFile); }
 
 // The older spelling of an SSID that is not text: its bytes in decimal,
 // each followed by ';'.

@@ -39,7 +39,8 @@ int NumberOr(std::string_view text, int fallback) {
   return value;
 }
 
-std::string DecodeCEscapes(std::string_view text) {
+std::string DecodeEscapes(std::string_view text, EscapeStyle style) {
+  const bool cStyle = style == EscapeStyle::kC;
   std::string bytes;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\' || i + 1 == text.size()) {
@@ -47,39 +48,31 @@ std::string DecodeCEscapes(std::string_view text) {
       continue;
     }
     const char c = text[++i];
-    switch (c) {
-      case 'n':
-        bytes.push_back('\n');
-        break;
-      case 'r':
-        bytes.push_back('\r');
-        break;
-      case 't':
-        bytes.push_back('\t');
-        break;
-      case 'e':
-        bytes.push_back('\x1b');
-        break;
-      case 'x': {
-        int value = 0;
-        size_t digits = 0;
-        while (digits < 2 && i + 1 < text.size() && HexDigitValue(text[i + 1]) >= 0) {
-          value = value * 16 + HexDigitValue(text[++i]);
-          ++digits;
-        }
-        bytes.push_back(digits == 0 ? 'x' : static_cast<char>(value));
-        break;
+    if (c == 'n') {
+      bytes.push_back('\n');
+    } else if (c == 'r') {
+      bytes.push_back('\r');
+    } else if (c == 't') {
+      bytes.push_back('\t');
+    } else if (c == 's' && !cStyle) {
+      bytes.push_back(' ');
+    } else if (c == 'e' && cStyle) {
+      bytes.push_back('\x1b');
+    } else if (c == 'x' && cStyle) {
+      int value = 0;
+      size_t digits = 0;
+      while (digits < 2 && i + 1 < text.size() && HexDigitValue(text[i + 1]) >= 0) {
+        value = value * 16 + HexDigitValue(text[++i]);
+        ++digits;
       }
-      default:
-        if (IsOctal(c)) {
-          int value = c - '0';
-          for (size_t digits = 1; digits < 3 && i + 1 < text.size() && IsOctal(text[i + 1]);
-               ++digits)
-            value = value * 8 + (text[++i] - '0');
-          bytes.push_back(static_cast<char>(value & 0xFF));
-        } else {
-          bytes.push_back(c);
-        }
+      bytes.push_back(digits == 0 ? 'x' : static_cast<char>(value));
+    } else if (IsOctal(c) && cStyle) {
+      int value = c - '0';
+      for (size_t digits = 1; digits < 3 && i + 1 < text.size() && IsOctal(text[i + 1]); ++digits)
+        value = value * 8 + (text[++i] - '0');
+      bytes.push_back(static_cast<char>(value & 0xFF));
+    } else {
+      bytes.push_back(c);
     }
   }
   return bytes;

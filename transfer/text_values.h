@@ -13,6 +13,9 @@ std::vector<std::string> Words(std::string_view text);
 // A decimal number of at most nine digits, else `fallback`.
 int NumberOr(std::string_view text, int fallback);
 
-// C escapes as wpa_supplicant's P"..." spells them: \\ \" \n \r \t \e,
-// \xHH and up to three octal digits. An unknown escape keeps its character.
-std::string DecodeCEscapes(std::string_view text);
+// Backslash escapes. Both styles know \n \r \t; C style (wpa_supplicant's
+// P"...") adds \e, \xHH and up to three octal digits, key file style
+// (GLib's) adds \s for a blank. An unknown escape keeps its character, so
+// \\, \" and \; stand for themselves.
+enum class EscapeStyle { kC, kKeyFile };
+std::string DecodeEscapes(std::string_view text, EscapeStyle style);

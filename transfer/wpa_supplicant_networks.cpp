@@ -24,7 +24,7 @@ std::optional<std::string> ByteString(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
     return std::string(value.substr(1, value.size() - 2));
   if (value.size() >= 3 && value.starts_with("P\"") && value.back() == '"')
-    return DecodeCEscapes(value.substr(2, value.size() - 3));
+    return DecodeEscapes(value.substr(2, value.size() - 3), EscapeStyle::kC);
   std::vector<uint8_t> bytes;
   if (!value.empty() && ParseHex(value, bytes)) return std::string(bytes.begin(), bytes.end());
   return std::nullopt;

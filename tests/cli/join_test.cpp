@@ -11,14 +11,7 @@ using nlohmann::json;
 
 namespace {
 
-class CliJoin : public testing::Test {
- protected:
-  std::string Secret(const std::string& content) {
-    return WriteSecretFile(home_.path(), "secret" + std::to_string(++secrets_), content);
-  }
-  TempBaseFolder home_;
-  int secrets_ = 0;
-};
+using CliJoin = CliTest;
 
 TEST_F(CliJoin, OpenWepAndWpa2NetworksJoinInOneStep) {
   const struct {

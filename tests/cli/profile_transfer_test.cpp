@@ -21,19 +21,13 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-class CliTransfer : public testing::Test {
+class CliTransfer : public CliTest {
  protected:
-  std::string Path(const std::string& name) const { return home_.path() + "/" + name; }
-  std::string Secret(const std::string& content) {
-    return WriteSecretFile(home_.path(), "secret" + std::to_string(++secrets_), content);
-  }
   json Shown(const std::string& name) {
     const CliRun shown = RunCli({"--json", "profiles", "show", name});
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
     return shown.exitCode == 0 ? json::parse(shown.out) : json();
   }
-  TempBaseFolder home_;
-  int secrets_ = 0;
 };
 
 TEST_F(CliTransfer, ExportThenImportBringsEveryProfileBackAndItStillConnects) {

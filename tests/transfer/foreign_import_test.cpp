@@ -10,6 +10,7 @@
 #include "tests/support/certificate_store_fixture.h"
 #include "tests/support/test_support.h"
 #include "transfer/keyfile_network.h"
+#include "transfer/text_values.h"
 #include "transfer/wpa_supplicant_networks.h"
 
 namespace {
@@ -240,6 +241,27 @@ TEST(ForeignFiles, BrokenStructureIsAFaultNotAGuess) {
 
   EXPECT_FALSE(ReadKeyfileNetwork("ssid=before any section\n", "k", fault));
   EXPECT_NE(fault.find("line 1"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextValues, EscapesOfBothStyles) {
+  const struct {
+    const char* text;
+    EscapeStyle style;
+    std::string decoded;
+  } cases[] = {
+      {R"(a\x20b\101\e\"\\)", EscapeStyle::kC, std::string("a bA\x1b\"\\")},
+      {R"(\x\xZ\7777)", EscapeStyle::kC,
+       "xxZ\xff"
+       "7"},
+      {R"(\s\n\t\;\x41)", EscapeStyle::kC, "s\n\t;A"},
+      {R"(\s\n\t\;\x41)", EscapeStyle::kKeyFile, " \n\t;x41"},
+      {"ends\\", EscapeStyle::kKeyFile, "ends\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeEscapes(c.text, c.style), c.decoded) << c.text;
 }
 
 }  // namespace
