@@ -221,3 +221,15 @@ size_t TextFieldBytes(std::string_view name) {
   }
   return 0;
 }
+
+std::optional<std::string> TextThatDoesNotFit(Profile& profile) {
+  for (const ProfileField& field : kFields) {
+    if (field.type != WLAN_FIELD_TYPE_TEXT) continue;
+    const std::string& text = field.text(profile);
+    if (text.size() > field.size)
+      return std::string(field.name) + " is longer than " + std::to_string(field.size) + " bytes";
+    if (text.find('\0') != std::string::npos)
+      return std::string(field.name) + " holds a NUL byte";
+  }
+  return std::nullopt;
+}

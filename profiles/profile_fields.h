@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,3 +43,8 @@ std::span<const ProfileField> ProfileFields();
 // The most bytes the text row `name` stores (a longer text would be cut); 0
 // for a name that is not a text row.
 size_t TextFieldBytes(std::string_view name);
+
+// The first text of `profile` that its row cannot hold as it is: longer
+// than the row, or holding a NUL byte (which would end it early). Said as
+// "PSKKey is longer than 64 bytes"; nothing when every text fits.
+std::optional<std::string> TextThatDoesNotFit(Profile& profile);

@@ -5,6 +5,7 @@
 #include "pages/model/profile_editor_rules.h"
 #include "platform/bytes.h"
 #include "profiles/profile_defaults.h"
+#include "profiles/profile_fields.h"
 #include "security/profile_security.h"
 #include "security/psk.h"
 #include "security/wep_keys.h"
@@ -186,5 +187,7 @@ ImportedNetwork MapForeignNetwork(const ForeignNetwork& network,
   }
   if (fault) return refuse(*fault);
   if (auto message = CheckSecurityPage(method, eapItem, profile)) return refuse(OneLine(*message));
+  // A text cut or ended early by its row would be another key or name.
+  if (auto tooLong = TextThatDoesNotFit(profile)) return refuse(*tooLong);
   return result;
 }

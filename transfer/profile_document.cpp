@@ -4,7 +4,9 @@
 
 #include "nic/interface_records.h"
 #include "pages/model/profile_rows.h"
+#include "platform/bytes.h"
 #include "platform/checked_json.h"
+#include "platform/utf8.h"
 #include "profiles/profile_defaults.h"
 #include "profiles/profile_fields.h"
 #include "transfer/text_values.h"
@@ -13,8 +15,36 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The document, its list of profiles, a profile: deeper is not a document of ours.
-constexpr size_t kMaxDepth = 3;
+// The document, its list of profiles, a profile, a text spelt in hex:
+// deeper is not a document of ours.
+constexpr size_t kMaxDepth = 4;
+
+bool IsUtf8(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    uint32_t code = 0;
+    const size_t length = Utf8SequenceLength(text, at, code);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// JSON holds UTF-8 only; an SSID is any bytes. Text that is not UTF-8 goes
+// as {"hex": "..."} so that it comes back byte for byte.
+Json TextValue(const std::string& text) {
+  if (IsUtf8(text)) return text;
+  return Json{
+      {"hex", UpperHex(ByteSpan(reinterpret_cast<const uint8_t*>(text.data()), text.size()))}};
+}
+
+std::optional<std::string> TextOf(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  const auto hex = value.is_object() && value.size() == 1 ? value.find("hex") : value.end();
+  std::vector<uint8_t> bytes;
+  if (hex == value.end() || !hex->is_string() || !ParseHex(hex->get<std::string>(), bytes))
+    return std::nullopt;
+  return std::string(bytes.begin(), bytes.end());
+}
 
 // WepReq is worked out from the default key on packing and never read back.
 bool Travels(const ProfileField& field) {
@@ -32,12 +62,9 @@ std::optional<std::string> TakeValue(const ProfileField& field, const nlohmann::
                                      Profile& profile) {
   const std::string name(field.name);
   if (field.type == WLAN_FIELD_TYPE_TEXT) {
-    if (!value.is_string()) return name + " is not a text";
-    const auto& text = value.get_ref<const std::string&>();
-    if (text.size() > field.size)
-      return name + " is longer than " + std::to_string(field.size) + " bytes";
-    if (text.find('\0') != std::string::npos) return name + " holds a NUL character";
-    field.text(profile) = text;
+    auto text = TextOf(value);
+    if (!text) return name + " is not a text";
+    field.text(profile) = std::move(*text);
     return std::nullopt;
   }
   if (!value.is_number_unsigned() || value.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
@@ -55,8 +82,8 @@ ImportedNetwork ReadProfile(const nlohmann::json& entry, size_t index) {
     imported.refused = "it is not an object of fields";
     return imported;
   }
-  if (auto name = entry.find("ProfileName"); name != entry.end() && name->is_string())
-    imported.source += " (" + name->get<std::string>() + ")";
+  if (auto name = entry.find("ProfileName"); name != entry.end())
+    if (auto text = TextOf(*name)) imported.source += " (" + *text + ")";
   // In row order, since a row may depend on the rows before it.
   for (const ProfileField& field : ProfileFields()) {
     const auto value = entry.find(std::string(field.name));
@@ -69,6 +96,7 @@ ImportedNetwork ReadProfile(const nlohmann::json& entry, size_t index) {
   }
   for (const auto& [key, value] : entry.items())
     if (FieldNamed(key) == nullptr) imported.unmapped.push_back("field " + key);
+  if (auto fault = TextThatDoesNotFit(profile)) imported.refused = *fault;
   if (profile.ProfileName.empty()) imported.refused = "it has no ProfileName";
   if (HoldsValuesOutOfRange(profile))
     imported.refused = "it holds values no profile has (a key index, mode or switch out of range)";
@@ -85,7 +113,7 @@ std::string ProfileDocumentText(const std::vector<Profile>& profiles, bool withS
     for (const ProfileField& field : ProfileFields()) {
       if (!Travels(field) || (!withSecrets && IsSecretField(field.name))) continue;
       if (field.type == WLAN_FIELD_TYPE_TEXT)
-        entry[std::string(field.name)] = field.text(profile);
+        entry[std::string(field.name)] = TextValue(field.text(profile));
       else
         entry[std::string(field.name)] = field.pack(profile);
     }
@@ -95,9 +123,7 @@ std::string ProfileDocumentText(const std::vector<Profile>& profiles, bool withS
                          {"version", kProfileDocumentVersion},
                          {"withSecrets", withSecrets},
                          {"profiles", std::move(list)}};
-  // Texts that are not UTF-8 (an SSID is bytes) are written with
-  // replacement characters rather than failing the whole export.
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+  return document.dump(2) + "\n";
 }
 
 bool LooksLikeProfileDocument(std::string_view text) {

@@ -185,7 +185,7 @@ TEST_F(ForeignImport, KeyfilesOfEveryKind) {
 TEST_F(ForeignImport, SettingsTheEditorRefusesRefuseTheNetwork) {
   const struct {
     const char* name;
-    const char* block;
+    std::string block;
     const char* reason;
   } cases[] = {
       {"short passphrase", "ssid=\"A\"\nkey_mgmt=WPA-PSK\npsk=\"seven77\"", "Length of Passphrase"},
@@ -196,6 +196,11 @@ TEST_F(ForeignImport, SettingsTheEditorRefusesRefuseTheNetwork) {
       {"key index 4", "ssid=\"A\"\nkey_mgmt=NONE\nwep_key0=\"abcde\"\nwep_tx_keyidx=4", "0 to 3"},
       {"SSID of 33 bytes", "ssid=\"123456789012345678901234567890123\"\nkey_mgmt=NONE", "32 bytes"},
       {"no SSID", "key_mgmt=NONE", "no SSID"},
+      {"NUL in the SSID", "ssid=P\"a\\x00b\"\nkey_mgmt=NONE", "holds a NUL byte"},
+      {"password beyond its row",
+       "ssid=\"A\"\nkey_mgmt=WPA-EAP\neap=PEAP\nidentity=\"u\"\npassword=\"" +
+           std::string(65, 'p') + "\"",
+       "WPAPassword is longer than 64 bytes"},
       {"WPA ad hoc", "ssid=\"A\"\nmode=1\nkey_mgmt=WPA-PSK\npsk=\"long enough\"", "infrastructure"},
       {"PEAP without password", "ssid=\"A\"\nkey_mgmt=WPA-EAP\neap=PEAP\nidentity=\"u\"",
        "password"},

@@ -31,7 +31,7 @@ std::vector<Profile> StoredProfiles() {
 
   Profile psk = base;
   psk.ProfileName = "Home";
-  psk.SSID = "Home-WPA2";
+  psk.SSID = "Caf\xE9 WPA2";  // Latin-1, not UTF-8: an SSID is bytes
   psk.Channel = 149;
   psk.PowerMode = 2;
   StorePreSharedKey(psk, "staple-battery-2005", true);
@@ -73,8 +73,11 @@ std::vector<Profile> StoredProfiles() {
 
 TEST(ProfileDocument, RoundTripLeavesEveryFieldEqual) {
   const std::vector<Profile> profiles = StoredProfiles();
+  const std::string text = ProfileDocumentText(profiles, true);
+  EXPECT_EQ(nlohmann::json::parse(text)["profiles"][0]["SSID"],
+            nlohmann::json({{"hex", "436166E92057504132"}}));
   std::string fault;
-  const auto read = ReadProfileDocument(ProfileDocumentText(profiles, true), fault);
+  const auto read = ReadProfileDocument(text, fault);
   ASSERT_TRUE(read) << fault;
   ASSERT_EQ(read->size(), profiles.size());
   for (size_t i = 0; i < profiles.size(); ++i) {
