@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 #include "model/frequency.h"
 
@@ -55,13 +56,21 @@ ChannelViewPaint ChannelViewModel::Paint(int width, int height) const {
   paint.leastCrowdedBand = {x(least - kHalfChannelKHz), plot.top, x(least + kHalfChannelKHz),
                             plot.bottom};
   const int rise = std::max(0, plot.bottom - plot.top - kHillLabelHeight);
+  // In a crowd the labels would cover each other: only the strongest
+  // network of each channel is named.
+  std::map<uint8_t, const ChannelSpan*> strongest;
+  for (const ChannelSpan& span : occupancy_.spans) {
+    const ChannelSpan*& best = strongest[span.channel];
+    if (best == nullptr || span.weight > best->weight) best = &span;
+  }
   for (const ChannelSpan& span : occupancy_.spans) {
     NetworkHill hill;
     hill.left = x(span.lowKHz);
     hill.right = x(span.highKHz);
     hill.baseline = plot.bottom;
     hill.top = plot.bottom - span.weight * rise / kMaxSignalWeight;
-    hill.label = span.source < ssids_.size() ? ssids_[span.source] : std::string();
+    if (strongest[span.channel] == &span && span.source < ssids_.size())
+      hill.label = ssids_[span.source];
     hill.colour = kPalette[span.source % std::size(kPalette)];
     paint.hills.push_back(std::move(hill));
   }

@@ -23,7 +23,7 @@ struct NetworkHill {
   int right = 0;
   int top = 0;
   int baseline = 0;
-  std::string label;  // the SSID, over the top
+  std::string label;  // the SSID over the top; only the strongest of a channel has one
   RgbColour colour;
 };
 

@@ -22,27 +22,33 @@ ChannelSignal On(uint8_t channel, int32_t rssiDbm) {
 constexpr int kWidth = 840 + 2 * ChannelViewModel::kMargin;
 
 TEST(ChannelViewModel, HillsSpanTheirSignalAndRiseWithIt) {
-  const ChannelViewModel model = ModelOf({On(1, -40), On(6, -70), On(13, -100), On(36, -40)});
+  const ChannelViewModel model =
+      ModelOf({On(1, -40), On(6, -70), On(13, -100), On(36, -40), On(6, -60), On(6, -60)});
   const ChannelViewPaint paint = model.Paint(kWidth, 400);
   const int left = ChannelViewModel::kMargin;
   ASSERT_EQ(paint.plot24.right - paint.plot24.left, 840);
-  ASSERT_EQ(paint.hills.size(), 3u);
+  ASSERT_EQ(paint.hills.size(), 5u);
   const struct {
     int left;
     int right;
     int weight;
   } expected[] = {{20, 220, 100}, {270, 470, 50}, {620, 820, 1}};
   const int rise = paint.plot24.bottom - paint.plot24.top - ChannelViewModel::kHillLabelHeight;
-  for (size_t i = 0; i < 3; ++i) {
+  for (size_t i : {0u, 1u, 2u}) {
     const NetworkHill& hill = paint.hills[i];
     EXPECT_EQ(hill.left, left + expected[i].left) << i;
     EXPECT_EQ(hill.right, left + expected[i].right) << i;
     EXPECT_EQ(hill.baseline, paint.plot24.bottom);
     EXPECT_EQ(hill.top, paint.plot24.bottom - expected[i].weight * rise / 100) << i;
-    EXPECT_EQ(hill.label, "net" + std::to_string(i));
   }
+  // Of a channel's networks only the first of the strongest is named.
+  EXPECT_EQ(paint.hills[1].label, "");
+  EXPECT_EQ(paint.hills[3].label, "net4");
+  EXPECT_EQ(paint.hills[4].label, "");
   // The tallest hill still leaves room for its label under the caption.
   EXPECT_GE(paint.hills[0].top - ChannelViewModel::kHillLabelHeight, paint.plot24.top);
+  EXPECT_EQ(paint.hills[0].label, "net0");
+  EXPECT_EQ(paint.hills[2].label, "net2");
   EXPECT_NE(paint.hills[0].colour, paint.hills[1].colour);
 
   ASSERT_EQ(paint.ticks24.size(), 13u);
