@@ -1,25 +1,95 @@
 #!/usr/bin/env bash
-# The whole check: installs what is needed, builds and runs every test twice
-# (a plain build with g++, then an ASan+UBSan build with clang that also
-# builds the fuzzers), runs clang-tidy, then gives each fuzzer a short run.
+# The project's checks. Installs what they need first (nothing when it is all
+# there).
+#
+#   scripts/test.sh         the everyday check: a plain build without the
+#                           benchmarks, every test, clang-format and clang-tidy
+#                           over the C++ files changed since main last landed
+#                           (all of them when that cannot be told), and a short
+#                           run on a real kernel's Wi-Fi stack where the
+#                           machine can start one.
+#   scripts/test.sh --full  the whole check, as CI runs it: the everyday check
+#                           with the benchmarks built, clang-tidy over every
+#                           source, then an ASan+UBSan build with clang that
+#                           also builds the fuzzers, every test again under it,
+#                           a short fuzzing run of each target, and the whole
+#                           real-kernel matrix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+full=0
+case "${1:-}" in
+  "") ;;
+  --full) full=1 ;;
+  *)
+    echo "usage: scripts/test.sh [--full]" >&2
+    exit 2
+    ;;
+esac
 scripts/install-deps.sh
 
 jobs=$(nproc)
 fuzz_seconds=${FUZZ_SECONDS:-20}
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+started=$SECONDS
+stage() { echo "== $1 ($((SECONDS - started)) s)"; }
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage "plain build"
+bench=OFF
+((full)) && bench=ON
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWLAN_BENCH=$bench \
+  "${launcher[@]}"
 cmake --build build/release -j "$jobs"
+stage "tests"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
-# Every source folder: about eight minutes on two cores.
-TIDY_JOBS="$jobs" scripts/tidy.sh build/release
 
-CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DWLAN_SANITIZE=ON -DWLAN_FUZZ=ON -DWLAN_BENCH=OFF
-cmake --build build/sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+stage "clang-format and clang-tidy"
+if ((full)); then
+  mapfile -t changed < <(git ls-files '*.cpp' '*.h')
+else
+  mapfile -t changed < <(scripts/changed-files.sh)
+fi
+existing=()
+for file in "${changed[@]}"; do [ -f "$file" ] && existing+=("$file"); done
+if ((${#existing[@]})); then
+  clang-format --dry-run -Werror "${existing[@]}"
+fi
+echo "clang-format: ${#existing[@]} files clean"
+if ((full)); then
+  # Every source folder: about eight minutes on two cores.
+  TIDY_JOBS="$jobs" scripts/tidy.sh build/release
+else
+  sources=()
+  for file in "${existing[@]}"; do
+    case "$file" in
+      tests/* | bench/* | fuzz/*) ;;
+      *.cpp) sources+=("$file") ;;
+    esac
+  done
+  TIDY_JOBS="$jobs" scripts/tidy.sh build/release --files "${sources[@]}"
+fi
 
-scripts/fuzz.sh build/sanitize "$fuzz_seconds"
-echo "all tests passed"
+if [ -x scripts/test-real-kernel.sh ]; then
+  stage "real kernel"
+  if ((full)); then
+    scripts/test-real-kernel.sh full
+  else
+    scripts/test-real-kernel.sh smoke
+  fi
+fi
+
+if ((full)); then
+  stage "sanitizer build"
+  CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DWLAN_SANITIZE=ON -DWLAN_FUZZ=ON -DWLAN_BENCH=OFF "${launcher[@]}"
+  cmake --build build/sanitize -j "$jobs"
+  stage "tests under the sanitizers"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+  stage "fuzzing"
+  scripts/fuzz.sh build/sanitize "$fuzz_seconds"
+fi
+stage "done"
+echo "all checks passed"
