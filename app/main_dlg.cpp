@@ -65,15 +65,22 @@ void CMainDlg::BuildControls() {
   sheet_ = new QTabWidget(this);
   sheet_->setObjectName(QStringLiteral("1103"));
   du.Place(sheet_, 7, 30, 386, 194);
-  statusPage_ = new CPageStatus(*logic_);
-  profilePage_ = new CPageProfile(*logic_);
-  siteSurveyPage_ = new CPageSiteSurvey(*logic_);
-  aboutPage_ = new CPageAbout(*logic_);
+  const PageServices services{logic_->session(), logic_->timers(), logic_->environment(),
+                              [this] { sheet_->setCurrentIndex(kPageProfile); }};
+  statusPage_ = new CPageStatus(services);
+  profilePage_ = new CPageProfile(services);
+  siteSurveyPage_ = new CPageSiteSurvey(services);
+  aboutPage_ = new CPageAbout(services);
   sheet_->addTab(statusPage_, QStringLiteral("Card Status"));
   sheet_->addTab(profilePage_, QStringLiteral("Profile"));
   sheet_->addTab(siteSurveyPage_, QStringLiteral("Site Survey"));
   sheet_->addTab(aboutPage_, QStringLiteral("About"));
   sheet_->setCurrentIndex(kPageStatus);
+  // The Profile page asks about its unsaved active list when it is left.
+  connect(sheet_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (shownPage_ == kPageProfile && index != kPageProfile) profilePage_->OnPageLeft();
+    shownPage_ = index;
+  });
 
   privacyIcon_ = new QLabel(this);
   privacyIcon_->setObjectName(QStringLiteral("1032"));

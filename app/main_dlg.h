@@ -91,6 +91,7 @@ class CMainDlg final : public QWidget, public MainView {
   CPageStatus* statusPage_ = nullptr;
   CPageProfile* profilePage_ = nullptr;
   CPageSiteSurvey* siteSurveyPage_ = nullptr;
+  int shownPage_ = kPageStatus;
   CPageAbout* aboutPage_ = nullptr;
   GradientLevelBar* signalBar_ = nullptr;
   GradientLevelBar* linkBar_ = nullptr;

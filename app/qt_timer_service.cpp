@@ -1,6 +1,6 @@
 #include "app/qt_timer_service.h"
 
-void QtTimerService::SetTimer(uint32_t id, uint32_t periodMs, std::function<void()> tick) {
+void QtTimerService::SetTimer(TimerId id, uint32_t periodMs, std::function<void()> tick) {
   KillTimer(id);
   auto timer = std::make_unique<QTimer>();
   timer->setInterval(static_cast<int>(periodMs));
@@ -11,7 +11,7 @@ void QtTimerService::SetTimer(uint32_t id, uint32_t periodMs, std::function<void
   timers_[id] = std::move(timer);
 }
 
-void QtTimerService::KillTimer(uint32_t id) {
+void QtTimerService::KillTimer(TimerId id) {
   const auto found = timers_.find(id);
   if (found == timers_.end()) return;
   // A tick may kill or replace its own timer: stop it now, delete it once the

@@ -14,9 +14,9 @@ class QtTimerService final : public QObject, public TimerService {
  public:
   explicit QtTimerService(QObject* parent = nullptr) : QObject(parent) {}
 
-  void SetTimer(uint32_t id, uint32_t periodMs, std::function<void()> tick) override;
-  void KillTimer(uint32_t id) override;
-  bool IsTimerRunning(uint32_t id) const override { return timers_.count(id) != 0; }
+  void SetTimer(TimerId id, uint32_t periodMs, std::function<void()> tick) override;
+  void KillTimer(TimerId id) override;
+  bool IsTimerRunning(TimerId id) const override { return timers_.count(id) != 0; }
   void After(uint32_t delayMs, std::function<void()> continuation) override;
 
  private:

@@ -93,7 +93,7 @@ int CUtilityApp::Run(int argc, char** argv) {
       QDBusConnection::systemBus(), application.applicationName(),
       [&window](std::function<void()> done) { window.logic().OnSuspendQuery(std::move(done)); },
       [&window](const std::string& line) {
-        window.logic().WithManager([&line](CUINICManager& manager) { manager.WriteLog(line); });
+        if (CUINICManager* manager = window.logic().session().manager()) manager->WriteLog(line);
       });
   sleep.Start();
 

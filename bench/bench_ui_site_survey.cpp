@@ -13,7 +13,7 @@
 #include "app/main_dlg.h"
 #include "controls/model/list_sort_rules.h"
 #include "controls/sortable_list_view.h"
-#include "pages/model/site_survey_page.h"
+#include "pages/model/site_survey_page_model.h"
 #include "pages/page_site_survey.h"
 #include "raduru/raduru_control.h"
 #include "tests/support/exported_library.h"

@@ -1,6 +1,6 @@
-#include "app/model/adapter_selection.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "nic/adapter_selection.h"
 #include "platform/bytes.h"
 
 int RunAdapters(CommandContext& context) {
@@ -8,13 +8,13 @@ int RunAdapters(CommandContext& context) {
     context.out.Message(*message);
     return kExitUsage;
   }
-  CUINICManager& manager = context.session.manager();
-  const int count = manager.GetNICCount();
+  ManagerSession& card = context.session.card();
+  const int count = card.CountAdapters();
   Json list = Json::array();
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < count; ++i) {
     NicInfo info{};
-    if (manager.GetNICInfo(i, info) == 0) continue;
+    if (!card.DescribeAdapter(i, info)) continue;
     const std::string entry = AdapterEntryText(info);
     list.push_back({{"index", i},
                     {"entry", entry},

@@ -26,9 +26,9 @@ bool ConnectedTo(const DynamicProperty& status, const std::string& ssid) {
 int ConnectWithProfile(CommandContext& context, const std::string& name, long timeout) {
   Output& out = context.out;
   Session& session = context.session;
-  CUINICManager& manager = session.manager();
+  ManagerSession& card = session.card();
   Profile profile;
-  if (!manager.GetProfile(name, profile)) {
+  if (!card.LoadProfile(name, profile)) {
     out.Message("No profile named " + Quoted(name) + ".");
     return kExitNotFound;
   }
@@ -37,7 +37,7 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
   // The timeout counts from here: the apply's own waits are part of it.
   Clock& clock = session.clock();
   const uint32_t start = clock.TickCount();
-  const ApplyOutcome outcome = SaveAndApplyProfile(manager, session.clock(), profile);
+  const ApplyOutcome outcome = SaveAndApplyProfile(card, session.clock(), profile);
   if (!outcome.saved) {
     out.Message(
         "Profile " + Quoted(name) +
@@ -49,11 +49,10 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
     return kExitFailed;
   }
 
-  DynamicProperty status;
   bool connected = false;
   while (true) {
-    manager.RefreshDynamicProperty(status);
-    connected = ConnectedTo(status, profile.SSID);
+    card.RefreshStatus();
+    connected = ConnectedTo(card.StatusRecord(), profile.SSID);
     if (connected || TicksSince(clock.TickCount(), start) >= timeout * 1000) break;
     clock.Sleep(kPollMs);
   }

@@ -11,7 +11,7 @@ int RunDisconnect(CommandContext& context) {
     out.Message("wlan-cli disconnect");
     return kExitUsage;
   }
-  if (context.session.manager().Disassociate() == 0) {
+  if (context.session.card().Disassociate() == 0) {
     out.Message("The card refused to disconnect.");
     return kExitFailed;
   }

@@ -107,17 +107,17 @@ std::vector<Field> SecurityFields(const Profile& profile) {
 }
 
 int List(CommandContext& context) {
-  CUINICManager& manager = context.session.manager();
-  std::vector<std::string> names;
-  if (!manager.GetProfileNameList(names)) {
+  CardSession& card = context.session.card();
+  const auto names = card.ProfileNames();
+  if (!names) {
     context.out.Message("The adapter library did not list the profiles.");
     return kExitFailed;
   }
   Json list = Json::array();
   std::vector<std::vector<std::string>> rows;
-  for (const std::string& name : SortProfileNames(names)) {
+  for (const std::string& name : SortProfileNames(*names)) {
     Profile profile;
-    if (!LoadShownProfile(manager, name, profile)) {
+    if (!LoadShownProfile(card, name, profile)) {
       // Shown by the name it is stored under, never as if it were a profile.
       list.push_back({{"name", name}, {"damaged", true}});
       rows.push_back({name, kDamagedText, "", ""});
@@ -138,11 +138,10 @@ int List(CommandContext& context) {
 }
 
 // The stored profile `name`, or the message and exit code why not.
-std::optional<std::pair<int, std::string>> LoadStored(CUINICManager& manager,
-                                                      const std::string& name, Profile& profile) {
-  if (!manager.GetProfile(name, profile)) {
-    std::vector<std::string> names;
-    manager.GetProfileNameList(names);
+std::optional<std::pair<int, std::string>> LoadStored(CardSession& card, const std::string& name,
+                                                      Profile& profile) {
+  if (!card.LoadProfile(name, profile)) {
+    const std::vector<std::string> names = card.ProfileNames().value_or(std::vector<std::string>{});
     if (std::find(names.begin(), names.end(), name) == names.end())
       return std::make_pair(kExitNotFound, "No profile named " + Quoted(name) + ".");
   } else if (!HoldsValuesOutOfRange(profile)) {
@@ -153,7 +152,7 @@ std::optional<std::pair<int, std::string>> LoadStored(CUINICManager& manager,
 
 int Show(CommandContext& context, const std::string& name) {
   Profile profile;
-  if (auto refused = LoadStored(context.session.manager(), name, profile)) {
+  if (auto refused = LoadStored(context.session.card(), name, profile)) {
     context.out.Message(refused->second);
     return refused->first;
   }
@@ -180,13 +179,12 @@ int Show(CommandContext& context, const std::string& name) {
 // refused unless --replace is given, and then keeps the stored spelling.
 // "edit" changes a stored profile in place under the editor's modify rules.
 int Store(CommandContext& context, const std::string& name, ProfileEdit edit) {
-  CUINICManager& manager = context.session.manager();
-  std::vector<std::string> names;
-  manager.GetProfileNameList(names);
+  CardSession& card = context.session.card();
+  const std::vector<std::string> names = card.ProfileNames().value_or(std::vector<std::string>{});
   const std::optional<std::string> stored = StoredNameLike(names, name);
   Profile profile;
   if (edit == ProfileEdit::kModify) {
-    if (auto refused = LoadStored(manager, stored.value_or(name), profile)) {
+    if (auto refused = LoadStored(card, stored.value_or(name), profile)) {
       context.out.Message(refused->second);
       return refused->first;
     }
@@ -197,13 +195,12 @@ int Store(CommandContext& context, const std::string& name, ProfileEdit edit) {
     return kExitInvalid;
   }
   const std::string storedName = stored.value_or(name);
-  const ProfileBuild build =
-      BuildProfileFromOptions(context.args, storedName, edit, manager, profile);
+  const ProfileBuild build = BuildProfileFromOptions(context.args, storedName, edit, card, profile);
   if (build.exitCode != kExitOk) {
     context.out.Message(build.message);
     return build.exitCode;
   }
-  if (auto refused = SaveRefusal(manager, profile)) {
+  if (auto refused = SaveRefusal(card, profile)) {
     context.out.Message(*refused);
     return kExitFailed;
   }
@@ -216,25 +213,25 @@ int Store(CommandContext& context, const std::string& name, ProfileEdit edit) {
 
 int Remove(CommandContext& context, const std::string& name) {
   Session& session = context.session;
-  CUINICManager& manager = session.manager();
+  ManagerSession& card = session.card();
   // A damaged record can be removed too.
-  std::vector<std::string> names;
-  manager.GetProfileNameList(names);
+  const std::vector<std::string> names = card.ProfileNames().value_or(std::vector<std::string>{});
   if (std::find(names.begin(), names.end(), name) == names.end()) {
     context.out.Message("No profile named " + Quoted(name) + ".");
     return kExitNotFound;
   }
   // The profile the card is connected with stays.
-  Profile lastApplied;
-  manager.GetLastAppliedProfile(lastApplied);
-  DynamicProperty status;
-  status.mediaState = ndis::NdisMediaStateDisconnected;
-  if (session.IsAdapterUsable()) manager.RefreshDynamicProperty(status);
-  if (name == lastApplied.ProfileName && status.mediaState == ndis::NdisMediaStateConnected) {
+  const std::optional<Profile> lastApplied = card.LastAppliedProfile();
+  bool connected = false;
+  if (session.IsAdapterUsable()) {
+    card.RefreshStatus();
+    connected = card.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
+  }
+  if (lastApplied && name == lastApplied->ProfileName && connected) {
     context.out.Message("Profile " + Quoted(name) + " is connected now and cannot be deleted.");
     return kExitInvalid;
   }
-  if (manager.RemoveProfile(name) == 0) {
+  if (!card.RemoveProfile(name)) {
     context.out.Message("Profile " + Quoted(name) +
                         " was not removed: the adapter library refused to delete it.");
     return kExitFailed;

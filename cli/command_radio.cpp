@@ -1,6 +1,6 @@
-#include "app/model/radio_switch.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "nic/radio_switch.h"
 #include "platform/radio_setting.h"
 
 int RunRadio(CommandContext& context) {

@@ -60,9 +60,8 @@ int StoreProfileForSurveyedNetwork(CommandContext& context, std::string& name) {
     return kExitInvalid;
   }
 
-  CUINICManager& manager = session.manager();
-  std::vector<std::string> names;
-  manager.GetProfileNameList(names);
+  CardSession& card = session.card();
+  const std::vector<std::string> names = card.ProfileNames().value_or(std::vector<std::string>{});
   const std::optional<std::string> stored = StoredNameLike(names, name);
   if (stored && !context.args.Flag("--replace")) {
     out.Message("A profile named " + Quoted(*stored) +
@@ -75,12 +74,12 @@ int StoreProfileForSurveyedNetwork(CommandContext& context, std::string& name) {
   if (row.image == 0) options = options.WithFlag("--adhoc");
   Profile profile;
   const ProfileBuild build =
-      BuildProfileFromOptions(options, name, ProfileEdit::kNew, manager, profile);
+      BuildProfileFromOptions(options, name, ProfileEdit::kNew, card, profile);
   if (build.exitCode != kExitOk) {
     out.Message(build.message);
     return build.exitCode;
   }
-  if (auto refused = SaveRefusal(manager, profile)) {
+  if (auto refused = SaveRefusal(card, profile)) {
     out.Message(*refused);
     return kExitFailed;
   }

@@ -230,7 +230,7 @@ ProfileBuild ConfigureEap(const Arguments& args, bool wpa2, int& eapItem, Profil
 }  // namespace
 
 ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& name,
-                                     ProfileEdit edit, CUINICManager& manager, Profile& profile) {
+                                     ProfileEdit edit, CardSession& card, Profile& profile) {
   const bool modify = edit == ProfileEdit::kModify;
   if (name.size() > kMaxProfileNameChars) return Usage("A profile name has at most 64 bytes.");
   const std::string ssid = args.Value("--ssid").value_or(modify ? profile.SSID : "");
@@ -242,13 +242,12 @@ ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& n
 
   // The editor's OK checks the name first; a new profile, or another than
   // the one applied last, may not take the name of the profile applied last.
-  Profile lastApplied;
-  manager.GetLastAppliedProfile(lastApplied);
-  const bool checkDuplicate = !modify || name != lastApplied.ProfileName;
-  if (auto message = CheckProfileName(name, checkDuplicate, lastApplied.ProfileName))
-    return Refused(*message);
+  const std::optional<Profile> lastApplied = card.LastAppliedProfile();
+  const std::string lastName = lastApplied ? lastApplied->ProfileName : std::string();
+  const bool checkDuplicate = !modify || name != lastName;
+  if (auto message = CheckProfileName(name, checkDuplicate, lastName)) return Refused(*message);
 
-  if (!modify) manager.GetProfile("", profile);
+  if (!modify) card.LoadProfile("", profile);
   if (auto message = CheckGeneralPage(ssid, adHoc)) return Refused(*message);
   profile.NetworkType = adHoc ? 0 : 1;
   profile.SSID = ssid;

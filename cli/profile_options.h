@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/arguments.h"
-#include "nic/nic_manager.h"
+#include "nic/card_session.h"
 #include "profiles/profile.h"
 
 struct ProfileBuild {
@@ -21,4 +21,4 @@ struct ProfileBuild {
 // modifies. On success `profile` is ready to be saved under `name`.
 enum class ProfileEdit { kNew, kModify };
 ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& name,
-                                     ProfileEdit edit, CUINICManager& manager, Profile& profile);
+                                     ProfileEdit edit, CardSession& card, Profile& profile);

@@ -10,14 +10,13 @@ std::optional<std::string> StoredNameLike(const std::vector<std::string>& names,
   return std::nullopt;
 }
 
-std::optional<std::string> SaveRefusal(CUINICManager& manager, Profile& profile) {
+std::optional<std::string> SaveRefusal(CardSession& card, Profile& profile) {
   const std::string head = "Profile " + Quoted(profile.ProfileName) + " was not saved: ";
-  std::vector<std::string> names;
-  if (manager.GetProfileNameList(names) && names.size() >= WLAN_PROFILE_NAME_MAX &&
-      !StoredNameLike(names, profile.ProfileName))
+  const auto names = card.ProfileNames();
+  if (names && names->size() >= WLAN_PROFILE_NAME_MAX &&
+      !StoredNameLike(*names, profile.ProfileName))
     return head + "the adapter keeps at most " + std::to_string(WLAN_PROFILE_NAME_MAX) +
            " profiles; remove one first.";
-  if (manager.SaveProfile(profile, 0, 0) == 0)
-    return head + "the adapter library refused to store it.";
+  if (!card.StoreProfile(profile)) return head + "the adapter library refused to store it.";
   return std::nullopt;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "nic/nic_manager.h"
+#include "nic/card_session.h"
 #include "profiles/profile.h"
 
 // The stored name that `name` would replace: the store compares names
@@ -15,4 +15,4 @@ std::optional<std::string> StoredNameLike(const std::vector<std::string>& names,
                                           const std::string& name);
 
 // Saves `profile` as the editor does; the reason when it was not stored.
-std::optional<std::string> SaveRefusal(CUINICManager& manager, Profile& profile);
+std::optional<std::string> SaveRefusal(CardSession& card, Profile& profile);

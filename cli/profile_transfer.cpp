@@ -95,15 +95,14 @@ struct Stored {
 };
 
 // Stores `network` under its name when nothing stands in the way.
-Stored StoreNetwork(CUINICManager& manager, ImportedNetwork& network, bool replace, bool partial) {
+Stored StoreNetwork(CardSession& card, ImportedNetwork& network, bool replace, bool partial) {
   Profile& profile = network.profile;
   if (network.refused) return {false, false, *network.refused};
   if (!network.unmapped.empty() && !partial)
     return {false, false,
             "it could not map " + Joined(network.unmapped) +
                 " (give --partial to store it without them)"};
-  std::vector<std::string> names;
-  manager.GetProfileNameList(names);
+  const std::vector<std::string> names = card.ProfileNames().value_or(std::vector<std::string>{});
   const std::optional<std::string> stored = StoredNameLike(names, profile.ProfileName);
   if (stored && !replace)
     return {false, false,
@@ -111,11 +110,11 @@ Stored StoreNetwork(CUINICManager& manager, ImportedNetwork& network, bool repla
   if (stored) profile.ProfileName = *stored;
   if (profile.ProfileName.size() > kMaxProfileNameBytes)
     return {false, false, "a profile name has at most 64 bytes"};
-  Profile lastApplied;
-  manager.GetLastAppliedProfile(lastApplied);
-  if (auto message = CheckProfileName(profile.ProfileName, !stored, lastApplied.ProfileName))
+  const std::optional<Profile> lastApplied = card.LastAppliedProfile();
+  if (auto message = CheckProfileName(profile.ProfileName, !stored,
+                                      lastApplied ? lastApplied->ProfileName : std::string()))
     return {false, false, *message};
-  if (auto refused = SaveRefusal(manager, profile)) return {false, true, *refused};
+  if (auto refused = SaveRefusal(card, profile)) return {false, true, *refused};
   return {true, false, ""};
 }
 
@@ -126,7 +125,7 @@ int StoreNetworks(CommandContext& context, std::vector<ImportedNetwork>& network
   int exitCode = kExitOk;
   Json report = Json::array();
   for (ImportedNetwork& network : networks) {
-    const Stored outcome = StoreNetwork(context.session.manager(), network, replace, partial);
+    const Stored outcome = StoreNetwork(context.session.card(), network, replace, partial);
     const std::string name = network.profile.ProfileName;
     if (!outcome.stored) exitCode = outcome.failed ? kExitFailed : std::max(exitCode, kExitInvalid);
     Json entry{{"source", network.source}, {"name", name}, {"imported", outcome.stored}};
@@ -156,12 +155,13 @@ int RunProfilesExport(CommandContext& context) {
     return Usage(context.out, "wlan-cli profiles export FILE [NAME...] [--with-secrets]");
   const std::string& file = words[2];
   const bool withSecrets = context.args.Flag("--with-secrets");
-  CUINICManager& manager = context.session.manager();
-  std::vector<std::string> names;
-  if (!manager.GetProfileNameList(names)) {
+  CardSession& card = context.session.card();
+  const std::optional<std::vector<std::string>> listed = card.ProfileNames();
+  if (!listed) {
     context.out.Message("The adapter library did not list the profiles.");
     return kExitFailed;
   }
+  const std::vector<std::string>& names = *listed;
   const bool everything = words.size() == 3;
   const std::vector<std::string> chosen =
       everything ? SortProfileNames(names)
@@ -170,7 +170,7 @@ int RunProfilesExport(CommandContext& context) {
   std::vector<Profile> profiles;
   for (const std::string& name : chosen) {
     Profile profile;
-    if (LoadShownProfile(manager, name, profile)) {
+    if (LoadShownProfile(card, name, profile)) {
       profiles.push_back(profile);
     } else if (everything) {
       context.out.Message("Left out the damaged record " + Quoted(name) + ".");
@@ -226,7 +226,7 @@ int RunProfilesShare(CommandContext& context) {
   const auto& words = context.args.Positionals();
   if (words.size() != 3) return Usage(context.out, "wlan-cli profiles share NAME");
   Profile profile;
-  if (!LoadShownProfile(context.session.manager(), words[2], profile)) {
+  if (!LoadShownProfile(context.session.card(), words[2], profile)) {
     context.out.Message("No profile named " + Quoted(words[2]) + ".");
     return kExitNotFound;
   }

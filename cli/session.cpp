@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/model/adapter_selection.h"
+#include "nic/adapter_selection.h"
 #include "raduru/raduru_control.h"
 
 namespace {
@@ -41,22 +41,25 @@ std::string ProgramFolder() {
   return exe.parent_path().string();
 }
 
+Session::Session(std::unique_ptr<NicLibrary> library)
+    : library_(std::move(library)), card_(*library_, clock_) {}
+
 std::unique_ptr<Session> Session::Open(const std::string& scenario, std::string* error) {
-  std::unique_ptr<Session> session(new Session());
   const std::string path = ProgramFolder() + "/" + kNicLibraryFileName;
   std::string reason;
-  session->library_ = LoadNicLibrary(path, &reason);
-  if (!session->library_) {
+  std::unique_ptr<NicLibrary> library = LoadNicLibrary(path, &reason);
+  if (!library) {
     *error = "Cannot load the adapter library " + path + ": " + reason;
     return nullptr;
   }
   if (!scenario.empty() && !LoadScenario(path, scenario, error)) return nullptr;
-  session->manager_ = std::make_unique<CUINICManager>(*session->library_, session->clock_);
+  std::unique_ptr<Session> session(new Session(std::move(library)));
+  session->card_.Open();
   return session;
 }
 
 bool Session::SelectAdapter(int index, std::string* error) {
-  adapterCount_ = manager_->GetNICCount();
+  adapterCount_ = card_.CountAdapters();
   if (adapterCount_ <= 0) {
     *error = "No adapter found.";
     return false;
@@ -66,14 +69,14 @@ bool Session::SelectAdapter(int index, std::string* error) {
              std::to_string(adapterCount_) + " (see wlan-cli adapters).";
     return false;
   }
-  if (manager_->GetNICInfo(index, selected_) == 0) {
+  if (!card_.DescribeAdapter(index, selected_)) {
     *error = "The adapter library did not describe adapter " + std::to_string(index) + ".";
     return false;
   }
   const std::string log = ProgramFolder() + "/" + kSupplicantLogName;
-  if (SelectAdapterInManager(*manager_, selected_, kApplicationName, log) == 0) {
+  if (card_.SelectAdapter(selected_, kApplicationName, log) == 0) {
     *error =
-        manager_->GetAdapter() == nullptr
+        manager().GetAdapter() == nullptr
             ? "Adapter " + AdapterEntryText(selected_) + " is not of a kind this program drives."
             : "The adapter library refused to select " + AdapterEntryText(selected_) + ".";
     return false;
@@ -82,18 +85,5 @@ bool Session::SelectAdapter(int index, std::string* error) {
 }
 
 bool Session::IsAdapterUsable() {
-  return adapterCount_ > 0 && manager_->GetAdapter() != nullptr && manager_->IsCurNICActive() != 0;
-}
-
-const StaticProperty& Session::Capabilities() {
-  if (!capabilities_) {
-    capabilities_.emplace();
-    manager_->RefreshStaticProperty(*capabilities_);
-  }
-  return *capabilities_;
-}
-
-const StaticProperty& Session::RereadCapabilities() {
-  capabilities_.reset();
-  return Capabilities();
+  return adapterCount_ > 0 && manager().GetAdapter() != nullptr && card_.IsAdapterUsable();
 }

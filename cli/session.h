@@ -5,11 +5,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "nic/manager_session.h"
 #include "nic/nic_library.h"
-#include "nic/nic_manager.h"
 #include "platform/clock.h"
 
 // The application name the main window's settings live under, so the
@@ -27,7 +26,9 @@ class Session {
   // After SelectAdapter: adapters present and the selected one usable.
   bool IsAdapterUsable();
 
-  CUINICManager& manager() { return *manager_; }
+  // The card as the window's pages reach it.
+  ManagerSession& card() { return card_; }
+  CUINICManager& manager() { return *card_.manager(); }
   NicLibrary& library() { return *library_; }
   Clock& clock() { return clock_; }
   const NicInfo& selected() const { return selected_; }
@@ -35,19 +36,18 @@ class Session {
 
   // The capabilities, read once after the selection as the main window does
   // before anything needs them.
-  const StaticProperty& Capabilities();
+  const StaticProperty& Capabilities() { return card_.StaticRecord(); }
   // Reads them again: the card's channel list follows the band in use.
-  const StaticProperty& RereadCapabilities();
+  const StaticProperty& RereadCapabilities() { return card_.RereadStaticRecord(); }
 
  private:
-  Session() = default;
+  explicit Session(std::unique_ptr<NicLibrary> library);
 
   std::unique_ptr<NicLibrary> library_;
   SystemClock clock_;
-  std::unique_ptr<CUINICManager> manager_;
+  ManagerSession card_;
   NicInfo selected_{};
   int adapterCount_ = 0;
-  std::optional<StaticProperty> capabilities_;
 };
 
 // The folder the running program lives in.

@@ -1,9 +1,7 @@
 #include "cli/status_report.h"
 
-#include "app/model/adapter_selection.h"
-#include "app/model/radio_switch.h"
-#include "app/model/signal_history.h"
-#include "platform/ip_addresses.h"
+#include "nic/adapter_selection.h"
+#include "pages/model/signal_history.h"
 
 namespace {
 
@@ -14,28 +12,25 @@ constexpr int kRadioReadEveryTicks = 5;
 }  // namespace
 
 StatusReport CollectStatus(Session& session, bool selected, long samples) {
-  CUINICManager& manager = session.manager();
+  ManagerSession& card = session.card();
   StatusReport report;
   report.adapter = selected ? AdapterEntryText(session.selected()) : "";
   report.usable = selected && session.IsAdapterUsable();
 
   // The status ticks of the main window: connection state, the radio on the
   // first tick and every fifth after it, frame counts, the running means.
-  CardStatusInput input;
-  input.usable = report.usable;
   SignalHistory history;
-  RadioSwitch radio;
-  if (report.usable) input.capabilities = session.Capabilities();
+  if (report.usable) session.Capabilities();
   for (long tick = 0; report.usable && tick < samples; ++tick) {
     if (tick > 0) session.clock().Sleep(kStatusTickMs);
-    manager.RefreshDynamicProperty(input.status);
-    if (tick % kRadioReadEveryTicks == 0) radio.Read(manager);
-    manager.GetTxRxCounts(input.transmittedFrames, input.receivedFrames);
-    history.Observe(input.status.mediaState, input.status.signal, input.status.linkQuality);
+    card.RefreshStatus();
+    if (tick % kRadioReadEveryTicks == 0) card.ReadRadio();
+    card.RefreshFrames();
+    const DynamicProperty& status = card.StatusRecord();
+    history.Observe(status.mediaState, status.signal, status.linkQuality);
   }
-  input.radioOn = radio.state() != 0;
+  const CardStatusInput input = report.usable ? ReadCardStatusInput(card) : CardStatusInput{};
   report.connected = report.usable && input.status.mediaState == ndis::NdisMediaStateConnected;
-  if (report.connected) input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
 
   report.status = input.status;
   report.texts.Refresh(input);

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/model/card_status.h"
 #include "cli/output.h"
 #include "cli/session.h"
+#include "pages/model/card_status.h"
 
 struct StatusReport {
   std::string adapter;  // the adapter list's entry text

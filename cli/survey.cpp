@@ -12,14 +12,7 @@ std::vector<BssEntry> SurveyTheAir(Session& session) {
   // The window reads the capabilities before it first scans; the card's
   // channel list for the scan comes with them.
   session.Capabilities();
-  CAdapter& adapter = *session.manager().GetAdapter();
-  adapter.StartScan();
+  session.card().StartScan();
   session.clock().Sleep(kScanSettleMs);
-  adapter.RefreshBSS();
-  std::vector<BssEntry> entries;
-  for (int i = 0; i < adapter.GetCount(); ++i) {
-    BssEntry entry;
-    if (adapter.GetBSSEntry(i, entry)) entries.push_back(entry);
-  }
-  return entries;
+  return session.card().ReadScanList().value_or(std::vector<BssEntry>{});
 }

@@ -19,9 +19,9 @@ constexpr Column kColumns[] = {
 
 }  // namespace
 
-CAvailableSsidDialog::CAvailableSsidDialog(MainDlgLogic& main, const std::string& ssid,
+CAvailableSsidDialog::CAvailableSsidDialog(CardSession& card, const std::string& ssid,
                                            QWidget* parent)
-    : QDialog(parent), main_(main), ssid_(ssid) {
+    : QDialog(parent), card_(card), ssid_(ssid) {
   SetUpDialog(*this, "237", "Available SSID", 250, 150);
   list_ = new QTableWidget(0, 4, this);
   list_->setObjectName(QStringLiteral("1060"));
@@ -47,17 +47,11 @@ CAvailableSsidDialog::CAvailableSsidDialog(MainDlgLogic& main, const std::string
 }
 
 void CAvailableSsidDialog::Refresh() {
-  const bool read = main_.WithManager([this](CUINICManager& manager) {
-    CAdapter* adapter = manager.GetAdapter();
-    rows_.clear();
-    if (adapter == nullptr) return;
-    adapter->RefreshBSS();
-    for (int index = 0; index < adapter->GetCount(); ++index) {
-      BssEntry entry;
-      if (adapter->GetBSSEntry(index, entry)) rows_.push_back(MakeSsidPickerRow(entry));
-    }
-  });
-  if (!read) return;
+  // Without the library there is nothing to read and the list stays as it is.
+  if (!card_.IsOpen()) return;
+  rows_.clear();
+  for (const BssEntry& entry : card_.ReadScanList().value_or(std::vector<BssEntry>{}))
+    rows_.push_back(MakeSsidPickerRow(entry));
   list_->setRowCount(0);
   for (const SsidPickerRow& row : rows_) {
     const int index = list_->rowCount();

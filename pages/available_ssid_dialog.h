@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
 #include "pages/model/ssid_picker.h"
 
 class CAvailableSsidDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  CAvailableSsidDialog(MainDlgLogic& main, const std::string& ssid, QWidget* parent);
+  CAvailableSsidDialog(CardSession& card, const std::string& ssid, QWidget* parent);
 
   // Read after OK: the chosen SSID's bytes, or the one handed in.
   const std::string& ssid() const { return ssid_; }
@@ -27,7 +27,7 @@ class CAvailableSsidDialog final : public QDialog {
   void Refresh();
   void OnOk();
 
-  MainDlgLogic& main_;
+  CardSession& card_;
   std::string ssid_;
   std::vector<SsidPickerRow> rows_;
   QTableWidget* list_;

@@ -3,8 +3,9 @@
 #include "pages/modal_runner.h"
 #include "pages/profile_editor.h"
 
-bool EditProfileModally(MainDlgLogic& main, Profile& profile, bool isNew, QWidget* parent) {
-  CProfileEditor editor(main, profile, isNew, parent);
+bool EditProfileModally(CardSession& card, TimerService& timers, Profile& profile, bool isNew,
+                        QWidget* parent) {
+  CProfileEditor editor(card, timers, profile, isNew, parent);
   if (Modal().Exec(editor) != QDialog::Accepted) return false;
   profile = editor.profile();
   return true;

@@ -3,9 +3,11 @@
 
 #include <QWidget>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
+#include "platform/timer_service.h"
 #include "profiles/profile.h"
 
 // Runs the editor modally on a copy of `profile`; on OK the edited copy
 // replaces it and the answer is true.
-bool EditProfileModally(MainDlgLogic& main, Profile& profile, bool isNew, QWidget* parent);
+bool EditProfileModally(CardSession& card, TimerService& timers, Profile& profile, bool isNew,
+                        QWidget* parent);

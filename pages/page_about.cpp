@@ -13,7 +13,8 @@ QString Text(const std::string& text) { return QString::fromStdString(VisibleTex
 
 }  // namespace
 
-CPageAbout::CPageAbout(MainDlgLogic& main, QWidget* parent) : QWidget(parent), main_(main) {
+CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
+    : QWidget(parent), card_(services.card) {
   setObjectName(QStringLiteral("233"));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
@@ -47,7 +48,7 @@ CPageAbout::CPageAbout(MainDlgLogic& main, QWidget* parent) : QWidget(parent), m
   signalMeter_->move(meterLeft, du.Y(4));
   linkMeter_->move(meterLeft, du.Y(4) + signalMeter_->height() + du.Y(4));
 
-  const auto& environment = main_.environment();
+  const ProgramPaths& environment = services.program;
   model_.SetProgramTexts(environment.programPath,
                          environment.programFolder + "/" + kNicLibraryFileName);
   signalMeter_->SetCaption(QString::fromUtf8(LoadResourceString(strings::kSignalStrength)));
@@ -71,8 +72,8 @@ QLabel* CPageAbout::AddField(QWidget* frame, const char* id, const char* labelId
 }
 
 void CPageAbout::RefreshAdapterFields() {
-  if (main_.IsAdapterUsable()) {
-    const StaticProperty capabilities = main_.GetStaticRecord();
+  if (card_.IsAdapterUsable()) {
+    const StaticProperty capabilities = card_.StaticRecord();
     model_.RefreshAdapterFields(&capabilities);
   } else {
     model_.RefreshAdapterFields(nullptr);
@@ -81,8 +82,8 @@ void CPageAbout::RefreshAdapterFields() {
 }
 
 void CPageAbout::SampleMeters() {
-  const bool usable = main_.IsAdapterUsable();
-  const MeterSample sample = model_.SampleMeters(usable, main_.GetStatusRecord());
+  const bool usable = card_.IsAdapterUsable();
+  const MeterSample sample = model_.SampleMeters(usable, card_.StatusRecord());
   signalMeter_->AddSample(sample.signal);
   linkMeter_->AddSample(sample.link);
 }

@@ -6,15 +6,15 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/model/main_dlg_logic.h"
 #include "controls/history_graph.h"
 #include "pages/model/about_page.h"
+#include "pages/page_services.h"
 
 class CPageAbout final : public QWidget {
   Q_OBJECT
 
  public:
-  CPageAbout(MainDlgLogic& main, QWidget* parent = nullptr);
+  explicit CPageAbout(const PageServices& services, QWidget* parent = nullptr);
 
   void RefreshAdapterFields();
   void SampleMeters();
@@ -24,7 +24,7 @@ class CPageAbout final : public QWidget {
   QLabel* AddField(QWidget* frame, const char* id, const char* labelId, const char* label, int y);
   void ShowTexts();
 
-  MainDlgLogic& main_;
+  CardSession& card_;
   AboutPageModel model_;
   HistoryGraph* signalMeter_;
   HistoryGraph* linkMeter_;

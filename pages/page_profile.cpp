@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTabWidget>
 #include <iterator>
 
 #include "controls/dialog_units.h"
@@ -62,11 +61,12 @@ void SelectRow(QTableWidget* list, int row) {
 
 }  // namespace
 
-CPageProfile::CPageProfile(MainDlgLogic& main, QWidget* parent)
+CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
     : QWidget(parent),
-      main_(main),
-      model_(main, *this, main.timers(),
-             ActiveListStore(SettingsStore(main.environment().applicationName))) {
+      card_(services.card),
+      timers_(services.timers),
+      model_(services.card, *this, services.timers,
+             ActiveListStore(SettingsStore(services.program.applicationName))) {
   setObjectName(QStringLiteral("231"));
   setFont(DialogUnits::TemplateFont());
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
@@ -113,7 +113,7 @@ void CPageProfile::BuildLists() {
 }
 
 QPushButton* CPageProfile::AddButton(const char* id, const QString& text, int x, int y, int width,
-                                     int height, void (ProfilePage::*command)()) {
+                                     int height, void (ProfilePageModel::*command)()) {
   auto* button = new QPushButton(text, this);
   button->setObjectName(QString::fromLatin1(id));
   DialogUnits().Place(button, x, y, width, height);
@@ -124,11 +124,11 @@ QPushButton* CPageProfile::AddButton(const char* id, const QString& text, int x,
 void CPageProfile::BuildButtons() {
   const DialogUnits du;
   QPushButton* newButton =
-      AddButton("1046", QStringLiteral("&New"), 7, 150, 50, 16, &ProfilePage::New);
+      AddButton("1046", QStringLiteral("&New"), 7, 150, 50, 16, &ProfilePageModel::New);
   QPushButton* modify =
-      AddButton("1042", QStringLiteral("&Modify"), 63, 150, 50, 16, &ProfilePage::Modify);
+      AddButton("1042", QStringLiteral("&Modify"), 63, 150, 50, 16, &ProfilePageModel::Modify);
   QPushButton* remove =
-      AddButton("1044", QStringLiteral("&Delete"), 119, 150, 50, 16, &ProfilePage::Delete);
+      AddButton("1044", QStringLiteral("&Delete"), 119, 150, 50, 16, &ProfilePageModel::Delete);
 
   // The four arrows between the lists, and the picture that stands in for
   // them while the page is disabled.
@@ -137,11 +137,11 @@ void CPageProfile::BuildButtons() {
   const struct {
     const char* id;
     QStyle::StandardPixmap icon;
-    void (ProfilePage::*command)();
-  } arrows[] = {{"1048", QStyle::SP_ArrowRight, &ProfilePage::AddToActiveList},
-                {"1050", QStyle::SP_ArrowLeft, &ProfilePage::RemoveFromActiveList},
-                {"1052", QStyle::SP_ArrowUp, &ProfilePage::MoveUp},
-                {"1054", QStyle::SP_ArrowDown, &ProfilePage::MoveDown}};
+    void (ProfilePageModel::*command)();
+  } arrows[] = {{"1048", QStyle::SP_ArrowRight, &ProfilePageModel::AddToActiveList},
+                {"1050", QStyle::SP_ArrowLeft, &ProfilePageModel::RemoveFromActiveList},
+                {"1052", QStyle::SP_ArrowUp, &ProfilePageModel::MoveUp},
+                {"1054", QStyle::SP_ArrowDown, &ProfilePageModel::MoveDown}};
   for (size_t i = 0; i < std::size(arrows); ++i) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(arrows[i].id));
@@ -170,39 +170,16 @@ void CPageProfile::BuildButtons() {
           [this] { model_.ChooseNetworkKind(true); });
   connect(adHoc_, &QRadioButton::clicked, this, [this] { model_.ChooseNetworkKind(false); });
 
-  undo_ = AddButton("1056", QStringLiteral("&Undo"), 253, 150, 58, 16, &ProfilePage::Undo);
+  undo_ = AddButton("1056", QStringLiteral("&Undo"), 253, 150, 58, 16, &ProfilePageModel::Undo);
   undoPicture_ = new QLabel(this);
   undoPicture_->setObjectName(QStringLiteral("1363"));
   undoPicture_->setPixmap(QIcon(QStringLiteral(":/bitmaps/322.svg")).pixmap(48, 16));
   undoPicture_->setGeometry(undo_->geometry());
   undoPicture_->setAlignment(Qt::AlignCenter);
-  AddButton("1059", QStringLiteral("&Apply"), 317, 150, 58, 16, &ProfilePage::Apply);
+  AddButton("1059", QStringLiteral("&Apply"), 317, 150, 58, 16, &ProfilePageModel::Apply);
 
   commandControls_ = {profiles_, active_, arrows_[0], arrows_[1], arrows_[2],      arrows_[3],
                       newButton, modify,  remove,     undo_,      infrastructure_, adHoc_};
-}
-
-void CPageProfile::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  WatchSheet();
-}
-
-// Leaving the page is a change of the sheet's current page away from it.
-void CPageProfile::WatchSheet() {
-  if (watchingSheet_) return;
-  for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
-       ancestor = ancestor->parentWidget()) {
-    auto* sheet = qobject_cast<QTabWidget*>(ancestor);
-    if (sheet == nullptr) continue;
-    watchingSheet_ = true;
-    current_ = sheet->currentWidget() == this;
-    connect(sheet, &QTabWidget::currentChanged, this, [this, sheet](int index) {
-      const bool current = sheet->widget(index) == this;
-      if (current_ && !current) model_.LeavePage();
-      current_ = current;
-    });
-    return;
-  }
 }
 
 int CPageProfile::SelectedRow(const QTableWidget* list) {
@@ -255,7 +232,7 @@ void CPageProfile::ShowNetworkKind(bool infrastructure) {
 }
 
 bool CPageProfile::EditProfile(Profile& profile, bool isNew) {
-  return EditProfileModally(main_, profile, isNew, this);
+  return EditProfileModally(card_, timers_, profile, isNew, this);
 }
 
 void CPageProfile::Warn(const std::string& text) {

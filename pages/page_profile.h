@@ -1,5 +1,5 @@
 // The "Profile" page: stored profiles, the adapter's ordered active list, and
-// the automatic connection through it. Its rules live in ProfilePage; this
+// the automatic connection through it. Its rules live in ProfilePageModel; this
 // class shows what they decide and hands them the user's clicks.
 #pragma once
 
@@ -9,21 +9,20 @@
 #include <QTableWidget>
 #include <QWidget>
 
-#include "app/model/main_dlg_logic.h"
-#include "pages/model/profile_page.h"
+#include "pages/model/profile_page_model.h"
+#include "pages/page_services.h"
 
 class CPageProfile final : public QWidget, private ProfilePageView {
   Q_OBJECT
 
  public:
-  CPageProfile(MainDlgLogic& main, QWidget* parent = nullptr);
+  explicit CPageProfile(const PageServices& services, QWidget* parent = nullptr);
 
   // A profile was stored: its row shows what was saved.
   void UpdateProfileRow(const Profile& profile) { model_.UpdateProfileRow(profile); }
-  const ProfilePage& model() const { return model_; }
-
- protected:
-  void showEvent(QShowEvent* event) override;
+  // The window brought another page forward while this one was current.
+  void OnPageLeft() { model_.LeavePage(); }
+  const ProfilePageModel& model() const { return model_; }
 
  private:
   // ProfilePageView.
@@ -40,11 +39,11 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   void BuildLists();
   void BuildButtons();
   QPushButton* AddButton(const char* id, const QString& text, int x, int y, int width, int height,
-                         void (ProfilePage::*command)());
-  void WatchSheet();
+                         void (ProfilePageModel::*command)());
   static int SelectedRow(const QTableWidget* list);
 
-  MainDlgLogic& main_;
+  CardSession& card_;
+  TimerService& timers_;
   QTableWidget* profiles_;
   QTableWidget* active_;
   QList<QWidget*> commandControls_;  // the twelve controls enabled together
@@ -55,8 +54,6 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   QRadioButton* infrastructure_;
   QRadioButton* adHoc_;
   QList<QIcon> images_;
-  bool watchingSheet_ = false;
-  bool current_ = false;
   // Last: it starts the page's timer and calls back into the controls.
-  ProfilePage model_;
+  ProfilePageModel model_;
 };

@@ -5,9 +5,9 @@
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
 
-CPageProfileGeneral::CPageProfileGeneral(MainDlgLogic& main, Profile& profile, bool isNew,
+CPageProfileGeneral::CPageProfileGeneral(CardSession& card, Profile& profile, bool isNew,
                                          bool current, QWidget* parent)
-    : EditorPage(parent), main_(main), profile_(profile), model_(profile, isNew, current) {
+    : EditorPage(parent), card_(card), profile_(profile), model_(profile, isNew, current) {
   setObjectName(QStringLiteral("234"));
   AddGroup(this, "Network Name (SSID)", 7, 7, 283, 40);
   ssid_ = AddEdit(this, "1029", 17, 24, 200);
@@ -38,7 +38,7 @@ bool CPageProfileGeneral::OnLeave() {
 }
 
 void CPageProfileGeneral::PickSsid() {
-  CAvailableSsidDialog picker(main_, profile_.SSID, this);
+  CAvailableSsidDialog picker(card_, profile_.SSID, this);
   if (Modal().Exec(picker) != QDialog::Accepted) return;
   model_.TakePickedSsid(picker.ssid());
   ssid_->setText(FromText(model_.ShownSsid()));

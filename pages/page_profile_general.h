@@ -4,7 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
 #include "pages/editor_page.h"
 #include "pages/model/general_page.h"
 
@@ -12,7 +12,7 @@ class CPageProfileGeneral final : public EditorPage {
   Q_OBJECT
 
  public:
-  CPageProfileGeneral(MainDlgLogic& main, Profile& profile, bool isNew, bool current,
+  CPageProfileGeneral(CardSession& card, Profile& profile, bool isNew, bool current,
                       QWidget* parent);
 
   void OnShow() override;
@@ -21,7 +21,7 @@ class CPageProfileGeneral final : public EditorPage {
  private:
   void PickSsid();
 
-  MainDlgLogic& main_;
+  CardSession& card_;
   Profile& profile_;
   GeneralPageModel model_;
   QLineEdit* ssid_;

@@ -1,7 +1,6 @@
 #include "pages/page_site_survey.h"
 
 #include <QHeaderView>
-#include <QTabWidget>
 #include <algorithm>
 #include <iterator>
 
@@ -24,8 +23,12 @@ QString Shown(const std::string& text) { return QString::fromStdString(VisibleTe
 
 }  // namespace
 
-CPageSiteSurvey::CPageSiteSurvey(MainDlgLogic& main, QWidget* parent)
-    : QWidget(parent), main_(main), model_(main, *this, main.timers()) {
+CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
+    : QWidget(parent),
+      card_(services.card),
+      timers_(services.timers),
+      showProfilePage_(services.showProfilePage),
+      model_(services.card, *this, services.timers) {
   setObjectName(QStringLiteral("232"));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
@@ -87,7 +90,7 @@ void CPageSiteSurvey::StepProgress() {
 }
 
 bool CPageSiteSurvey::EditNewProfile(Profile& profile) {
-  return EditProfileModally(main_, profile, true, this);
+  return EditProfileModally(card_, timers_, profile, true, this);
 }
 
 void CPageSiteSurvey::Warn(const std::string& text) {
@@ -95,17 +98,7 @@ void CPageSiteSurvey::Warn(const std::string& text) {
 }
 
 void CPageSiteSurvey::ShowProfilePage() {
-  for (QWidget* ancestor = parentWidget(); ancestor != nullptr;
-       ancestor = ancestor->parentWidget()) {
-    auto* sheet = qobject_cast<QTabWidget*>(ancestor);
-    if (sheet == nullptr) continue;
-    for (int index = 0; index < sheet->count(); ++index) {
-      if (sheet->widget(index)->objectName() == QLatin1String("231")) {
-        sheet->setCurrentIndex(index);
-      }
-    }
-    return;
-  }
+  if (showProfilePage_) showProfilePage_();
 }
 
 void CPageSiteSurvey::OnDoubleClick(int row) {

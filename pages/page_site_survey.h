@@ -1,5 +1,5 @@
 // The "Site Survey" page: scans and lists the networks in the air, and turns
-// a double-clicked one into a new profile. Its rules live in SiteSurveyPage.
+// a double-clicked one into a new profile. Its rules live in SiteSurveyPageModel.
 #pragma once
 
 #include <QLabel>
@@ -7,19 +7,19 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/model/main_dlg_logic.h"
 #include "controls/sortable_list_view.h"
-#include "pages/model/site_survey_page.h"
+#include "pages/model/site_survey_page_model.h"
+#include "pages/page_services.h"
 
 class CPageSiteSurvey final : public QWidget, private SiteSurveyView {
   Q_OBJECT
 
  public:
-  CPageSiteSurvey(MainDlgLogic& main, QWidget* parent = nullptr);
+  explicit CPageSiteSurvey(const PageServices& services, QWidget* parent = nullptr);
 
   // An adapter was selected, or the selected one became unusable.
   void OnAdapterChanged() { model_.OnAdapterChanged(); }
-  const SiteSurveyPage& model() const { return model_; }
+  const SiteSurveyPageModel& model() const { return model_; }
 
  private:
   // SiteSurveyView.
@@ -35,9 +35,11 @@ class CPageSiteSurvey final : public QWidget, private SiteSurveyView {
   void SetUpColumns();
   void OnDoubleClick(int row);
 
-  MainDlgLogic& main_;
+  CardSession& card_;
+  TimerService& timers_;
+  std::function<void()> showProfilePage_;
   SortableListView* list_;
   QProgressBar* progress_;
   QPushButton* scan_;
-  SiteSurveyPage model_;
+  SiteSurveyPageModel model_;
 };

@@ -3,8 +3,6 @@
 #include <QGroupBox>
 
 #include "controls/dialog_units.h"
-#include "platform/bytes.h"
-#include "platform/ip_addresses.h"
 #include "platform/visible_text.h"
 
 namespace {
@@ -13,8 +11,8 @@ QString Text(const std::string& text) { return QString::fromStdString(VisibleTex
 
 }  // namespace
 
-CPageStatus::CPageStatus(MainDlgLogic& main, QWidget* parent)
-    : QWidget(parent), main_(main), reset_(main) {
+CPageStatus::CPageStatus(const PageServices& services, QWidget* parent)
+    : QWidget(parent), card_(services.card), reset_(services.card, services.timers) {
   setObjectName(QStringLiteral("107"));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
@@ -68,20 +66,7 @@ void CPageStatus::showEvent(QShowEvent* event) {
 
 void CPageStatus::Refresh() {
   if (!isVisible()) return;
-  CardStatusInput input;
-  input.usable = main_.IsAdapterUsable();
-  if (input.usable) {
-    input.status = main_.GetStatusRecord();
-    input.capabilities = main_.GetStaticRecord();
-    input.radioOn = main_.GetRadioState() != 0;
-    input.transmittedFrames = main_.TransmittedFrames();
-    input.receivedFrames = main_.ReceivedFrames();
-  }
-  if (!input.usable || input.status.mediaState != ndis::NdisMediaStateConnected)
-    addressLookup_.Restart();
-  else if (addressLookup_.Due(FromFixed(input.status.bssid)))
-    input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
-  texts_.Refresh(input);
+  texts_.Refresh(ReadCardStatusInput(card_, &addressLookup_));
 
   ssid_->setText(Text(texts_.ssid));
   bssid_->setText(Text(texts_.bssid));

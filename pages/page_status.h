@@ -7,16 +7,16 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "app/model/card_status.h"
-#include "app/model/main_dlg_logic.h"
 #include "pages/model/address_lookup_pace.h"
 #include "pages/model/card_reset.h"
+#include "pages/model/card_status.h"
+#include "pages/page_services.h"
 
 class CPageStatus final : public QWidget {
   Q_OBJECT
 
  public:
-  CPageStatus(MainDlgLogic& main, QWidget* parent = nullptr);
+  explicit CPageStatus(const PageServices& services, QWidget* parent = nullptr);
 
   // After every status tick and when the page is shown; nothing while the
   // page is out of view, as showing it refreshes it.
@@ -29,7 +29,7 @@ class CPageStatus final : public QWidget {
  private:
   QLabel* AddField(const char* id, const char* label, int x, int y, int labelWidth, int width);
 
-  MainDlgLogic& main_;
+  CardSession& card_;
   CardStatusTexts texts_;
   CardReset reset_;
   AddressLookupPace addressLookup_;

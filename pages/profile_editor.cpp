@@ -10,20 +10,17 @@ namespace {
 
 constexpr const char* kCaption = "Profile";
 
-std::optional<std::string> LastAppliedName(MainDlgLogic& main) {
-  std::optional<std::string> name;
-  main.WithManager([&name](CUINICManager& manager) {
-    Profile last;
-    if (manager.GetLastAppliedProfile(last)) name = last.ProfileName;
-  });
-  return name;
+std::optional<std::string> LastAppliedName(CardSession& card) {
+  const std::optional<Profile> last = card.LastAppliedProfile();
+  if (!last) return std::nullopt;
+  return last->ProfileName;
 }
 
 }  // namespace
 
-CProfileEditor::CProfileEditor(MainDlgLogic& main, const Profile& profile, bool isNew,
-                               QWidget* parent)
-    : QDialog(parent), main_(main), model_(profile, isNew, LastAppliedName(main)) {
+CProfileEditor::CProfileEditor(CardSession& card, TimerService& timers, const Profile& profile,
+                               bool isNew, QWidget* parent)
+    : QDialog(parent), card_(card), timers_(timers), model_(profile, isNew, LastAppliedName(card)) {
   SetUpDialog(*this, "240", kCaption, 316, 214);
   AddLabel(this, "Profile Name:", 7, 9, 50);
   name_ = AddEdit(this, "1064", 60, 7, 150);
@@ -35,7 +32,7 @@ CProfileEditor::CProfileEditor(MainDlgLogic& main, const Profile& profile, bool 
   sheet_->setObjectName(QStringLiteral("1114"));
   DialogUnits().Place(sheet_, 7, 25, 302, 166);
   auto* general =
-      new CPageProfileGeneral(main, model_.profile(), model_.isNew(), model_.current(), sheet_);
+      new CPageProfileGeneral(card, model_.profile(), model_.isNew(), model_.current(), sheet_);
   auto* security = new CPageProfileSecurity(model_.profile(), sheet_);
   sheet_->addTab(general, QStringLiteral("General"));
   sheet_->addTab(security, QStringLiteral("Security"));
@@ -49,15 +46,15 @@ CProfileEditor::CProfileEditor(MainDlgLogic& main, const Profile& profile, bool 
   connect(ok, &QPushButton::clicked, this, &CProfileEditor::OnOk);
   setWindowTitle(FromText(model_.Caption(kCaption)));
 
-  main_.timers().SetTimer(kTimerEditorAdapterWatch, kTimerEditorAdapterWatchPeriod, [this] {
-    if (!main_.IsAdapterUsable()) reject();
+  timers_.SetTimer(kTimerEditorAdapterWatch, kTimerEditorAdapterWatchPeriod, [this] {
+    if (!card_.IsAdapterUsable()) reject();
   });
 }
 
-CProfileEditor::~CProfileEditor() { main_.timers().KillTimer(kTimerEditorAdapterWatch); }
+CProfileEditor::~CProfileEditor() { timers_.KillTimer(kTimerEditorAdapterWatch); }
 
 void CProfileEditor::done(int result) {
-  main_.timers().KillTimer(kTimerEditorAdapterWatch);
+  timers_.KillTimer(kTimerEditorAdapterWatch);
   QDialog::done(result);
 }
 

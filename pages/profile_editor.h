@@ -6,13 +6,13 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
 #include "pages/model/profile_editor.h"
+#include "platform/timer_service.h"
 
 class EditorPage;
 
 // Closes the editor when the adapter goes away.
-inline constexpr uint32_t kTimerEditorAdapterWatch = 39;
 inline constexpr uint32_t kTimerEditorAdapterWatchPeriod = 1000;
 
 class CProfileEditor final : public QDialog {
@@ -20,7 +20,8 @@ class CProfileEditor final : public QDialog {
 
  public:
   // `profile` is copied; `isNew` for "&New" (and the Site Survey's double click).
-  CProfileEditor(MainDlgLogic& main, const Profile& profile, bool isNew, QWidget* parent);
+  CProfileEditor(CardSession& card, TimerService& timers, const Profile& profile, bool isNew,
+                 QWidget* parent);
   ~CProfileEditor() override;
 
   // The working copy, read after Accepted.
@@ -33,7 +34,8 @@ class CProfileEditor final : public QDialog {
   void OnPageChanged(int index);
   void OnOk();
 
-  MainDlgLogic& main_;
+  CardSession& card_;
+  TimerService& timers_;
   ProfileEditorModel model_;
   QLineEdit* name_;
   QTabWidget* sheet_;

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/timer_ids.h"
+
 class TimerService {
  public:
   virtual ~TimerService() = default;
   // Starts the repeating timer `id`, replacing one of the same id.
-  virtual void SetTimer(uint32_t id, uint32_t periodMs, std::function<void()> tick) = 0;
-  virtual void KillTimer(uint32_t id) = 0;
-  virtual bool IsTimerRunning(uint32_t id) const = 0;
+  virtual void SetTimer(TimerId id, uint32_t periodMs, std::function<void()> tick) = 0;
+  virtual void KillTimer(TimerId id) = 0;
+  virtual bool IsTimerRunning(TimerId id) const = 0;
   // Runs `continuation` once, `delayMs` from now.
   virtual void After(uint32_t delayMs, std::function<void()> continuation) = 0;
 };

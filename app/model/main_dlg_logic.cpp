@@ -1,10 +1,9 @@
 #include "app/model/main_dlg_logic.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
-#include "app/model/adapter_selection.h"
+#include "nic/adapter_selection.h"
 #include "platform/autostart.h"
 #include "platform/bytes.h"
 #include "platform/os_version.h"
@@ -15,8 +14,6 @@
 #include "resources/string_table.h"
 
 namespace {
-
-using Lock = std::lock_guard<std::recursive_mutex>;
 
 std::string LevelWord(int signal) {
   if (signal >= 80) return std::string(LoadResourceString(strings::kExcellent));
@@ -52,11 +49,8 @@ std::string ConnectedTooltip(const DynamicProperty& status) {
 }
 
 MainDlgEnvironment MainDlgEnvironment::ForProgram(const std::string& programPath) {
-  const std::filesystem::path path(programPath);
   MainDlgEnvironment environment;
-  environment.applicationName = path.stem().string();
-  environment.programPath = programPath;
-  environment.programFolder = path.parent_path().string();
+  static_cast<ProgramPaths&>(environment) = ProgramPaths::ForProgram(programPath);
   environment.killProcess = KillProcessByName;
   environment.startHidden = StartHidden;
   environment.systemDirectory = SystemDirectory;
@@ -70,12 +64,15 @@ MainDlgLogic::MainDlgLogic(NicLibrary& library, Clock& clock, TimerService& time
       timers_(timers),
       view_(view),
       environment_(std::move(environment)),
-      tray_(shell) {}
+      tray_(shell),
+      session_(library, clock) {
+  session_.SetListener(this);
+}
 
 MainDlgLogic::~MainDlgLogic() { Shutdown(); }
 
 void MainDlgLogic::Initialize() {
-  if (!manager_) manager_ = std::make_unique<CUINICManager>(library_, clock_);
+  session_.Open();
 
   environment_.killProcess(kCompanionProgramName);
   {
@@ -95,133 +92,47 @@ void MainDlgLogic::Initialize() {
   timers_.SetTimer(kTimerStatus, kTimerStatusPeriod, [this] { StatusTick(); });
   timers_.SetTimer(kTimerPresence, kTimerPresencePeriod, [this] { PresenceTick(); });
   view_.SetPrivacyIconVisible(false);
-  {
-    Lock lock(managerLock_);
-    manager_->EnableWZCService(0);
-  }
+  session_.manager()->EnableWZCService(0);
   ResetSignalHistory();
 }
 
 void MainDlgLogic::Shutdown() {
-  if (!manager_) return;
-  {
-    Lock lock(managerLock_);
-    manager_->EnableWZCService(1);
-  }
+  if (!session_.IsOpen()) return;
+  session_.manager()->EnableWZCService(1);
   timers_.KillTimer(kTimerStatus);
   timers_.KillTimer(kTimerPresence);
-  {
-    Lock lock(managerLock_);
-    manager_.reset();
-  }
+  session_.Close();
   tray_.OnOwnerDestroyed();
 }
 
-bool MainDlgLogic::IsAdapterUsable() {
-  if (!manager_) return false;
-  Lock lock(managerLock_);
-  return adapterCount_ > 0 && manager_->IsCurNICActive() != 0;
-}
+bool MainDlgLogic::IsAdapterUsable() { return session_.IsAdapterUsable(); }
 
-const StaticProperty& MainDlgLogic::GetStaticRecord() {
-  if (manager_ && !staticFetched_) {
-    Lock lock(managerLock_);
-    manager_->RefreshStaticProperty(static_);
-    staticFetched_ = true;
-  }
-  return static_;
-}
+void MainDlgLogic::ProfileStored(const Profile& profile) { view_.UpdateProfileRow(profile); }
 
-int MainDlgLogic::ReloadAdapter() {
-  if (!manager_) return 0;
-  Lock lock(managerLock_);
-  return manager_->ReloadNIC();
-}
-
-int MainDlgLogic::QuerySupplicantStatus() {
-  if (!manager_) return 0;
-  Lock lock(managerLock_);
-  return manager_->GetWPASuppStatus();
-}
-
-bool MainDlgLogic::SaveProfileEverywhere(Profile& profile) {
-  if (!manager_) return false;
-  bool saved = false;
-  {
-    Lock lock(managerLock_);
-    saved = manager_->SaveProfile(profile, 1, 1) != 0;
-    saved = manager_->SaveProfile(profile, 0, 1) != 0 && saved;
-  }
-  if (saved) view_.UpdateProfileRow(profile);
-  return saved;
-}
-
-bool MainDlgLogic::SaveProfileQuietly(Profile& profile) {
-  if (!manager_) return false;
-  bool saved = false;
-  {
-    Lock lock(managerLock_);
-    saved = manager_->SaveProfile(profile, 0, 0) != 0;
-  }
-  if (saved) view_.UpdateProfileRow(profile);
-  return saved;
-}
-
-int MainDlgLogic::ConnectWithProfile(Profile& profile) {
-  if (!IsAdapterUsable()) return 0;
-  int result = 0;
-  {
-    Lock lock(managerLock_);
-    result = manager_->ApplyConnection(profile);
-  }
+void MainDlgLogic::ProfileApplied(const Profile& profile) {
   view_.SetPrivacyIconVisible(profile.IsUsePrivacy != 0);
-  return result;
-}
-
-void MainDlgLogic::ResetToDefaultProfile(Profile& profile) {
-  if (!IsAdapterUsable()) return;
-  Lock lock(managerLock_);
-  manager_->GetProfile("", profile);
-}
-
-bool MainDlgLogic::WithManager(const std::function<void(CUINICManager&)>& work) {
-  if (!manager_) return false;
-  Lock lock(managerLock_);
-  work(*manager_);
-  return true;
 }
 
 bool MainDlgLogic::RebuildAdapterList() {
-  if (!manager_ || rebuildGuard_) return false;
+  if (!session_.IsOpen() || rebuildGuard_) return false;
   rebuildGuard_ = true;
-  {
-    Lock lock(managerLock_);
-    adapterCount_ = manager_->GetNICCount();
-  }
+  adapterCount_ = session_.CountAdapters();
   view_.ClearAdapterEntries();
   if (adapterCount_ <= 0) {
     selectedIndex_ = -1;
-    adapterEntryText_.clear();
+    session_.ForgetSelection();
   } else {
     int match = 0;
     for (int i = 0; i < adapterCount_; ++i) {
       NicInfo info{};
-      {
-        Lock lock(managerLock_);
-        manager_->GetNICInfo(i, info);
-      }
+      session_.DescribeAdapter(i, info);
       const std::string text = AdapterEntryText(info);
-      if (text == adapterEntryText_) match = i;
+      if (text == session_.AdapterEntryText()) match = i;
       view_.AddAdapterEntry(text);
     }
     if (selectedIndex_ != match && view_.AdapterEntryCount() > 0) {
       selectedIndex_ = match;
-      bool active = false;
-      {
-        Lock lock(managerLock_);
-        active = manager_->IsCurNICActive() != 0;
-      }
-      if (active) {
+      if (session_.manager()->IsCurNICActive() != 0) {
         view_.SelectAdapterEntry(selectedIndex_);
         rebuildGuard_ = false;
         view_.RefreshAboutAdapterFields();
@@ -242,63 +153,45 @@ void MainDlgLogic::OnAdapterListSelection(int index) {
 }
 
 bool MainDlgLogic::SelectAdapter(int index) {
-  if (!manager_ || index < 0 || !view_.WindowExists()) return false;
-  {
-    Lock lock(managerLock_);
-    NicInfo info{};
-    manager_->GetNICInfo(index, info);
-    const std::string text = AdapterEntryText(info);
-    if (text == adapterEntryText_) return false;
-    adapterEntryText_ = text;
-    adapterName_ = FromFixed(info.AdapterName);
-    adapterKind_ = static_cast<int32_t>(info.AdapterKind);
-    staticFetched_ = false;
-    SelectAdapterInManager(*manager_, info, environment_.applicationName,
-                           environment_.programFolder + "/" + kSupplicantLogName);
-    manager_->GetProfile("", workingProfile_);
-  }
-  {
-    Lock lock(managerLock_);
-    usable_ = manager_->IsCurNICActive() != 0;
-  }
+  if (!session_.IsOpen() || index < 0 || !view_.WindowExists()) return false;
+  NicInfo info{};
+  session_.DescribeAdapter(index, info);
+  if (AdapterEntryText(info) == session_.AdapterEntryText()) return false;
+  adapterName_ = FromFixed(info.AdapterName);
+  adapterKind_ = static_cast<int32_t>(info.AdapterKind);
+  session_.SelectAdapter(info, environment_.applicationName,
+                         environment_.programFolder + "/" + kSupplicantLogName);
+  CUINICManager& manager = *session_.manager();
+  manager.GetProfile("", workingProfile_);
+  usable_ = manager.IsCurNICActive() != 0;
   if (usable_) {
     view_.RefreshAboutAdapterFields();
     view_.SiteSurveyAdapterChanged();
-    Lock lock(managerLock_);
-    manager_->Disassociate();
+    manager.Disassociate();
   }
-  Lock lock(managerLock_);
-  manager_->WriteLog("***** GetWZCStatus()\n");
-  wzcRunning_ = manager_->GetWZCStatus() == 2;
-  manager_->WriteLog(wzcRunning_ ? "***** WZC is running!\n" : "***** WZC not running!\n");
+  manager.WriteLog("***** GetWZCStatus()\n");
+  wzcRunning_ = manager.GetWZCStatus() == 2;
+  manager.WriteLog(wzcRunning_ ? "***** WZC is running!\n" : "***** WZC not running!\n");
   return true;
 }
 
 void MainDlgLogic::PollAdapter() {
-  if (!manager_) return;
+  if (!session_.IsOpen()) return;
   const bool usable = IsAdapterUsable();
-  if (!usable && previousUsable_) {
-    Lock lock(managerLock_);
-    manager_->ReleaseSupplicant();
-  }
+  if (!usable && previousUsable_) session_.manager()->ReleaseSupplicant();
   if (usable != previousUsable_) previousUsable_ = usable_ = usable;
   if (!usable) return;
-  {
-    Lock lock(managerLock_);
-    manager_->RefreshDynamicProperty(status_);
-  }
+  session_.RefreshStatus();
   if (radioPollTicks_ == 0) ReadRadioState();
   if (++radioPollTicks_ == kRadioPollTicks) radioPollTicks_ = 0;
 }
 
 void MainDlgLogic::StatusTick() {
   PollAdapter();
-  if (IsAdapterUsable()) {
-    Lock lock(managerLock_);
-    manager_->GetTxRxCounts(transmittedFrames_, receivedFrames_);
-  } else {
-    transmittedFrames_ = receivedFrames_ = 0;
-  }
+  if (IsAdapterUsable())
+    session_.RefreshFrames();
+  else
+    session_.ClearFrames();
   UpdateTrayStatus();
   if (!view_.StatusPageExists()) return;
 
@@ -306,14 +199,14 @@ void MainDlgLogic::StatusTick() {
     view_.RefreshAboutAdapterFields();
     view_.SiteSurveyAdapterChanged();
     selectedIndex_ = -1;
-    adapterEntryText_.clear();
+    session_.ForgetSelection();
     view_.ClearAdapterEntries();
     if (view_.AdapterListEnabled()) view_.SetAdapterListEnabled(false);
     view_.SetBars(0, 0);
     ResetSignalHistory();
   } else {
     if (!view_.AdapterListEnabled()) view_.SetAdapterListEnabled(true);
-    const DynamicProperty status = status_;
+    const DynamicProperty& status = session_.StatusRecord();
     history_.Observe(status.mediaState, status.signal, status.linkQuality);
     view_.SetBars(history_.SignalMean(), history_.LinkMean());
   }
@@ -344,13 +237,14 @@ void MainDlgLogic::UpdateTrayStatus() {
                      std::string(LoadResourceString(strings::kSsidPrefix)));
     return;
   }
-  if (status_.mediaState != ndis::NdisMediaStateConnected) {
+  const DynamicProperty& status = session_.StatusRecord();
+  if (status.mediaState != ndis::NdisMediaStateConnected) {
     tray_.SetIcon(kTrayIconNoLink);
     tray_.SetTooltip(LoadResourceString(strings::kDisconnect));
     return;
   }
-  tray_.SetIcon(TrayIconForSignal(status_.infrastructureMode, status_.signal));
-  tray_.SetTooltip(ConnectedTooltip(status_));
+  tray_.SetIcon(TrayIconForSignal(status.infrastructureMode, status.signal));
+  tray_.SetTooltip(ConnectedTooltip(status));
 }
 
 void MainDlgLogic::OnTrayNotify(uint32_t mouseMessage) {
@@ -402,20 +296,12 @@ void MainDlgLogic::ToggleAutoRun(bool autoRunChecked) {
 
 void MainDlgLogic::ReadRadioState() {
   if (!IsAdapterUsable() || adapterKind_ != kAdapterKindJv) return;
-  bool changed = false;
-  {
-    Lock lock(managerLock_);
-    changed = radio_.Read(*manager_);
-  }
-  if (changed) view_.ShowRadioState(radio_.state() != 0);
+  if (session_.ReadRadio()) view_.ShowRadioState(session_.RadioState() != 0);
 }
 
 void MainDlgLogic::ToggleRadio() {
   if (!IsAdapterUsable() || adapterKind_ != kAdapterKindJv) return;
-  Lock lock(managerLock_);
-  if (!radio_.Toggle(*manager_)) return;
-  view_.ShowRadioState(radio_.state() != 0);
-  StoreRadioSetting(*manager_, static_cast<int32_t>(RadioSettingValue(radio_.state())));
+  if (session_.ToggleRadio()) view_.ShowRadioState(session_.RadioState() != 0);
 }
 
 void MainDlgLogic::OnDeviceChange() {
@@ -424,10 +310,8 @@ void MainDlgLogic::OnDeviceChange() {
 }
 
 void MainDlgLogic::OnSuspendQuery(std::function<void()> done) {
-  if (manager_) {
-    Lock lock(managerLock_);
-    manager_->WriteLog("The Computer will Standby or Hiberate");
-  }
+  if (CUINICManager* manager = session_.manager())
+    manager->WriteLog("The Computer will Standby or Hiberate");
   const OsVersionClass os = GetOsVersionClass();
   if (os != OS_WINXP && os != OS_WIN2000) {
     done();

@@ -1,29 +1,26 @@
 // The main window's rules without the window: the NIC manager it owns, the
 // adapter list and selection, the one-second status tick and the five-second
 // presence tick, the running means behind the bars, the tray icon and its
-// menu commands, the radio switch, the suspend hand-over, and the services
-// the pages call. Every call into the manager holds the one recursive lock.
+// menu commands, the radio switch and the suspend hand-over. The pages reach
+// the card through its card session.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "app/model/main_view.h"
-#include "app/model/radio_switch.h"
-#include "app/model/signal_history.h"
 #include "app/model/tray_icon.h"
-#include "nic/nic_manager.h"
+#include "nic/manager_session.h"
+#include "pages/model/signal_history.h"
 #include "platform/clock.h"
+#include "platform/program_paths.h"
 #include "platform/timer_service.h"
 #include "profiles/profile.h"
 
-inline constexpr uint32_t kTimerStatus = 17;
 inline constexpr uint32_t kTimerStatusPeriod = 1000;
-inline constexpr uint32_t kTimerPresence = 22;
 inline constexpr uint32_t kTimerPresencePeriod = 5000;
 // Presence ticks between two rebuilds while an adapter is usable (30 s).
 inline constexpr int kPresenceTicksPerRebuild = 6;
@@ -49,10 +46,7 @@ int TrayIconForSignal(uint32_t infrastructureMode, int signal);
 std::string ConnectedTooltip(const DynamicProperty& status);
 
 // What the window's rules need of the system around them.
-struct MainDlgEnvironment {
-  std::string applicationName;  // the executable's name without extension
-  std::string programPath;      // the executable's full path
-  std::string programFolder;    // its folder
+struct MainDlgEnvironment : ProgramPaths {
   std::function<bool(std::string_view)> killProcess;
   std::function<bool(const std::string&)> startHidden;
   std::function<std::string()> systemDirectory;
@@ -60,7 +54,7 @@ struct MainDlgEnvironment {
   static MainDlgEnvironment ForProgram(const std::string& programPath);
 };
 
-class MainDlgLogic {
+class MainDlgLogic final : private CardSessionListener {
  public:
   MainDlgLogic(NicLibrary& library, Clock& clock, TimerService& timers, MainView& view,
                ShellNotifyArea& shell, MainDlgEnvironment environment);
@@ -91,28 +85,12 @@ class MainDlgLogic {
   // (the caller then lets the sleep go on).
   void OnSuspendQuery(std::function<void()> done);
 
-  // Services for the pages.
+  // What the pages and the companion's commands use of the card.
+  ManagerSession& session() { return session_; }
   bool IsAdapterUsable();
-  const DynamicProperty& GetStatusRecord() const { return status_; }
-  const StaticProperty& GetStaticRecord();
-  uint32_t TransmittedFrames() const { return transmittedFrames_; }
-  uint32_t ReceivedFrames() const { return receivedFrames_; }
-  uint32_t GetRadioState() const { return radio_.state(); }
-  int ReloadAdapter();
-  int QuerySupplicantStatus();
-  // Both saves of a profile about to be applied; false when the card's
-  // library refused either (the page's row is then left as it was).
-  bool SaveProfileEverywhere(Profile& profile);
-  // The save after an edit; the page's row follows only a stored profile.
-  bool SaveProfileQuietly(Profile& profile);
-  int ConnectWithProfile(Profile& profile);
-  void ResetToDefaultProfile(Profile& profile);
-  // Runs `work` on the manager under the lock; false without a manager.
-  bool WithManager(const std::function<void(CUINICManager&)>& work);
 
   int32_t adapterKind() const { return adapterKind_; }
   int selectedIndex() const { return selectedIndex_; }
-  const std::string& adapterEntryText() const { return adapterEntryText_; }
   const SignalHistory& signalHistory() const { return history_; }
   const CTrayIcon& trayIcon() const { return tray_; }
   bool wzcRunning() const { return wzcRunning_; }
@@ -125,6 +103,8 @@ class MainDlgLogic {
   void ReadRadioState();
   void ShowSignalMeans();
   void ResetSignalHistory();
+  void ProfileStored(const Profile& profile) override;
+  void ProfileApplied(const Profile& profile) override;
 
   NicLibrary& library_;
   Clock& clock_;
@@ -132,19 +112,11 @@ class MainDlgLogic {
   MainView& view_;
   MainDlgEnvironment environment_;
   CTrayIcon tray_;
-  std::recursive_mutex managerLock_;
-  std::unique_ptr<CUINICManager> manager_;
+  ManagerSession session_;
 
   SignalHistory history_;
-  RadioSwitch radio_;
-  DynamicProperty status_;
-  StaticProperty static_;
-  bool staticFetched_ = false;
   std::string adapterName_;
-  std::string adapterEntryText_;
   int32_t adapterKind_ = 0;
-  uint32_t transmittedFrames_ = 0;
-  uint32_t receivedFrames_ = 0;
   bool wzcRunning_ = false;
   bool previousUsable_ = false;
   bool usable_ = false;

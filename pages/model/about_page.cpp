@@ -1,6 +1,6 @@
 #include "pages/model/about_page.h"
 
-#include "app/model/card_status.h"
+#include "pages/model/card_status.h"
 #include "platform/bytes.h"
 #include "platform/file_version.h"
 

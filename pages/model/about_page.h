@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/model/signal_history.h"
 #include "nic/adapter_records.h"
+#include "pages/model/signal_history.h"
 
 inline constexpr const char* kNoMacAddressText = "00-00-00-00-00-00";
 

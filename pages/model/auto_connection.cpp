@@ -18,8 +18,8 @@ bool IsPreSharedKeyProfile(const Profile& profile) {
 
 }  // namespace
 
-AutoConnection::AutoConnection(MainDlgLogic& main, TimerService& timers, AutoConnectionHost& host)
-    : main_(main), timers_(timers), host_(host) {}
+AutoConnection::AutoConnection(CardSession& card, TimerService& timers, AutoConnectionHost& host)
+    : card_(card), timers_(timers), host_(host) {}
 
 AutoConnection::~AutoConnection() {
   timers_.KillTimer(kTimerAutoConnect);
@@ -32,7 +32,7 @@ void AutoConnection::Start() {
 }
 
 void AutoConnection::ApplyFrom(int start) {
-  Enqueue(Work{0, [this, start](Done done) {
+  Enqueue(Work{std::nullopt, [this, start](Done done) {
                  RestartRotation(start, [this, done = std::move(done)] {
                    rotationIndex_ = 0;
                    done();
@@ -40,7 +40,7 @@ void AutoConnection::ApplyFrom(int start) {
                }});
 }
 
-void AutoConnection::OnTimer(uint32_t timer) {
+void AutoConnection::OnTimer(TimerId timer) {
   // A timer's ticks do not pile up while the page waits: one is enough.
   const bool queued = std::any_of(queue_.begin(), queue_.end(),
                                   [timer](const Work& work) { return work.timer == timer; });
@@ -58,7 +58,7 @@ void AutoConnection::RunQueued() {
     Work work = std::move(queue_.front());
     queue_.pop_front();
     // A timer stopped while its tick waited has nothing more to say.
-    if (work.timer != 0 && !timers_.IsTimerRunning(work.timer)) continue;
+    if (work.timer && !timers_.IsTimerRunning(*work.timer)) continue;
     busy_ = true;
     work.run([this] {
       busy_ = false;
@@ -67,8 +67,8 @@ void AutoConnection::RunQueued() {
   }
 }
 
-void AutoConnection::Tick(uint32_t timer, Done done) {
-  if (!main_.IsAdapterUsable()) {
+void AutoConnection::Tick(TimerId timer, Done done) {
+  if (!card_.IsAdapterUsable()) {
     disconnectedTicks_ = 0;
     if (host_.IsPopulated()) host_.Depopulate();
     timers_.KillTimer(kTimerHold);
@@ -78,7 +78,7 @@ void AutoConnection::Tick(uint32_t timer, Done done) {
   }
   if (!host_.IsPopulated()) host_.Populate();
   host_.RefreshActiveMarkers();
-  const bool connected = main_.GetStatusRecord().mediaState == ndis::NdisMediaStateConnected;
+  const bool connected = card_.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
   if (connected) {
     WatchConnection();
     AfterWatch(timer, connected, std::move(done));
@@ -92,10 +92,9 @@ void AutoConnection::Tick(uint32_t timer, Done done) {
 
 void AutoConnection::WatchConnection() {
   disconnectedTicks_ = 0;
-  Profile last;
-  main_.WithManager([&last](CUINICManager& manager) { manager.GetLastAppliedProfile(last); });
-  if (IsPreSharedKeyProfile(last)) {
-    if (main_.QuerySupplicantStatus() == WLAN_SUPPLICANT_AUTHENTICATED) {
+  const std::optional<Profile> last = card_.LastAppliedProfile();
+  if (last && IsPreSharedKeyProfile(*last)) {
+    if (card_.SupplicantStatus() == WLAN_SUPPLICANT_AUTHENTICATED) {
       pskDone_ = holdAllowed_ = true;
       timers_.KillTimer(kTimerRotation);
       timers_.KillTimer(kTimerHold);
@@ -133,12 +132,12 @@ void AutoConnection::WatchDisconnection(Done next) {
     return;
   }
   Profile profile;
-  main_.ResetToDefaultProfile(profile);
-  main_.ConnectWithProfile(profile);
+  card_.ResetToDefaultProfile(profile);
+  card_.ApplyProfile(profile);
   waits_.After(kDefaultApplyWait, std::move(next));
 }
 
-void AutoConnection::AfterWatch(uint32_t timer, bool connected, Done done) {
+void AutoConnection::AfterWatch(TimerId timer, bool connected, Done done) {
   if (timer == kTimerRotation) {
     timers_.KillTimer(kTimerRotation);
     if (connected) {
@@ -191,16 +190,15 @@ void AutoConnection::ConnectFromActiveList(int start, Done done) {
     ConnectActiveEntry(index, std::move(done));
     return;
   }
-  if (count == 0 && main_.IsAdapterUsable()) {
+  if (count == 0 && card_.IsAdapterUsable()) {
     Profile profile;
-    bool applied = false;
-    main_.WithManager(
-        [&](CUINICManager& manager) { applied = manager.GetLastAppliedProfile(profile); });
-    if (!applied) {
-      main_.ResetToDefaultProfile(profile);
+    if (const std::optional<Profile> last = card_.LastAppliedProfile()) {
+      profile = *last;
+    } else {
+      card_.ResetToDefaultProfile(profile);
       profile.ProfileName.clear();
     }
-    main_.ConnectWithProfile(profile);
+    card_.ApplyProfile(profile);
   }
   done();
 }
@@ -219,19 +217,17 @@ void AutoConnection::ConnectActiveEntry(int index, Done done) {
     done();
   };
   auto profile = std::make_shared<Profile>();
-  bool loaded = false;
-  main_.WithManager(
-      [&](CUINICManager& manager) { loaded = LoadShownProfile(manager, name, *profile); });
+  const bool loaded = LoadShownProfile(card_, name, *profile);
   // A profile removed or damaged since the list was built is not saved back
   // as a default one; the rotation simply goes on to the next entry.
   if (!loaded) {
     finish(ApplyOutcome{});
     return;
   }
-  main_.SaveProfileEverywhere(*profile);
+  card_.StoreProfileToApply(*profile);
   ApplyAndWaitForSupplicant(
-      [this](Profile& p) { return main_.ConnectWithProfile(p); },
-      [this] { return main_.QuerySupplicantStatus(); },
+      [this](Profile& p) { return card_.ApplyProfile(p); },
+      [this] { return card_.SupplicantStatus(); },
       [this](uint32_t milliseconds, Done next) { waits_.After(milliseconds, std::move(next)); },
       profile, std::move(finish));
 }

@@ -14,19 +14,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
 #include "pages/model/scoped_waits.h"
 #include "platform/timer_service.h"
 #include "profiles/profile.h"
 
-inline constexpr uint32_t kTimerAutoConnect = 33;
 inline constexpr uint32_t kAutoConnectPeriod = 2000;
-inline constexpr uint32_t kTimerRotation = 128;
 inline constexpr uint32_t kRotationPeriod = 5000;
-inline constexpr uint32_t kTimerHold = 81;
 inline constexpr uint32_t kHoldPeriod = 65000;
 // After a new pass through the active list has been started by a tick.
 inline constexpr uint32_t kRestartWait = 500;
@@ -67,7 +65,7 @@ class AutoConnectionHost {
 
 class AutoConnection {
  public:
-  AutoConnection(MainDlgLogic& main, TimerService& timers, AutoConnectionHost& host);
+  AutoConnection(CardSession& card, TimerService& timers, AutoConnectionHost& host);
   ~AutoConnection();
   AutoConnection(const AutoConnection&) = delete;
   AutoConnection& operator=(const AutoConnection&) = delete;
@@ -89,24 +87,24 @@ class AutoConnection {
  private:
   using Done = std::function<void()>;
   struct Work {
-    uint32_t timer = 0;  // the tick's timer, 0 for other work
+    std::optional<TimerId> timer;  // the tick's timer; none for other work
     std::function<void(Done)> run;
   };
 
-  void OnTimer(uint32_t timer);
+  void OnTimer(TimerId timer);
   void Enqueue(Work work);
   void RunQueued();
 
-  void Tick(uint32_t timer, Done done);
+  void Tick(TimerId timer, Done done);
   void WatchConnection();
   void WatchDisconnection(Done next);
-  void AfterWatch(uint32_t timer, bool connected, Done done);
+  void AfterWatch(TimerId timer, bool connected, Done done);
   void RestartRotation(int start, Done done);
   void ConnectFromActiveList(int start, Done done);
   void ConnectActiveEntry(int index, Done done);
   void StartRotationTimer();
 
-  MainDlgLogic& main_;
+  CardSession& card_;
   TimerService& timers_;
   AutoConnectionHost& host_;
   ScopedWaits waits_{timers_};

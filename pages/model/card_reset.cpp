@@ -9,19 +9,20 @@ void CardReset::Run() {
     ApplyLastProfile();
     return;
   }
-  main_.ReloadAdapter();
+  card_.ReloadAdapter();
   pending_ = true;
-  main_.timers().After(kCardResetWait, [this] {
+  timers_.After(kCardResetWait, [this] {
     pending_ = false;
     ApplyLastProfile();
   });
 }
 
 void CardReset::ApplyLastProfile() {
-  if (!main_.IsAdapterUsable()) return;
-  main_.WithManager([](CUINICManager& manager) {
-    Profile profile;
-    manager.GetLastAppliedProfile(profile);
-    manager.ApplyConnection(profile);
-  });
+  if (!card_.IsAdapterUsable()) return;
+  Profile profile;
+  if (const std::optional<Profile> last = card_.LastAppliedProfile())
+    profile = *last;
+  else
+    card_.ResetToDefaultProfile(profile);
+  card_.ApplyProfile(profile);
 }

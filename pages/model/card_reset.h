@@ -7,19 +7,21 @@
 
 #include <cstdint>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
+#include "platform/timer_service.h"
 
 inline constexpr uint32_t kCardResetWait = 2000;
 
 class CardReset {
  public:
-  explicit CardReset(MainDlgLogic& main) : main_(main) {}
+  CardReset(CardSession& card, TimerService& timers) : card_(card), timers_(timers) {}
   void Run();
   bool pending() const { return pending_; }
 
  private:
   void ApplyLastProfile();
 
-  MainDlgLogic& main_;
+  CardSession& card_;
+  TimerService& timers_;
   bool pending_ = false;
 };

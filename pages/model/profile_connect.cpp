@@ -29,11 +29,6 @@ void RunAttempt(const std::shared_ptr<ApplyAttempts>& state) {
 
 }  // namespace
 
-bool SaveProfileForApply(CUINICManager& manager, Profile& profile) {
-  const bool first = manager.SaveProfile(profile, 1, 1) != 0;
-  return manager.SaveProfile(profile, 0, 1) != 0 && first;
-}
-
 void ApplyAndWaitForSupplicant(std::function<int(Profile&)> apply, std::function<int()> readStatus,
                                WaitThen wait, std::shared_ptr<Profile> profile,
                                std::function<void(const ApplyOutcome&)> done) {
@@ -62,9 +57,8 @@ ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply
   return outcome;
 }
 
-ApplyOutcome SaveAndApplyProfile(CUINICManager& manager, Clock& clock, Profile& profile) {
-  if (!SaveProfileForApply(manager, profile)) return ApplyOutcome{.saved = false};
-  return ApplyAndWaitForSupplicant([&manager](Profile& p) { return manager.ApplyConnection(p); },
-                                   [&manager] { return manager.GetWPASuppStatus(); }, clock,
-                                   profile);
+ApplyOutcome SaveAndApplyProfile(CardSession& card, Clock& clock, Profile& profile) {
+  if (!card.StoreProfileToApply(profile)) return ApplyOutcome{.saved = false};
+  return ApplyAndWaitForSupplicant([&card](Profile& p) { return card.ApplyProfile(p); },
+                                   [&card] { return card.SupplicantStatus(); }, clock, profile);
 }

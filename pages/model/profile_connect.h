@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "nic/nic_manager.h"
+#include "nic/card_session.h"
+#include "nic/wlan_api.h"
 #include "platform/clock.h"
 #include "profiles/profile.h"
 
@@ -19,10 +20,6 @@ struct ApplyOutcome {
   int attemptsActed = 0;     // attempts that ApplyConnection acted on
   int supplicantStatus = 0;  // the last status read
 };
-
-// Both saves of a profile about to be applied: flags (1, 1), then (0, 1).
-// True when the library stored both.
-bool SaveProfileForApply(CUINICManager& manager, Profile& profile);
 
 // Waits `milliseconds`, then runs `next`: the window schedules it on its
 // timers and stays responsive, the companion simply sleeps.
@@ -41,6 +38,6 @@ ApplyOutcome ApplyAndWaitForSupplicant(const std::function<int(Profile&)>& apply
                                        const std::function<int()>& readStatus, Clock& clock,
                                        Profile& profile);
 
-// The whole sequence straight on the manager; a profile that could not be
-// saved is not applied.
-ApplyOutcome SaveAndApplyProfile(CUINICManager& manager, Clock& clock, Profile& profile);
+// The whole sequence on the card session; a profile that could not be
+// stored is not applied.
+ApplyOutcome SaveAndApplyProfile(CardSession& card, Clock& clock, Profile& profile);

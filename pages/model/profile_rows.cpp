@@ -27,8 +27,8 @@ bool HoldsValuesOutOfRange(const Profile& profile) {
          profile.EAPPhase2 > kLastInnerMethod || !switchesOk;
 }
 
-bool LoadShownProfile(CUINICManager& manager, const std::string& name, Profile& profile) {
-  return manager.GetProfile(name, profile) && !HoldsValuesOutOfRange(profile);
+bool LoadShownProfile(CardSession& card, const std::string& name, Profile& profile) {
+  return card.LoadProfile(name, profile) && !HoldsValuesOutOfRange(profile);
 }
 
 std::vector<std::string> SortProfileNames(std::vector<std::string> names) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "nic/nic_manager.h"
+#include "nic/card_session.h"
 #include "profiles/profile.h"
 
 struct ProfileRow {
@@ -26,7 +26,7 @@ bool HoldsValuesOutOfRange(const Profile& profile);
 
 // The stored profile `name` when it can be shown as one: read, and not
 // damaged. The library lists damaged records by name too.
-bool LoadShownProfile(CUINICManager& manager, const std::string& name, Profile& profile);
+bool LoadShownProfile(CardSession& card, const std::string& name, Profile& profile);
 
 // Ascending by byte value; with two names or more, empty names are dropped.
 std::vector<std::string> SortProfileNames(std::vector<std::string> names);

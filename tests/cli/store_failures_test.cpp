@@ -9,8 +9,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "app/model/adapter_selection.h"
 #include "cli/session.h"
+#include "nic/adapter_selection.h"
 #include "platform/registry_store.h"
 #include "profiles/profile_blob.h"
 #include "tests/cli/cli_runner.h"

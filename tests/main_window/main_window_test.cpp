@@ -160,13 +160,13 @@ TEST_F(MainWindowTest, APulledAdapterHandsTheSelectionToTheFirst) {
   PlugIn(6, "wlan1", "SYSTEM\\Class\\0002");
   Start();
   logic_->OnAdapterListSelection(1);
-  EXPECT_EQ(logic_->adapterEntryText(), "[2] Virtual wlan1");
+  EXPECT_EQ(logic_->session().AdapterEntryText(), "[2] Virtual wlan1");
   library_.nics.pop_back();
   library_.nicCount = 1;
   logic_->OnDeviceChange();
   EXPECT_EQ(view_.entries, std::vector<std::string>{"[1] Virtual wlan0"});
   EXPECT_EQ(logic_->selectedIndex(), 0);
-  EXPECT_EQ(logic_->adapterEntryText(), "[1] Virtual wlan0");
+  EXPECT_EQ(logic_->session().AdapterEntryText(), "[1] Virtual wlan0");
 }
 
 TEST_F(MainWindowTest, PresenceTickRebuildsEveryThirtySecondsWhileUsableElseEveryFive) {
@@ -191,7 +191,7 @@ TEST_F(MainWindowTest, RadioIsReadOnTheFirstUsableTickAndEveryFifthOnlyOnTheChip
   Tick();
   EXPECT_EQ(RadioReads(), 1);
   EXPECT_EQ(view_.radioShown, std::vector<bool>{false});
-  EXPECT_EQ(logic_->GetRadioState(), 0u);
+  EXPECT_EQ(logic_->session().RadioState(), 0u);
   Tick(4);
   EXPECT_EQ(RadioReads(), 1);
   Tick();
@@ -268,11 +268,11 @@ TEST_F(MainWindowTest, SavingAProfileUpdatesItsRowAndUsesTheFlagPairs) {
   PlugIn();
   Start();
   Profile profile;
-  logic_->ResetToDefaultProfile(profile);
+  logic_->session().ResetToDefaultProfile(profile);
   profile.ProfileName = "home";
   library_.saveFlags.clear();
-  EXPECT_TRUE(logic_->SaveProfileQuietly(profile));
-  EXPECT_TRUE(logic_->SaveProfileEverywhere(profile));
+  EXPECT_TRUE(logic_->session().StoreProfile(profile));
+  EXPECT_TRUE(logic_->session().StoreProfileToApply(profile));
   EXPECT_EQ(library_.saveFlags, (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {0, 1}}));
   EXPECT_EQ(view_.events.back(), "row home");
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/adapter_selection.h"
+#include "nic/adapter_selection.h"
 #include "nic/ndis.h"
 #include "nic/nic_manager.h"
 #include "raduru/raduru_control.h"

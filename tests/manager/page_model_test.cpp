@@ -7,6 +7,7 @@
 #include "pages/model/profile_rows.h"
 #include "pages/model/site_survey_row.h"
 #include "tests/manager/manager_fixture.h"
+#include "tests/support/card_session_start.h"
 
 namespace {
 
@@ -135,15 +136,18 @@ TEST(ProfileEditorRules, NameGeneralAndSecurityChecks) {
 }
 
 TEST_F(ManagerTest, ProfileIsSavedTwiceThenAppliedUntilAuthenticated) {
-  Select(6);
+  library_.nics = {MakeNicInfo(6, "wlan0", kDriverKey)};
+  library_.nicCount = 1;
+  ManagerSession session(library_, clock_);
+  SelectFirstAdapter(session, home_.path());
   Profile profile;
-  manager_->GetProfile("", profile);
+  session.LoadProfile("", profile);
   profile.ProfileName = "Office";
   profile.SSID = "";
 
   // Right after construction the gate holds the first attempt back; the
   // second, a second later, goes through.
-  const ApplyOutcome outcome = SaveAndApplyProfile(*manager_, clock_, profile);
+  const ApplyOutcome outcome = SaveAndApplyProfile(session, clock_, profile);
   EXPECT_EQ(library_.saveFlags, (std::vector<std::pair<int, int>>{{1, 1}, {0, 1}}));
   EXPECT_EQ(profile.SSID, "ANY");
   EXPECT_EQ(outcome.attemptsActed, 1);
@@ -153,21 +157,24 @@ TEST_F(ManagerTest, ProfileIsSavedTwiceThenAppliedUntilAuthenticated) {
   library_.suppStatus = WLAN_SUPPLICANT_AUTHENTICATED;
   clock_.Advance(4000);
   const uint32_t before = clock_.TickCount();
-  const ApplyOutcome quick = SaveAndApplyProfile(*manager_, clock_, profile);
+  const ApplyOutcome quick = SaveAndApplyProfile(session, clock_, profile);
   EXPECT_EQ(quick.attemptsActed, 1);
   EXPECT_EQ(quick.supplicantStatus, WLAN_SUPPLICANT_AUTHENTICATED);
   EXPECT_EQ(clock_.TickCount(), before + 1000);
 }
 
 TEST_F(ManagerTest, AProfileThatCouldNotBeSavedIsNotApplied) {
-  Select(6);
+  library_.nics = {MakeNicInfo(6, "wlan0", kDriverKey)};
+  library_.nicCount = 1;
+  ManagerSession session(library_, clock_);
+  SelectFirstAdapter(session, home_.path());
   Profile profile;
-  manager_->GetProfile("", profile);
+  session.LoadProfile("", profile);
   profile.ProfileName = "Office";
   library_.refuseProfileWrites = true;
   clock_.Advance(4000);
   library_.requests.clear();
-  const ApplyOutcome outcome = SaveAndApplyProfile(*manager_, clock_, profile);
+  const ApplyOutcome outcome = SaveAndApplyProfile(session, clock_, profile);
   EXPECT_FALSE(outcome.saved);
   EXPECT_EQ(outcome.attemptsActed, 0);
   EXPECT_TRUE(library_.requests.empty());

@@ -1,10 +1,10 @@
 // The main window's running means and the Card Status page's texts.
 #include <gtest/gtest.h>
 
-#include "app/model/adapter_selection.h"
-#include "app/model/card_status.h"
-#include "app/model/radio_switch.h"
-#include "app/model/signal_history.h"
+#include "nic/adapter_selection.h"
+#include "nic/radio_switch.h"
+#include "pages/model/card_status.h"
+#include "pages/model/signal_history.h"
 #include "platform/bytes.h"
 #include "tests/manager/manager_fixture.h"
 

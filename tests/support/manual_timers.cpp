@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-void ManualTimerService::SetTimer(uint32_t id, uint32_t periodMs, std::function<void()> tick) {
+void ManualTimerService::SetTimer(TimerId id, uint32_t periodMs, std::function<void()> tick) {
   timers_[id] = Timer{periodMs, now_ + periodMs, std::move(tick)};
 }
 
-void ManualTimerService::KillTimer(uint32_t id) { timers_.erase(id); }
+void ManualTimerService::KillTimer(TimerId id) { timers_.erase(id); }
 
 void ManualTimerService::After(uint32_t delayMs, std::function<void()> continuation) {
   continuations_.push_back(Continuation{now_ + delayMs, ++sequence_, std::move(continuation)});

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "raduru/raduru_control.h"
+#include "tests/support/card_session_start.h"
 #include "tests/support/library_scenario.h"
 
 void DialogTest::SetUp() {
@@ -16,7 +17,7 @@ void DialogTest::SetUp() {
 }
 
 void DialogTest::TearDown() {
-  main_.reset();
+  card_.Close();
   RaduruControl_Reset();
 }
 
@@ -25,9 +26,8 @@ void DialogTest::UseScenario(const std::string& json) {
 }
 
 void DialogTest::Start() {
-  const MainDlgEnvironment environment = QuietWindowEnvironment(WLAN_BUILD_DIR "/wlan-cli");
-  main_ = std::make_unique<MainDlgLogic>(library_, clock_, timers_, view_, shell_, environment);
-  main_->Initialize();
+  SelectFirstAdapter(card_, home_.path());
+  StartStatusTick(card_, timers_);
   Tick();
 }
 
@@ -40,17 +40,17 @@ void DialogTest::Tick(int seconds) {
 
 Profile DialogTest::DefaultProfile(const std::string& name, const std::string& ssid) {
   Profile profile;
-  main_->ResetToDefaultProfile(profile);
+  card_.ResetToDefaultProfile(profile);
   profile.ProfileName = name;
   profile.SSID = ssid;
   return profile;
 }
 
 void DialogTest::Apply(Profile profile) {
-  ASSERT_TRUE(main_->SaveProfileEverywhere(profile));
+  ASSERT_TRUE(card_.StoreProfileToApply(profile));
   // The manager accepts one apply every four seconds.
   Tick(4);
-  ASSERT_EQ(main_->ConnectWithProfile(profile), 1);
+  ASSERT_EQ(card_.ApplyProfile(profile), 1);
   Tick();
 }
 

@@ -1,6 +1,6 @@
-// The editor and its dialogs over the main window's rules (without the
-// window) on the real adapter library linked into the test, in simulated
-// time, with message boxes and nested dialogs answered through the seam.
+// The editor and its dialogs over a card session (without the window) on the
+// real adapter library linked into the test, in simulated time, with message
+// boxes and nested dialogs answered through the seam.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,14 +8,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
-#include <memory>
 #include <string>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/manager_session.h"
 #include "tests/support/exported_library.h"
 #include "tests/support/manual_timers.h"
-#include "tests/support/recording_shell.h"
-#include "tests/support/recording_view.h"
 #include "tests/support/test_support.h"
 #include "tests/support_ui/scripted_modal.h"
 
@@ -26,7 +23,7 @@ class DialogTest : public ::testing::Test {
 
   // Replaces the built-in world with `json` (before Start).
   void UseScenario(const std::string& json);
-  // The main window's rules start and select the first adapter.
+  // The card session starts and selects the first adapter, as the window does.
   void Start();
   void Tick(int seconds = 1);
   // Stores `profile` and connects with it, so that it is the one applied last.
@@ -38,9 +35,7 @@ class DialogTest : public ::testing::Test {
   ExportedNicLibrary library_;
   FakeClock clock_{5000000};
   ManualTimerService timers_{clock_};
-  RecordingView view_;
-  RecordingShell shell_;
-  std::unique_ptr<MainDlgLogic> main_;
+  ManagerSession card_{library_, clock_};
   ScriptedModal modal_;
 };
 

@@ -24,7 +24,7 @@ TEST_F(DialogTest, TheProfileAppliedLastKeepsItsNameAndType) {
   Profile home = DefaultProfile("Home", "Lobby");
   Apply(home);
 
-  CProfileEditor modify(*main_, home, false, nullptr);
+  CProfileEditor modify(card_, timers_, home, false, nullptr);
   EXPECT_EQ(modify.objectName(), "240");
   EXPECT_EQ(modify.windowTitle(), "Profile : Home");
   EXPECT_FALSE(Find<QLineEdit>(modify, "1064")->isEnabled());
@@ -32,7 +32,7 @@ TEST_F(DialogTest, TheProfileAppliedLastKeepsItsNameAndType) {
   EXPECT_EQ(Press(modify, "1"), QDialog::Accepted);
 
   // A new profile may not take its name; another stored one may.
-  CProfileEditor fresh(*main_, DefaultProfile("Home", "Other"), true, nullptr);
+  CProfileEditor fresh(card_, timers_, DefaultProfile("Home", "Other"), true, nullptr);
   EXPECT_TRUE(Find<QLineEdit>(fresh, "1064")->isEnabled());
   EXPECT_TRUE(Find<QComboBox>(fresh, "1115")->isEnabled());
   EXPECT_EQ(Press(fresh, "1"), QDialog::Rejected);
@@ -52,7 +52,7 @@ TEST_F(DialogTest, GoingAdHocClearsSecurityAndOffersNoWpa) {
   key.Keys[0] = "abcde";
   key.IsAlpha = 1;
   StoreWepKeySet(cafe, key);
-  CProfileEditor editor(*main_, cafe, false, nullptr);
+  CProfileEditor editor(card_, timers_, cafe, false, nullptr);
   Choose(Find<QComboBox>(editor, "1115"), 1);
   ShowSecurityPage(editor);
   EXPECT_TRUE(Find<QRadioButton>(editor, "1111")->isChecked());
@@ -65,14 +65,14 @@ TEST_F(DialogTest, GoingAdHocClearsSecurityAndOffersNoWpa) {
   EXPECT_TRUE(editor.profile().DefaultKeys.empty());
 
   // An ad hoc profile opens with its name and type fixed.
-  CProfileEditor adHoc(*main_, editor.profile(), false, nullptr);
+  CProfileEditor adHoc(card_, timers_, editor.profile(), false, nullptr);
   EXPECT_FALSE(Find<QLineEdit>(adHoc, "1064")->isEnabled());
   EXPECT_FALSE(Find<QComboBox>(adHoc, "1115")->isEnabled());
 }
 
 TEST_F(DialogTest, AdHocWithoutSsidStaysOnTheGeneralPage) {
   Start();
-  CProfileEditor editor(*main_, DefaultProfile("Peer", ""), true, nullptr);
+  CProfileEditor editor(card_, timers_, DefaultProfile("Peer", ""), true, nullptr);
   Choose(Find<QComboBox>(editor, "1115"), 1);
   ShowSecurityPage(editor);
   EXPECT_EQ(Find<QTabWidget>(editor, "1114")->currentIndex(), 0);
@@ -83,7 +83,7 @@ TEST_F(DialogTest, AdHocWithoutSsidStaysOnTheGeneralPage) {
 
 TEST_F(DialogTest, WpaNeedsItsDialogAndTheLoginNameComesFromTheUserName) {
   Start();
-  CProfileEditor editor(*main_, DefaultProfile("Corp", "Corp-8021X"), true, nullptr);
+  CProfileEditor editor(card_, timers_, DefaultProfile("Corp", "Corp-8021X"), true, nullptr);
   ShowSecurityPage(editor);
   Find<QRadioButton>(editor, "1117")->click();
   EXPECT_TRUE(Find<QComboBox>(editor, "1118")->isEnabled());
@@ -118,7 +118,7 @@ TEST_F(DialogTest, WpaNeedsItsDialogAndTheLoginNameComesFromTheUserName) {
 
 TEST_F(DialogTest, LeapIsTheFourthEapType) {
   Start();
-  CProfileEditor editor(*main_, DefaultProfile("Old", "Corp-8021X"), true, nullptr);
+  CProfileEditor editor(card_, timers_, DefaultProfile("Old", "Corp-8021X"), true, nullptr);
   ShowSecurityPage(editor);
   Find<QRadioButton>(editor, "1117")->click();
   Choose(Find<QComboBox>(editor, "1118"), 3);
@@ -138,7 +138,7 @@ TEST_F(DialogTest, LeapIsTheFourthEapType) {
   EXPECT_EQ(editor.profile().UserName, "bob");
 
   // Shown again, the profile selects the fourth item.
-  CProfileEditor again(*main_, editor.profile(), false, nullptr);
+  CProfileEditor again(card_, timers_, editor.profile(), false, nullptr);
   ShowSecurityPage(again);
   EXPECT_TRUE(Find<QRadioButton>(again, "1117")->isChecked());
   EXPECT_EQ(Find<QComboBox>(again, "1118")->currentIndex(), 3);
@@ -146,7 +146,7 @@ TEST_F(DialogTest, LeapIsTheFourthEapType) {
 
 TEST_F(DialogTest, PreSharedKeyAndWepKeysThroughConfigure) {
   Start();
-  CProfileEditor editor(*main_, DefaultProfile("Home", "Home-WPA2"), true, nullptr);
+  CProfileEditor editor(card_, timers_, DefaultProfile("Home", "Home-WPA2"), true, nullptr);
   ShowSecurityPage(editor);
   Find<QRadioButton>(editor, "1116")->click();
   modal_.handlers.push_back([](QDialog& dialog) {
@@ -161,7 +161,7 @@ TEST_F(DialogTest, PreSharedKeyAndWepKeysThroughConfigure) {
   EXPECT_EQ(editor.profile().AuthenMode, 7u);
 
   // Switching to WEP keys needs the key dialog; Cancel leaves the method unconfigured.
-  CProfileEditor wep(*main_, editor.profile(), false, nullptr);
+  CProfileEditor wep(card_, timers_, editor.profile(), false, nullptr);
   ShowSecurityPage(wep);
   EXPECT_TRUE(Find<QRadioButton>(wep, "1116")->isChecked());
   Find<QRadioButton>(wep, "1112")->click();
@@ -184,10 +184,10 @@ TEST_F(DialogTest, PreSharedKeyAndWepKeysThroughConfigure) {
 TEST_F(DialogTest, TheSsidPickerFillsTheNetworkName) {
   Start();
   // The card's scan records are read in the layout its capabilities name.
-  main_->GetStaticRecord();
-  main_->WithManager([](CUINICManager& manager) { manager.GetAdapter()->StartScan(); });
+  card_.StaticRecord();
+  card_.StartScan();
   Tick(3);
-  CProfileEditor editor(*main_, DefaultProfile("New", "Mine"), true, nullptr);
+  CProfileEditor editor(card_, timers_, DefaultProfile("New", "Mine"), true, nullptr);
   modal_.handlers.push_back([](QDialog& dialog) {
     EXPECT_EQ(dialog.objectName(), "237");
     auto* list = Find<QTableWidget>(dialog, "1060");
@@ -224,7 +224,7 @@ TEST_F(DialogTest, TheEditorClosesWhenTheAdapterGoesAway) {
   })");
   Start();
   {
-    CProfileEditor editor(*main_, DefaultProfile("Home", "Lobby"), true, nullptr);
+    CProfileEditor editor(card_, timers_, DefaultProfile("Home", "Lobby"), true, nullptr);
     EXPECT_TRUE(timers_.IsTimerRunning(kTimerEditorAdapterWatch));
     editor.show();
     Tick();

@@ -13,12 +13,12 @@
 void PagesTest::StoreProfile(const std::string& name, const std::string& ssid,
                              const std::string& psk, bool wpa2) {
   Profile profile;
-  window_->logic().ResetToDefaultProfile(profile);
+  window_->logic().session().ResetToDefaultProfile(profile);
   profile.ProfileName = name;
   profile.SSID = ssid;
   profile.NetworkType = 1;
   if (!psk.empty()) StorePreSharedKey(profile, psk, wpa2);
-  ASSERT_TRUE(window_->logic().SaveProfileQuietly(profile)) << name;
+  ASSERT_TRUE(window_->logic().session().StoreProfile(profile)) << name;
 }
 
 std::vector<std::string> PagesTest::JoinedSsids() {

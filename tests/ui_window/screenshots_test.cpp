@@ -85,10 +85,11 @@ TEST_F(PagesTest, DialogScreenshots) {
   Open();
   Tick(3);
   Profile profile;
-  window_->logic().ResetToDefaultProfile(profile);
+  window_->logic().session().ResetToDefaultProfile(profile);
   profile.ProfileName = profile.SSID = "Home-WPA2";
   StorePreSharedKey(profile, "staple-battery-2005", true);
-  CProfileEditor editor(window_->logic(), profile, true, window_.get());
+  CProfileEditor editor(window_->logic().session(), window_->logic().timers(), profile, true,
+                        window_.get());
   Save(editor, "editor-general");
   editor.findChild<QTabWidget*>(QStringLiteral("1114"))->setCurrentIndex(1);
   Save(editor, "editor-security");
@@ -108,6 +109,6 @@ TEST_F(PagesTest, DialogScreenshots) {
   Save(ttls, "dialog-ttls");
   CLeapDialog leap(EapSettingsForDialog(profile, EapMethod::Leap), window_.get());
   Save(leap, "dialog-leap");
-  CAvailableSsidDialog ssids(window_->logic(), "Lobby", window_.get());
+  CAvailableSsidDialog ssids(window_->logic().session(), "Lobby", window_.get());
   Save(ssids, "dialog-available-ssid");
 }

@@ -129,12 +129,8 @@ TEST_F(PagesTest, DoubleClickingANetworkOpensTheEditorThenShowsTheProfilePage) {
   EXPECT_EQ(seen.IsUsePrivacy, 0u);
   // Cancelled: nothing stored, and still the Profile page comes up.
   EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
-  bool stored = true;
-  window_->logic().WithManager([&stored](CUINICManager& manager) {
-    Profile profile;
-    stored = manager.GetProfile("Picnic", profile);
-  });
-  EXPECT_FALSE(stored);
+  Profile profile;
+  EXPECT_FALSE(window_->logic().session().LoadProfile("Picnic", profile));
 }
 
 TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
@@ -164,15 +160,10 @@ TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
 
   // Stored with (0, 0): kept, but not recorded as applied.
   Profile stored;
-  bool found = false;
-  bool applied = true;
-  window_->logic().WithManager([&](CUINICManager& manager) {
-    found = manager.GetProfile("Home-WPA2", stored);
-    Profile last;
-    applied = manager.GetLastAppliedProfile(last) && last.ProfileName == "Home-WPA2";
-  });
-  ASSERT_TRUE(found);
-  EXPECT_FALSE(applied);
+  CardSession& card = window_->logic().session();
+  ASSERT_TRUE(card.LoadProfile("Home-WPA2", stored));
+  const std::optional<Profile> last = card.LastAppliedProfile();
+  EXPECT_FALSE(last && last->ProfileName == "Home-WPA2");
   EXPECT_EQ(stored.SSID, "Home-WPA2");
   EXPECT_EQ(stored.AuthenMode, 7u);
   EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");

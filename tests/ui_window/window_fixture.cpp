@@ -48,24 +48,24 @@ void WindowTest::Tick(int seconds) {
 
 void WindowTest::ConnectTo(const std::string& ssid) {
   Profile profile;
-  window_->logic().ResetToDefaultProfile(profile);
+  window_->logic().session().ResetToDefaultProfile(profile);
   profile.ProfileName = ssid;
   profile.SSID = ssid;
   // As the saved active list it keeps the Profile page from applying the
   // default profile while the card is not yet connected.
-  ASSERT_TRUE(window_->logic().SaveProfileQuietly(profile));
+  ASSERT_TRUE(window_->logic().session().StoreProfile(profile));
   StoreActiveList({ssid});
   // The manager accepts one apply every four seconds.
   Tick(4);
-  ASSERT_EQ(window_->logic().ConnectWithProfile(profile), 1);
+  ASSERT_EQ(window_->logic().session().ApplyProfile(profile), 1);
   Tick(3);
 }
 
 void WindowTest::StoreActiveList(const std::vector<std::string>& names) {
-  ASSERT_TRUE(
-      SettingsActiveLists(window_->logic()).Save(window_->logic().adapterEntryText(), names));
+  ASSERT_TRUE(SettingsActiveLists(window_->logic())
+                  .Save(window_->logic().session().AdapterEntryText(), names));
 }
 
 std::vector<std::string> WindowTest::StoredActiveList() const {
-  return SettingsActiveLists(window_->logic()).Load(window_->logic().adapterEntryText());
+  return SettingsActiveLists(window_->logic()).Load(window_->logic().session().AdapterEntryText());
 }

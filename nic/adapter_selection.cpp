@@ -1,4 +1,4 @@
-#include "app/model/adapter_selection.h"
+#include "nic/adapter_selection.h"
 
 #include "platform/bytes.h"
 

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
 #include "pages/model/scoped_waits.h"
 #include "pages/model/site_survey_row.h"
 #include "platform/timer_service.h"
 
-inline constexpr uint32_t kTimerScan = 19;
 inline constexpr uint32_t kScanWait = 1000;
 inline constexpr int kScanProgressSteps = 7;
 inline constexpr int kScanProgressStep = 20;
@@ -36,12 +35,12 @@ class SiteSurveyView {
   virtual void ShowProfilePage() = 0;
 };
 
-class SiteSurveyPage {
+class SiteSurveyPageModel {
  public:
-  SiteSurveyPage(MainDlgLogic& main, SiteSurveyView& view, TimerService& timers);
-  ~SiteSurveyPage();
-  SiteSurveyPage(const SiteSurveyPage&) = delete;
-  SiteSurveyPage& operator=(const SiteSurveyPage&) = delete;
+  SiteSurveyPageModel(CardSession& card, SiteSurveyView& view, TimerService& timers);
+  ~SiteSurveyPageModel();
+  SiteSurveyPageModel(const SiteSurveyPageModel&) = delete;
+  SiteSurveyPageModel& operator=(const SiteSurveyPageModel&) = delete;
 
   // "Scan": nothing while a scan is pending.
   void Scan();
@@ -61,7 +60,7 @@ class SiteSurveyPage {
   void Animate(int step);
   void Fill();
 
-  MainDlgLogic& main_;
+  CardSession& card_;
   SiteSurveyView& view_;
   TimerService& timers_;
   ScopedWaits waits_{timers_};

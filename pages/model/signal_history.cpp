@@ -1,4 +1,4 @@
-#include "app/model/signal_history.h"
+#include "pages/model/signal_history.h"
 
 #include <algorithm>
 #include <numeric>

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "tests/main_window/profile_page_fixture.h"
+#include "tests/pages_model/profile_page_fixture.h"
 
 using NameList = std::vector<std::string>;
 

@@ -1,5 +1,5 @@
-// The Profile page's rules over the main window's rules and the scripted
-// library, with a view that records what the page shows.
+// The Profile page's rules over a card session on the scripted library, with
+// a view that records what the page shows.
 #pragma once
 
 #include <deque>
@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "pages/model/profile_page.h"
-#include "tests/main_window/main_window_fixture.h"
+#include "nic/manager_session.h"
+#include "pages/model/profile_page_model.h"
+#include "tests/support/scripted_card_fixture.h"
 
 class RecordingProfileView : public ProfilePageView {
  public:
@@ -55,12 +56,12 @@ class RecordingProfileView : public ProfilePageView {
   }
 };
 
-class ProfilePageTest : public MainWindowTest {
+class ProfilePageTest : public ScriptedCardTest, private CardSessionListener {
  protected:
   static constexpr const char* kSection = "<7> Virtual wlan0";
 
   void SetUp() override;
-  // The window's rules and the page, started as the window starts them.
+  // The card session and the page, started as the window starts them.
   void OpenPage();
   // Stores a profile in the library as the editor would.
   Profile StoreProfile(const std::string& name, const std::string& ssid, bool infrastructure = true,
@@ -78,6 +79,10 @@ class ProfilePageTest : public MainWindowTest {
   static std::vector<std::string> NamesOf(const std::vector<ActiveEntry>& entries);
   static std::vector<std::string> NamesOf(const std::vector<ProfileRow>& rows);
 
+  void ProfileStored(const Profile& profile) override { page_->UpdateProfileRow(profile); }
+  void ProfileApplied(const Profile&) override {}
+
+  ManagerSession session_{library_, clock_};
   RecordingProfileView pageView_;
-  std::unique_ptr<ProfilePage> page_;
+  std::unique_ptr<ProfilePageModel> page_;
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/model/main_dlg_logic.h"
+#include "nic/card_session.h"
 #include "pages/model/active_list_store.h"
 #include "pages/model/auto_connection.h"
 #include "pages/model/profile_rows.h"
@@ -33,10 +33,10 @@ class ProfilePageView {
   virtual bool AskYesNo(const std::string& text) = 0;
 };
 
-class ProfilePage final : private AutoConnectionHost {
+class ProfilePageModel final : private AutoConnectionHost {
  public:
-  ProfilePage(MainDlgLogic& main, ProfilePageView& view, TimerService& timers,
-              ActiveListStore store);
+  ProfilePageModel(CardSession& card, ProfilePageView& view, TimerService& timers,
+                   ActiveListStore store);
 
   // The page exists: controls disabled until the first tick finds an active
   // adapter, "Infrastructure" checked, the tick started.
@@ -105,7 +105,7 @@ class ProfilePage final : private AutoConnectionHost {
   bool HasProfileSelection() const;
   void MoveActiveEntry(int from, int to);
 
-  MainDlgLogic& main_;
+  CardSession& card_;
   ProfilePageView& view_;
   ActiveListStore store_;
 

@@ -8,7 +8,7 @@
 
 #include "platform/bytes.h"
 #include "platform/registry_store.h"
-#include "tests/main_window/profile_page_fixture.h"
+#include "tests/pages_model/profile_page_fixture.h"
 
 using NameList = std::vector<std::string>;
 

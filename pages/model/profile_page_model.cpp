@@ -1,4 +1,4 @@
-#include "pages/model/profile_page.h"
+#include "pages/model/profile_page_model.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,44 +15,39 @@ std::string Text(int id) { return std::string(LoadResourceString(id)); }
 
 }  // namespace
 
-ProfilePage::ProfilePage(MainDlgLogic& main, ProfilePageView& view, TimerService& timers,
-                         ActiveListStore store)
-    : main_(main), view_(view), store_(std::move(store)), autoConnection_(main, timers, *this) {}
+ProfilePageModel::ProfilePageModel(CardSession& card, ProfilePageView& view, TimerService& timers,
+                                   ActiveListStore store)
+    : card_(card), view_(view), store_(std::move(store)), autoConnection_(card, timers, *this) {}
 
-void ProfilePage::Start() {
+void ProfilePageModel::Start() {
   view_.ShowPopulated(false);
   view_.ShowDirty(false);
   view_.ShowNetworkKind(infrastructure_);
   autoConnection_.Start();
 }
 
-bool ProfilePage::LoadProfile(const std::string& name, Profile& profile) {
-  bool loaded = false;
-  main_.WithManager(
-      [&](CUINICManager& manager) { loaded = LoadShownProfile(manager, name, profile); });
-  return loaded;
+bool ProfilePageModel::LoadProfile(const std::string& name, Profile& profile) {
+  return LoadShownProfile(card_, name, profile);
 }
 
-bool ProfilePage::IsConnected() const {
-  return main_.GetStatusRecord().mediaState == ndis::NdisMediaStateConnected;
+bool ProfilePageModel::IsConnected() const {
+  return card_.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
 }
 
-bool ProfilePage::IsConnectedTo(const std::string& name) const {
-  return IsConnected() && name == FromFixed(main_.GetStatusRecord().ssid);
+bool ProfilePageModel::IsConnectedTo(const std::string& name) const {
+  return IsConnected() && name == FromFixed(card_.StatusRecord().ssid);
 }
 
-std::string ProfilePage::LastAppliedName() {
-  Profile last;
-  bool found = false;
-  main_.WithManager([&](CUINICManager& manager) { found = manager.GetLastAppliedProfile(last); });
-  return found ? last.ProfileName : std::string();
+std::string ProfilePageModel::LastAppliedName() {
+  const std::optional<Profile> last = card_.LastAppliedProfile();
+  return last ? last->ProfileName : std::string();
 }
 
-bool ProfilePage::HasProfileSelection() const {
+bool ProfilePageModel::HasProfileSelection() const {
   return profileSelection_ >= 0 && profileSelection_ < static_cast<int>(rows_.size());
 }
 
-void ProfilePage::UpdateProfileRow(const Profile& profile) {
+void ProfilePageModel::UpdateProfileRow(const Profile& profile) {
   ProfileRow row = MakeProfileRow(profile);
   const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const ProfileRow& existing) {
     return existing.name == profile.ProfileName;
@@ -71,10 +66,9 @@ void ProfilePage::UpdateProfileRow(const Profile& profile) {
   }
 }
 
-void ProfilePage::ReloadProfileList() {
-  if (!main_.IsAdapterUsable()) return;
-  std::vector<std::string> names;
-  main_.WithManager([&names](CUINICManager& manager) { manager.GetProfileNameList(names); });
+void ProfilePageModel::ReloadProfileList() {
+  if (!card_.IsAdapterUsable()) return;
+  std::vector<std::string> names = card_.ProfileNames().value_or(std::vector<std::string>{});
   rows_.clear();
   profileSelection_ = -1;
   for (const std::string& name : SortProfileNames(std::move(names))) {
@@ -85,22 +79,22 @@ void ProfilePage::ReloadProfileList() {
   LoadActiveList();
 }
 
-void ProfilePage::LoadActiveList() {
-  savedNames_ = store_.Load(main_.adapterEntryText());
+void ProfilePageModel::LoadActiveList() {
+  savedNames_ = store_.Load(card_.AdapterEntryText());
   RebuildActiveList();
 }
 
-std::vector<std::string> ProfilePage::ActiveNames() const {
+std::vector<std::string> ProfilePageModel::ActiveNames() const {
   std::vector<std::string> names;
   for (const ActiveEntry& entry : active_) names.push_back(entry.name);
   return names;
 }
 
-bool ProfilePage::SaveActiveList() {
+bool ProfilePageModel::SaveActiveList() {
   std::vector<std::string> names = ActiveNames();
   // A list the store did not take is not the saved one, and the user hears
   // of it: the list on screen would otherwise look kept.
-  if (!store_.Save(main_.adapterEntryText(), names)) {
+  if (!store_.Save(card_.AdapterEntryText(), names)) {
     view_.Warn(Text(strings::kActiveListNotSaved));
     return false;
   }
@@ -108,7 +102,7 @@ bool ProfilePage::SaveActiveList() {
   return true;
 }
 
-void ProfilePage::RebuildActiveList() {
+void ProfilePageModel::RebuildActiveList() {
   active_.clear();
   activeSelection_ = -1;
   const std::string lastApplied = LastAppliedName();
@@ -127,7 +121,7 @@ void ProfilePage::RebuildActiveList() {
   ShowActiveEntries();
 }
 
-void ProfilePage::RefreshActiveMarkers() {
+void ProfilePageModel::RefreshActiveMarkers() {
   bool changed = false;
   for (ActiveEntry& entry : active_) {
     Profile profile;
@@ -139,16 +133,16 @@ void ProfilePage::RefreshActiveMarkers() {
   if (changed) ShowActiveEntries();
 }
 
-void ProfilePage::New() {
-  if (!main_.IsAdapterUsable()) return;
+void ProfilePageModel::New() {
+  if (!card_.IsAdapterUsable()) return;
   Profile profile;
-  main_.ResetToDefaultProfile(profile);
+  card_.ResetToDefaultProfile(profile);
   if (!view_.EditProfile(profile, true)) return;
-  if (!main_.SaveProfileQuietly(profile)) view_.Warn(Text(strings::kProfileNotSaved));
+  if (!card_.StoreProfile(profile)) view_.Warn(Text(strings::kProfileNotSaved));
 }
 
-void ProfilePage::Modify() {
-  if (!HasProfileSelection() || !main_.IsAdapterUsable()) return;
+void ProfilePageModel::Modify() {
+  if (!HasProfileSelection() || !card_.IsAdapterUsable()) return;
   Profile profile;
   if (!LoadProfile(rows_[static_cast<size_t>(profileSelection_)].name, profile)) {
     // Removed by another program since the list was read.
@@ -158,11 +152,11 @@ void ProfilePage::Modify() {
     return;
   }
   if (!view_.EditProfile(profile, false)) return;
-  if (!main_.SaveProfileQuietly(profile)) view_.Warn(Text(strings::kProfileNotSaved));
+  if (!card_.StoreProfile(profile)) view_.Warn(Text(strings::kProfileNotSaved));
 }
 
-void ProfilePage::Delete() {
-  if (!HasProfileSelection() || !main_.IsAdapterUsable()) return;
+void ProfilePageModel::Delete() {
+  if (!HasProfileSelection() || !card_.IsAdapterUsable()) return;
   const std::string name = rows_[static_cast<size_t>(profileSelection_)].name;
   // The profile in use cannot go.
   if (IsConnected() && name == LastAppliedName()) return;
@@ -170,9 +164,7 @@ void ProfilePage::Delete() {
                       " ?")) {
     return;
   }
-  int removed = 0;
-  main_.WithManager([&](CUINICManager& manager) { removed = manager.RemoveProfile(name); });
-  if (removed == 0) {
+  if (!card_.RemoveProfile(name)) {
     view_.Warn(Text(strings::kProfileNotRemoved));
     return;
   }
@@ -184,8 +176,8 @@ void ProfilePage::Delete() {
   SaveActiveList();
 }
 
-void ProfilePage::AddToActiveList() {
-  if (!HasProfileSelection() || !main_.IsAdapterUsable()) return;
+void ProfilePageModel::AddToActiveList() {
+  if (!HasProfileSelection() || !card_.IsAdapterUsable()) return;
   const ProfileRow& row = rows_[static_cast<size_t>(profileSelection_)];
   const auto found = std::find_if(active_.begin(), active_.end(), [&](const ActiveEntry& entry) {
     return EqualsIgnoringAsciiCase(entry.name, row.name);
@@ -200,7 +192,7 @@ void ProfilePage::AddToActiveList() {
   SetDirty(true);
 }
 
-void ProfilePage::RemoveFromActiveList() {
+void ProfilePageModel::RemoveFromActiveList() {
   if (activeSelection_ < 0 || activeSelection_ >= static_cast<int>(active_.size())) return;
   active_.erase(active_.begin() + activeSelection_);
   activeSelection_ = -1;
@@ -208,7 +200,7 @@ void ProfilePage::RemoveFromActiveList() {
   SetDirty(true);
 }
 
-void ProfilePage::MoveActiveEntry(int from, int to) {
+void ProfilePageModel::MoveActiveEntry(int from, int to) {
   std::swap(active_[static_cast<size_t>(from)], active_[static_cast<size_t>(to)]);
   activeSelection_ = to;
   ShowActiveEntries();
@@ -216,28 +208,28 @@ void ProfilePage::MoveActiveEntry(int from, int to) {
   SetDirty(true);
 }
 
-void ProfilePage::MoveUp() {
+void ProfilePageModel::MoveUp() {
   if (activeSelection_ < 1 || activeSelection_ >= static_cast<int>(active_.size())) return;
   MoveActiveEntry(activeSelection_, activeSelection_ - 1);
 }
 
-void ProfilePage::MoveDown() {
+void ProfilePageModel::MoveDown() {
   if (activeSelection_ < 0 || activeSelection_ + 1 >= static_cast<int>(active_.size())) return;
   MoveActiveEntry(activeSelection_, activeSelection_ + 1);
 }
 
-void ProfilePage::SetDirty(bool dirty) {
+void ProfilePageModel::SetDirty(bool dirty) {
   dirty_ = dirty;
   view_.ShowDirty(dirty);
 }
 
-void ProfilePage::Undo() {
-  if (!main_.IsAdapterUsable()) return;
+void ProfilePageModel::Undo() {
+  if (!card_.IsAdapterUsable()) return;
   RebuildActiveList();
   SetDirty(false);
 }
 
-void ProfilePage::LeavePage() {
+void ProfilePageModel::LeavePage() {
   if (!dirty_) return;
   if (!view_.AskYesNo(Text(strings::kApplyActiveListQuestion))) {
     Undo();
@@ -246,8 +238,8 @@ void ProfilePage::LeavePage() {
   }
 }
 
-void ProfilePage::Apply() {
-  if (!main_.IsAdapterUsable()) return;
+void ProfilePageModel::Apply() {
+  if (!card_.IsAdapterUsable()) return;
   // A list shown but never saved (a first profile) is saved too, so the
   // automatic connection keeps to it.
   if ((dirty_ || ActiveNames() != savedNames_) && SaveActiveList()) SetDirty(false);
@@ -266,7 +258,7 @@ void ProfilePage::Apply() {
   autoConnection_.ApplyFrom(activeSelection_);
 }
 
-void ProfilePage::ClickProfileList() {
+void ProfilePageModel::ClickProfileList() {
   if (!HasProfileSelection()) return;
   const std::string& name = rows_[static_cast<size_t>(profileSelection_)].name;
   const auto found = std::find_if(active_.begin(), active_.end(),
@@ -274,7 +266,7 @@ void ProfilePage::ClickProfileList() {
   if (found != active_.end()) SelectActiveEntry(static_cast<int>(found - active_.begin()));
 }
 
-void ProfilePage::ClickActiveEntry(int index, bool activeListHasFocus) {
+void ProfilePageModel::ClickActiveEntry(int index, bool activeListHasFocus) {
   if (index < 0 || index >= static_cast<int>(active_.size())) return;
   activeSelection_ = index;
   const ActiveEntry& entry = active_[static_cast<size_t>(index)];
@@ -290,13 +282,13 @@ void ProfilePage::ClickActiveEntry(int index, bool activeListHasFocus) {
   }
 }
 
-void ProfilePage::Populate() {
+void ProfilePageModel::Populate() {
   ReloadProfileList();
   populated_ = true;
   view_.ShowPopulated(true);
 }
 
-void ProfilePage::Depopulate() {
+void ProfilePageModel::Depopulate() {
   rows_.clear();
   active_.clear();
   profileSelection_ = activeSelection_ = -1;
@@ -308,12 +300,12 @@ void ProfilePage::Depopulate() {
   SetDirty(false);
 }
 
-void ProfilePage::ChooseAdHoc() {
+void ProfilePageModel::ChooseAdHoc() {
   infrastructure_ = false;
   view_.ShowNetworkKind(false);
 }
 
-void ProfilePage::SelectActiveEntry(int index) {
+void ProfilePageModel::SelectActiveEntry(int index) {
   if (index < 0 || index >= static_cast<int>(active_.size())) return;
   activeSelection_ = index;
   ShowActiveEntries();

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "nic/adapter_records.h"
+#include "nic/card_session.h"
+#include "pages/model/address_lookup_pace.h"
 
 struct CardStatusInput {
   bool usable = false;
@@ -20,6 +22,11 @@ struct CardStatusInput {
   // the lookup failed or found no such interface.
   std::optional<std::string> ipAddress;
 };
+
+// What the page shows of `card` as of its last status read. The address is
+// looked up only while the card is connected: on every call without `pace`,
+// else when the pace says it is due.
+CardStatusInput ReadCardStatusInput(CardSession& card, AddressLookupPace* pace = nullptr);
 
 // A MAC address text as the pages show it: dashes between the byte pairs.
 std::string DashedMacText(std::string text);

@@ -1,10 +1,11 @@
-#include "tests/main_window/profile_page_fixture.h"
+#include "tests/pages_model/profile_page_fixture.h"
 
 #include <algorithm>
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
 #include "security/psk.h"
+#include "tests/support/card_session_start.h"
 
 void ProfilePageTest::SetUp() {
   PlugIn();
@@ -12,22 +13,23 @@ void ProfilePageTest::SetUp() {
 }
 
 void ProfilePageTest::OpenPage() {
-  Start();
-  page_ = std::make_unique<ProfilePage>(*logic_, pageView_, timers_,
-                                        ActiveListStore(SettingsStore("wlanutility")));
-  view_.profileRowUpdated = [this](const Profile& profile) { page_->UpdateProfileRow(profile); };
+  SelectFirstAdapter(session_, home_.path());
+  StartStatusTick(session_, timers_);
+  session_.SetListener(this);
+  page_ = std::make_unique<ProfilePageModel>(session_, pageView_, timers_,
+                                             ActiveListStore(SettingsStore("wlanutility")));
   page_->Start();
 }
 
 Profile ProfilePageTest::StoreProfile(const std::string& name, const std::string& ssid,
                                       bool infrastructure, bool preSharedKey) {
   Profile profile;
-  logic_->ResetToDefaultProfile(profile);
+  session_.ResetToDefaultProfile(profile);
   profile.ProfileName = name;
   profile.SSID = ssid;
   profile.NetworkType = infrastructure ? 1 : 0;
   if (preSharedKey) StorePreSharedKey(profile, "staple-battery-2005", true);
-  logic_->WithManager([&](CUINICManager& manager) { manager.SaveProfile(profile, 0, 0); });
+  session_.manager()->SaveProfile(profile, 0, 0);
   return profile;
 }
 

@@ -1,9 +1,11 @@
-#include "app/model/card_status.h"
+#include "pages/model/card_status.h"
 
 #include <algorithm>
 
 #include "model/regulatory.h"
+#include "nic/ndis.h"
 #include "platform/bytes.h"
+#include "platform/ip_addresses.h"
 
 std::string DashedMacText(std::string text) {
   std::replace(text.begin(), text.end(), ':', '-');
@@ -46,4 +48,22 @@ void CardStatusTexts::ClearConnection() {
   ipAddress.clear();
   txThroughput = "0";
   rxThroughput = "0";
+}
+
+CardStatusInput ReadCardStatusInput(CardSession& card, AddressLookupPace* pace) {
+  CardStatusInput input;
+  input.usable = card.IsAdapterUsable();
+  const bool connected =
+      input.usable && card.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
+  if (!connected && pace != nullptr) pace->Restart();
+  if (!input.usable) return input;
+  input.status = card.StatusRecord();
+  input.capabilities = card.StaticRecord();
+  input.radioOn = card.RadioState() != 0;
+  const FrameRates frames = card.Frames();
+  input.transmittedFrames = frames.transmitted;
+  input.receivedFrames = frames.received;
+  if (connected && (pace == nullptr || pace->Due(FromFixed(input.status.bssid))))
+    input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
+  return input;
 }

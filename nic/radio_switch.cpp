@@ -1,4 +1,4 @@
-#include "app/model/radio_switch.h"
+#include "nic/radio_switch.h"
 
 #include "nic/jv_adapter.h"
 

@@ -1,0 +1,140 @@
+#include "nic/manager_session.h"
+
+#include <algorithm>
+
+#include "nic/adapter_selection.h"
+#include "platform/radio_setting.h"
+
+ManagerSession::ManagerSession(NicLibrary& library, Clock& clock)
+    : library_(library), clock_(clock) {}
+
+void ManagerSession::Open() {
+  if (!manager_) manager_ = std::make_unique<CUINICManager>(library_, clock_);
+}
+
+void ManagerSession::Close() { manager_.reset(); }
+
+int ManagerSession::CountAdapters() {
+  adapterCount_ = manager_ ? manager_->GetNICCount() : 0;
+  return adapterCount_;
+}
+
+bool ManagerSession::DescribeAdapter(int index, NicInfo& info) {
+  return manager_ && manager_->GetNICInfo(index, info) != 0;
+}
+
+int ManagerSession::SelectAdapter(const NicInfo& info, std::string_view applicationName,
+                                  const std::string& supplicantLog) {
+  if (!manager_) return 0;
+  adapterEntryText_ = ::AdapterEntryText(info);
+  staticFetched_ = false;
+  return SelectAdapterInManager(*manager_, info, applicationName, supplicantLog);
+}
+
+bool ManagerSession::IsAdapterUsable() {
+  return manager_ && adapterCount_ > 0 && manager_->IsCurNICActive() != 0;
+}
+
+void ManagerSession::RefreshStatus() {
+  if (manager_) manager_->RefreshDynamicProperty(status_);
+}
+
+void ManagerSession::RefreshFrames() {
+  if (manager_) manager_->GetTxRxCounts(frames_.transmitted, frames_.received);
+}
+
+bool ManagerSession::ReadRadio() { return manager_ && radio_.Read(*manager_); }
+
+bool ManagerSession::ToggleRadio() {
+  if (!manager_ || !radio_.Toggle(*manager_)) return false;
+  StoreRadioSetting(*manager_, static_cast<int32_t>(RadioSettingValue(radio_.state())));
+  return true;
+}
+
+const StaticProperty& ManagerSession::StaticRecord() {
+  if (manager_ && !staticFetched_) {
+    manager_->RefreshStaticProperty(static_);
+    staticFetched_ = true;
+  }
+  return static_;
+}
+
+const StaticProperty& ManagerSession::RereadStaticRecord() {
+  staticFetched_ = false;
+  return StaticRecord();
+}
+
+int ManagerSession::Disassociate() { return manager_ ? manager_->Disassociate() : 0; }
+
+int ManagerSession::SupplicantStatus() { return manager_ ? manager_->GetWPASuppStatus() : 0; }
+
+int ManagerSession::ReloadAdapter() { return manager_ ? manager_->ReloadNIC() : 0; }
+
+std::optional<std::vector<std::string>> ManagerSession::ProfileNames() {
+  std::vector<std::string> names;
+  if (!manager_ || !manager_->GetProfileNameList(names)) return std::nullopt;
+  return names;
+}
+
+bool ManagerSession::LoadProfile(const std::string& name, Profile& profile) {
+  return manager_ && manager_->GetProfile(name, profile);
+}
+
+void ManagerSession::ResetToDefaultProfile(Profile& profile) {
+  if (IsAdapterUsable()) manager_->GetProfile("", profile);
+}
+
+std::optional<Profile> ManagerSession::LastAppliedProfile() {
+  Profile profile;
+  if (!manager_ || !manager_->GetLastAppliedProfile(profile)) return std::nullopt;
+  return profile;
+}
+
+bool ManagerSession::StoreProfile(Profile& profile) {
+  if (!manager_ || manager_->SaveProfile(profile, 0, 0) == 0) return false;
+  NotifyStored(profile);
+  return true;
+}
+
+// The library's flag pairs for a profile about to be applied: (1, 1), then
+// (0, 1); both are made even when the first is refused.
+bool ManagerSession::StoreProfileToApply(Profile& profile) {
+  if (!manager_) return false;
+  const bool first = manager_->SaveProfile(profile, 1, 1) != 0;
+  if (manager_->SaveProfile(profile, 0, 1) == 0 || !first) return false;
+  NotifyStored(profile);
+  return true;
+}
+
+bool ManagerSession::RemoveProfile(const std::string& name) {
+  return manager_ && manager_->RemoveProfile(name) != 0;
+}
+
+int ManagerSession::ApplyProfile(Profile& profile) {
+  if (!IsAdapterUsable()) return 0;
+  const int result = manager_->ApplyConnection(profile);
+  if (listener_ != nullptr) listener_->ProfileApplied(profile);
+  return result;
+}
+
+void ManagerSession::StartScan() {
+  if (CAdapter* adapter = manager_ ? manager_->GetAdapter() : nullptr) adapter->StartScan();
+}
+
+std::optional<std::vector<BssEntry>> ManagerSession::ReadScanList() {
+  CAdapter* adapter = manager_ ? manager_->GetAdapter() : nullptr;
+  if (adapter == nullptr) return std::nullopt;
+  adapter->RefreshBSS();
+  std::vector<BssEntry> entries;
+  const int count = adapter->GetCount();
+  entries.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) {
+    BssEntry entry;
+    if (adapter->GetBSSEntry(i, entry)) entries.push_back(entry);
+  }
+  return entries;
+}
+
+void ManagerSession::NotifyStored(const Profile& profile) {
+  if (listener_ != nullptr) listener_->ProfileStored(profile);
+}
