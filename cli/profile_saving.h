@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nic/card_session.h"
+#include "nic/wlan_api.h"
 #include "profiles/profile.h"
 
 // The stored name that `name` would replace: the store compares names
