@@ -29,7 +29,9 @@ StatusReport CollectStatus(Session& session, bool selected, long samples) {
     const DynamicProperty& status = card.StatusRecord();
     history.Observe(status.mediaState, status.signal, status.linkQuality);
   }
-  const CardStatusInput input = report.usable ? ReadCardStatusInput(card) : CardStatusInput{};
+  AddressLookupPace lookup;  // a fresh pace: the one report looks the address up
+  const CardStatusInput input =
+      report.usable ? ReadCardStatusInput(card, &lookup) : CardStatusInput{};
   report.connected = report.usable && input.status.mediaState == ndis::NdisMediaStateConnected;
 
   report.status = input.status;

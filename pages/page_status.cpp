@@ -65,8 +65,9 @@ void CPageStatus::showEvent(QShowEvent* event) {
 }
 
 void CPageStatus::Refresh() {
-  if (!isVisible()) return;
-  texts_.Refresh(ReadCardStatusInput(card_, &addressLookup_));
+  // Out of view the texts still follow the card, but the address is looked
+  // up again only when the page comes into view (showing it restarts the pace).
+  texts_.Refresh(ReadCardStatusInput(card_, isVisible() ? &addressLookup_ : nullptr));
 
   ssid_->setText(Text(texts_.ssid));
   bssid_->setText(Text(texts_.bssid));

@@ -18,8 +18,7 @@ class CPageStatus final : public QWidget {
  public:
   explicit CPageStatus(const PageServices& services, QWidget* parent = nullptr);
 
-  // After every status tick and when the page is shown; nothing while the
-  // page is out of view, as showing it refreshes it.
+  // After every status tick and when the page is shown.
   void Refresh();
   const CardStatusTexts& texts() const { return texts_; }
 

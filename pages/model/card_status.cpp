@@ -63,7 +63,7 @@ CardStatusInput ReadCardStatusInput(CardSession& card, AddressLookupPace* pace) 
   const FrameRates frames = card.Frames();
   input.transmittedFrames = frames.transmitted;
   input.receivedFrames = frames.received;
-  if (connected && (pace == nullptr || pace->Due(FromFixed(input.status.bssid))))
+  if (connected && pace != nullptr && pace->Due(FromFixed(input.status.bssid)))
     input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
   return input;
 }

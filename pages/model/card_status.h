@@ -24,9 +24,9 @@ struct CardStatusInput {
 };
 
 // What the page shows of `card` as of its last status read. The address is
-// looked up only while the card is connected: on every call without `pace`,
-// else when the pace says it is due.
-CardStatusInput ReadCardStatusInput(CardSession& card, AddressLookupPace* pace = nullptr);
+// looked up only while the card is connected and `pace` says it is due; with
+// no pace it is not looked up (the last one found stays shown).
+CardStatusInput ReadCardStatusInput(CardSession& card, AddressLookupPace* pace);
 
 // A MAC address text as the pages show it: dashes between the byte pairs.
 std::string DashedMacText(std::string text);
