@@ -56,9 +56,9 @@ LinuxCard::LinuxCard(std::unique_ptr<Nl80211Transport> transport, LinuxHost host
 
 LinuxCard::~LinuxCard() = default;
 
-// The supplicant and the address settings belong to the card's owner.
+// The card's owner authenticates; an address from DHCP is all it takes.
 BackendCapabilities LinuxCard::Capabilities() const {
-  return BackendCapabilities{.supplicant = false, .ipSettings = false, .hotPlugEvents = true};
+  return BackendCapabilities{.supplicant = true, .ipSettings = true, .hotPlugEvents = true};
 }
 
 void LinuxCard::SetEventSink(BackendEventSink sink) { sink_ = std::move(sink); }
@@ -205,6 +205,9 @@ const LinuxCard::Snapshot* LinuxCard::Current() {
       if (command == NL80211_CMD_NEW_STATION && !fresh.station)
         fresh.station = ParseStation(attributes);
     });
+    // Until WPA's handshake opens the port the link carries no data: a card
+    // reports itself connected only then.
+    if (fresh.station && fresh.station->authorized == false) fresh.station.reset();
   }
   if (Exchange(Nl80211Request::For(NL80211_CMD_GET_POWER_SAVE).OnInterface(ifindex)) == 0) {
     ForEachReply(replies_, [&](uint8_t, ByteSpan attributes) {

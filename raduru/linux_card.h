@@ -1,8 +1,8 @@
 // A real card on Linux: the adapters are the kernel's wireless interfaces in
 // station or ad hoc mode, read through nl80211, sysfs and rfkill. Reads need
-// no privilege. Changing the card belongs to whoever owns it (NetworkManager
-// or wpa_supplicant), so sets are refused as a card without the feature
-// would refuse them, except the radio switch and the scan request.
+// no privilege. Changing the card belongs to whoever owns it: the settings
+// the program sets fill a pending intent, which is handed to wpa_supplicant
+// on its control socket where a card's driver would start to associate.
 #pragma once
 
 #include <memory>
@@ -15,7 +15,10 @@
 #include "raduru/nl80211_records.h"
 #include "raduru/nl80211_transport.h"
 #include "raduru/oid_answers.h"
+#include "raduru/pending_intent.h"
 #include "raduru/scan_request.h"
+#include "raduru/supplicant_settings.h"
+#include "raduru/wpa_owner.h"
 
 namespace raduru {
 
@@ -49,6 +52,14 @@ class LinuxCard final : public CardBackend {
   bool OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, uint32_t& bytes,
                   uint32_t& status) override;
 
+  // The card's owner runs the supplicant; there is nothing to create.
+  bool CreateSupplicant() override { return selected_.has_value(); }
+  bool ReleaseSupplicant() override { return selected_.has_value(); }
+  bool EndAuthentication() override;
+  bool ConfigureSupplicant(ByteSpan config) override;
+  int SupplicantStatus() override;
+  bool ApplyIpSettings(ByteSpan settings) override;
+
  private:
   struct Adapter {
     WirelessInterface interface;
@@ -81,6 +92,9 @@ class LinuxCard final : public CardBackend {
     std::optional<LinkSecurity> security;
     std::vector<uint8_t> scanList;
     bool gone = false;
+    PendingIntent intent;
+    std::optional<SupplicantSettings> supplicant;  // since the last ConfigureSupplicant
+    std::unique_ptr<WpaSupplicantOwner> owner;
   };
 
   std::vector<Adapter> ReadAdapters();
@@ -106,6 +120,11 @@ class LinuxCard final : public CardBackend {
   OidAnswer QueryRadio(MutableByteSpan data);
   OidAnswer SetRadio(ByteSpan data);
   OidAnswer RequestScan();
+
+  // The intent to the card's owner (linux_card_owner.cpp).
+  WpaSupplicantOwner* Owner(std::string& failure);
+  bool Commit();
+  bool Disassociate();
 
   std::unique_ptr<Nl80211Transport> transport_;
   LinuxHost host_;

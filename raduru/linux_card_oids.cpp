@@ -103,6 +103,13 @@ std::vector<uint8_t> ChannelReport(const WiphyCapabilities& wiphy) {
   return report;
 }
 
+bool AsksForEveryRate(ByteSpan rates, const std::vector<uint8_t>& supported) {
+  return std::all_of(supported.begin(), supported.end(), [rates](uint8_t rate) {
+    return std::any_of(rates.begin(), rates.end(),
+                       [rate](uint8_t asked) { return (asked & 0x7F) == rate; });
+  });
+}
+
 uint32_t ThresholdOr(const std::optional<uint32_t>& value, uint32_t off) {
   return !value || *value == kThresholdOff ? off : *value;
 }
@@ -192,11 +199,29 @@ OidAnswer LinuxCard::Set(uint32_t oid, MutableByteSpan buffer) {
       return RequestScan();
     case ndis::OID_JV_CUSTOM:
       return Custom(false, buffer);
+    case ndis::OID_802_11_DISASSOCIATE:
+      return Disassociate() ? Success(0) : Failure(WLAN_NDIS_STATUS_FAILURE);
+    case ndis::OID_802_11_DESIRED_RATES:
+      // The card's owner picks among all rates itself; a fixed rate would need privilege.
+      if (buffer.empty()) return BadLength(1);
+      return AsksForEveryRate(buffer, SupportedRates(selected_->wiphy))
+                 ? Success(static_cast<uint32_t>(buffer.size()))
+                 : NotSupported();
     default:
-      // Settings go through the card's owner, which this card does not drive.
-      WLAN_TRACE("Set of OID %x is not supported\n", oid);
-      return NotSupported();
+      break;
   }
+  PendingIntent& intent = selected_->intent;
+  const std::optional<OidAnswer> answer = FillIntent(intent, oid, buffer, selected_->wiphy);
+  if (!answer) {
+    WLAN_TRACE("Set of OID %x is not supported\n", oid);
+    return NotSupported();
+  }
+  if (oid == ndis::OID_802_11_SSID && answer->status == WLAN_NDIS_STATUS_SUCCESS) {
+    // A new attempt: the previous one's supplicant settings do not carry over.
+    selected_->supplicant.reset();
+    if (CommitsAtSsid(intent) && !Commit()) return Failure(WLAN_NDIS_STATUS_FAILURE);
+  }
+  return *answer;
 }
 
 OidAnswer LinuxCard::Custom(bool query, MutableByteSpan buffer) {

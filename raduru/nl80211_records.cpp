@@ -12,7 +12,8 @@ using InterfaceTable = AttributeTable<NL80211_ATTR_SSID + 1>;
 using StationTable = AttributeTable<NL80211_ATTR_STA_INFO + 1>;
 using StationInfoTable =
     AttributeTable<std::max({NL80211_STA_INFO_SIGNAL, NL80211_STA_INFO_SIGNAL_AVG,
-                             NL80211_STA_INFO_TX_BITRATE, NL80211_STA_INFO_BSS_PARAM}) +
+                             NL80211_STA_INFO_TX_BITRATE, NL80211_STA_INFO_BSS_PARAM,
+                             NL80211_STA_INFO_STA_FLAGS}) +
                    1>;
 using RateInfoTable = AttributeTable<NL80211_RATE_INFO_BITRATE32 + 1>;
 using BssParamTable = AttributeTable<NL80211_STA_BSS_PARAM_BEACON_INTERVAL + 1>;
@@ -108,6 +109,13 @@ std::optional<StationLink> ParseStation(ByteSpan attributes) {
   station.signalDbm = ReadSignedByte(info[NL80211_STA_INFO_SIGNAL]);
   station.signalAverageDbm = ReadSignedByte(info[NL80211_STA_INFO_SIGNAL_AVG]);
   station.transmitRate = ReadBitrate(info[NL80211_STA_INFO_TX_BITRATE]);
+  // struct nl80211_sta_flag_update: which flags are reported, then their values.
+  if (const auto& flags = info[NL80211_STA_INFO_STA_FLAGS]; flags && flags->size() >= 8) {
+    const uint32_t mask = ReadU32LE(*flags, 0);
+    const uint32_t set = ReadU32LE(*flags, 4);
+    constexpr uint32_t kAuthorized = 1u << NL80211_STA_FLAG_AUTHORIZED;
+    if ((mask & kAuthorized) != 0) station.authorized = (set & kAuthorized) != 0;
+  }
   if (const auto& parameters = info[NL80211_STA_INFO_BSS_PARAM])
     station.beaconInterval =
         AttributeValue<uint16_t>(BssParamTable(*parameters)[NL80211_STA_BSS_PARAM_BEACON_INTERVAL]);

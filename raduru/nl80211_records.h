@@ -39,6 +39,8 @@ struct StationLink {
   std::optional<int32_t> signalAverageDbm;
   std::optional<uint32_t> transmitRate;  // 100 kb/s
   std::optional<uint16_t> beaconInterval;
+  // The port passes data: WPA's handshake is done. Unknown on old kernels.
+  std::optional<bool> authorized;
 };
 WLAN_EXPORT std::optional<StationLink> ParseStation(ByteSpan attributes);
 

@@ -1,22 +1,17 @@
 #include "raduru/scan_request.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <systemd/sd-bus.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+
+#include "raduru/wpa_control.h"
 
 namespace raduru {
 namespace {
 
 constexpr uint64_t kBusTimeoutUs = 2'000'000;
-constexpr int kControlTimeoutMs = 2000;
 constexpr const char* kNmService = "org.freedesktop.NetworkManager";
 constexpr const char* kNmPath = "/org/freedesktop/NetworkManager";
 constexpr const char* kNmWireless = "org.freedesktop.NetworkManager.Device.Wireless";
@@ -74,113 +69,73 @@ int Call(sd_bus* bus, Message& call, Message& reply, std::string& failure) {
   return result;
 }
 
+// The device object NetworkManager has for the interface; empty when none.
+std::string NetworkManagerDevice(sd_bus* bus, const std::string& interfaceName,
+                                 std::string& failure) {
+  sd_bus_message* raw = nullptr;
+  if (sd_bus_message_new_method_call(bus, &raw, kNmService, kNmPath, kNmService,
+                                     "GetDeviceByIpIface") < 0)
+    return {};
+  Message call(raw), reply;
+  if (sd_bus_message_append(call.get(), "s", interfaceName.c_str()) < 0) return {};
+  if (Call(bus, call, reply, failure) < 0) return {};
+  const char* device = nullptr;
+  if (sd_bus_message_read(reply.get(), "o", &device) < 0 || device == nullptr) {
+    failure = "no device path in the answer";
+    return {};
+  }
+  return device;
+}
+
 bool AskNetworkManager(const std::string& address, const std::string& interfaceName,
                        std::string& failure) {
   Bus bus = OpenBus(address, failure);
   if (!bus) return false;
+  const std::string path = NetworkManagerDevice(bus.get(), interfaceName, failure);
+  if (path.empty()) return false;
   sd_bus_message* raw = nullptr;
-  if (sd_bus_message_new_method_call(bus.get(), &raw, kNmService, kNmPath, kNmService,
-                                     "GetDeviceByIpIface") < 0)
-    return false;
-  Message call(raw), reply;
-  if (sd_bus_message_append(call.get(), "s", interfaceName.c_str()) < 0) return false;
-  if (Call(bus.get(), call, reply, failure) < 0) return false;
-  const char* device = nullptr;
-  if (sd_bus_message_read(reply.get(), "o", &device) < 0 || device == nullptr) {
-    failure = "no device path in the answer";
-    return false;
-  }
-  const std::string path = device;
   if (sd_bus_message_new_method_call(bus.get(), &raw, kNmService, path.c_str(), kNmWireless,
                                      "RequestScan") < 0)
     return false;
-  call.reset(raw);
+  Message call(raw), reply;
   // No options: scan for every network, not for named ones.
   if (sd_bus_message_append(call.get(), "a{sv}", 0) < 0) return false;
   return Call(bus.get(), call, reply, failure) >= 0;
 }
 
-class ClientSocket {
- public:
-  ~ClientSocket() {
-    if (fd_ >= 0) close(fd_);
-    if (!path_.empty()) unlink(path_.c_str());
-  }
-  bool Open(const std::string& folder, const std::string& server, std::string& failure) {
-    static std::atomic<unsigned> counter{0};
-    sockaddr_un local{};
-    sockaddr_un remote{};
-    path_ = folder + "/raduru-ctrl-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
-    if (path_.size() >= sizeof local.sun_path || server.size() >= sizeof remote.sun_path) {
-      path_.clear();
-      failure = "socket path too long";
-      return false;
-    }
-    fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) {
-      path_.clear();
-      failure = std::strerror(errno);
-      return false;
-    }
-    local.sun_family = remote.sun_family = AF_UNIX;
-    std::memcpy(local.sun_path, path_.c_str(), path_.size());
-    std::memcpy(remote.sun_path, server.c_str(), server.size());
-    unlink(path_.c_str());
-    if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) < 0) {
-      failure = "cannot bind " + path_ + ": " + std::strerror(errno);
-      path_.clear();
-      return false;
-    }
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&remote), sizeof remote) < 0) {
-      failure = server + ": " + std::strerror(errno) +
-                (errno == EACCES ? " (needs membership of the group that owns it)" : "");
-      return false;
-    }
-    return true;
-  }
-  int fd() const { return fd_; }
-
- private:
-  int fd_ = -1;
-  std::string path_;
-};
-
-std::string ClientFolder(const std::string& configured) {
-  if (!configured.empty()) return configured;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime != nullptr && *runtime != '\0' ? runtime : "/tmp";
-}
-
 bool AskWpaSupplicant(const ScanOwners& owners, const std::string& interfaceName,
                       std::string& failure) {
-  ClientSocket client;
-  if (!client.Open(ClientFolder(owners.clientDir), owners.wpaControlDir + "/" + interfaceName,
-                   failure))
-    return false;
-  static constexpr char kCommand[] = "SCAN";
-  if (send(client.fd(), kCommand, sizeof kCommand - 1, 0) < 0) {
-    failure = std::strerror(errno);
-    return false;
-  }
-  pollfd waiting{client.fd(), POLLIN, 0};
-  if (poll(&waiting, 1, kControlTimeoutMs) <= 0) {
-    failure = "no answer";
-    return false;
-  }
-  char answer[64] = {};
-  const ssize_t length = recv(client.fd(), answer, sizeof answer - 1, 0);
-  if (length < 0) {
-    failure = std::strerror(errno);
-    return false;
-  }
-  const std::string text(answer, static_cast<size_t>(length));
+  const std::unique_ptr<WpaControl> control =
+      WpaControl::Open(owners.wpaControlDir + "/" + interfaceName, owners.clientDir, failure);
+  if (!control) return false;
+  const std::optional<std::string> answer = control->Request("SCAN", failure);
+  if (!answer) return false;
   // A scan already running serves as well as a new one.
-  if (text.rfind("OK", 0) == 0 || text.rfind("FAIL-BUSY", 0) == 0) return true;
-  failure = "answered " + text.substr(0, text.find('\n'));
+  if (answer->rfind("OK", 0) == 0 || answer->rfind("FAIL-BUSY", 0) == 0) return true;
+  failure = "answered " + answer->substr(0, answer->find('\n'));
   return false;
 }
 
 }  // namespace
+
+bool NetworkManagerManages(const ScanOwners& owners, const std::string& interfaceName,
+                           std::string& detail) {
+  Bus bus = OpenBus(owners.systemBus, detail);
+  if (!bus) return false;
+  const std::string path = NetworkManagerDevice(bus.get(), interfaceName, detail);
+  if (path.empty()) return false;
+  BusError error;
+  int managed = 0;
+  const int result = sd_bus_get_property_trivial(bus.get(), kNmService, path.c_str(),
+                                                 "org.freedesktop.NetworkManager.Device", "Managed",
+                                                 error.get(), 'b', &managed);
+  if (result < 0) {
+    detail = error.Describe(result);
+    return false;
+  }
+  if (managed == 0) detail = "the device is not managed";
+  return managed != 0;
+}
 
 ScanOutcome RequestOwnerScan(const ScanOwners& owners, const std::string& interfaceName) {
   std::string networkManager, wpaSupplicant;

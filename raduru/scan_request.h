@@ -26,6 +26,10 @@ struct ScanOutcome {
   std::string detail;  // what each owner answered, for the log
 };
 
+// Whether NetworkManager manages the interface; `detail` says why not.
+WLAN_EXPORT bool NetworkManagerManages(const ScanOwners& owners, const std::string& interfaceName,
+                                       std::string& detail);
+
 WLAN_EXPORT ScanOutcome RequestOwnerScan(const ScanOwners& owners,
                                          const std::string& interfaceName);
 

@@ -8,6 +8,7 @@
 #include "platform/trace.h"
 #include "raduru/association_rules.h"
 #include "raduru/oid_answers.h"
+#include "raduru/set_records.h"
 #include "raduru/virtual_card.h"
 
 namespace raduru {
@@ -197,45 +198,38 @@ OidAnswer VirtualCard::Custom(Adapter& adapter, bool query, MutableByteSpan buff
 }
 
 OidAnswer VirtualCard::SetSsid(Adapter& adapter, ByteSpan buffer) {
-  if (buffer.size() < 4) return BadLength(ndis::kSsidRecordSize);
-  const uint32_t length = ReadU32LE(buffer, 0);
-  if (length > ndis::kSsidMaxLength) return BadData();
-  if (!Fits(buffer, 4, length)) return BadLength(4 + length);
-  const auto* text = reinterpret_cast<const char*>(buffer.data() + 4);
-  adapter.wantedSsid = std::string(text, length);
+  OidAnswer refusal;
+  std::optional<std::string> ssid = ReadSsidRecord(buffer, refusal);
+  if (!ssid) return refusal;
+  adapter.wantedSsid = std::move(*ssid);
   // Joining starts with a scan for the wanted network.
   Scan(adapter, nowMs_);
   Rejoin(adapter, nowMs_);
-  return Success(static_cast<uint32_t>(std::min<size_t>(buffer.size(), ndis::kSsidRecordSize)));
+  return SsidAccepted(buffer);
 }
 
-// NDIS_802_11_WEP: Length, KeyIndex (bit 31: transmit key), KeyLength, KeyMaterial.
 OidAnswer VirtualCard::AddWepKey(Adapter& adapter, ByteSpan buffer) {
-  if (buffer.size() < ndis::kWepHeaderSize) return BadLength(ndis::kWepHeaderSize);
-  const uint32_t keyIndex = ReadU32LE(buffer, 4);
-  const uint32_t keyLength = ReadU32LE(buffer, 8);
-  const uint32_t slot = keyIndex & ~ndis::kWepTransmitKey;
-  if (slot > 3 || (keyLength != 5 && keyLength != 13 && keyLength != 16)) return BadData();
-  if (!Fits(buffer, ndis::kWepHeaderSize, keyLength))
-    return BadLength(ndis::kWepHeaderSize + keyLength);
+  OidAnswer refusal;
+  const std::optional<WepKeyRecord> record = ReadWepRecord(buffer, refusal);
+  if (!record) return refusal;
   CardSettings& settings = adapter.settings;
-  settings.wepKeyLengths[slot] = static_cast<uint8_t>(keyLength);
-  if ((keyIndex & ndis::kWepTransmitKey) != 0) settings.transmitKey = static_cast<uint8_t>(slot);
+  settings.wepKeyLengths[record->slot] = static_cast<uint8_t>(record->key.size());
+  if (record->transmit) settings.transmitKey = static_cast<uint8_t>(record->slot);
   // Only the transmit key decides which networks open, so only it is judged.
-  if (settings.transmitKey == slot) {
-    const ByteSpan key = buffer.subspan(ndis::kWepHeaderSize, keyLength);
+  if (settings.transmitKey == record->slot) {
     for (size_t i = 0; i < state_.networks.size(); ++i)
-      adapter.wepVerdicts[i] = WepKeyOpens(key, state_.networks[i].config) ? kWepKeyOpens : 0;
+      adapter.wepVerdicts[i] =
+          WepKeyOpens(record->key, state_.networks[i].config) ? kWepKeyOpens : 0;
   }
-  return Success(ndis::kWepHeaderSize + keyLength);
+  return Success(static_cast<uint32_t>(ndis::kWepHeaderSize + record->key.size()));
 }
 
 OidAnswer VirtualCard::RemoveWepKey(Adapter& adapter, ByteSpan buffer) {
-  if (buffer.size() < 4) return BadLength(4);
-  const uint32_t slot = ReadU32LE(buffer, 0);
-  if (slot > 3) return BadData();
-  adapter.settings.wepKeyLengths[slot] = 0;
-  if (adapter.settings.transmitKey == slot)
+  OidAnswer refusal;
+  const std::optional<uint32_t> slot = ReadWepSlot(buffer, refusal);
+  if (!slot) return refusal;
+  adapter.settings.wepKeyLengths[*slot] = 0;
+  if (adapter.settings.transmitKey == *slot)
     std::fill(adapter.wepVerdicts.begin(), adapter.wepVerdicts.end(), 0);
   return Success(4);
 }

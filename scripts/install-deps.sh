@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when
-# they are all present.
+# Installs the Debian packages the build and the tests need, and any named on
+# the command line; does nothing when they are all present.
 set -euo pipefail
-packages=(
+packages=("$@"
   cmake ninja-build g++ clang libclang-rt-14-dev clang-tidy pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libssl-dev openssl libsqlite3-dev nlohmann-json3-dev

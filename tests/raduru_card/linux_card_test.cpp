@@ -322,16 +322,11 @@ TEST(LinuxCard, RadioSetRefusals) {
   EXPECT_EQ(switchless.QueryCustom(ndis::kSubcodeRadio).U32(8), 1u);
 }
 
-TEST(LinuxCard, SettingsBelongToTheOwner) {
+TEST(LinuxCard, SettingsWithoutALinuxPath) {
   LinuxHarness harness;
   harness.Start();
-  for (uint32_t oid :
-       {ndis::OID_802_11_SSID, ndis::OID_802_11_INFRASTRUCTURE_MODE,
-        ndis::OID_802_11_AUTHENTICATION_MODE, ndis::OID_802_11_ENCRYPTION_STATUS,
-        ndis::OID_802_11_ADD_WEP, ndis::OID_802_11_REMOVE_WEP, ndis::OID_802_11_DISASSOCIATE,
-        ndis::OID_802_11_CONFIGURATION, ndis::OID_802_11_POWER_MODE, ndis::OID_802_11_DESIRED_RATES,
-        ndis::OID_802_11_RTS_THRESHOLD, ndis::OID_802_11_FRAGMENTATION_THRESHOLD,
-        ndis::OID_802_11_NETWORK_TYPE_IN_USE})
+  for (uint32_t oid : {ndis::OID_802_11_RTS_THRESHOLD, ndis::OID_802_11_FRAGMENTATION_THRESHOLD,
+                       ndis::OID_802_11_NETWORK_TYPE_IN_USE})
     EXPECT_EQ(harness.Set(oid, std::vector<uint8_t>(64)).status, WLAN_NDIS_STATUS_NOT_SUPPORTED)
         << std::hex << oid;
   std::vector<uint8_t> link = cardtest::RadioRequest(true);

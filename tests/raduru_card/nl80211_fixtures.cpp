@@ -110,6 +110,12 @@ Bytes StationReply(const Station& station) {
     nla_put_u16(m, NL80211_STA_BSS_PARAM_BEACON_INTERVAL, *station.beaconInterval);
     nla_nest_end(m, parameters);
   }
+  if (station.authorized) {
+    nl80211_sta_flag_update flags{};
+    flags.mask = 1u << NL80211_STA_FLAG_AUTHORIZED;
+    flags.set = *station.authorized ? flags.mask : 0;
+    nla_put(m, NL80211_STA_INFO_STA_FLAGS, sizeof flags, &flags);
+  }
   nla_nest_end(m, info);
   return message.Wire();
 }

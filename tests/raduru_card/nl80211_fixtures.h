@@ -53,6 +53,7 @@ struct Station {
   std::optional<uint32_t> bitrate32;  // 100 kb/s
   std::optional<uint16_t> bitrate16;
   std::optional<uint16_t> beaconInterval = 100;
+  std::optional<bool> authorized;  // reported in the station flags when set
 };
 Bytes StationReply(const Station& station);
 

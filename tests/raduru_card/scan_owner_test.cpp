@@ -25,6 +25,7 @@
 #include "nic/ndis.h"
 #include "raduru/scan_request.h"
 #include "tests/raduru_card/linux_card_harness.h"
+#include "tests/raduru_card/scripted_supplicant.h"
 
 extern char** environ;
 
@@ -37,50 +38,6 @@ bool WaitFor(const std::function<bool()>& ready) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   return ready();
 }
-
-// Answers one control-socket command with `answer`, as wpa_supplicant does.
-class FakeSupplicant {
- public:
-  FakeSupplicant(const std::string& path, std::string answer) : answer_(std::move(answer)) {
-    fd_ = socket(AF_UNIX, SOCK_DGRAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~FakeSupplicant() {
-    thread_.join();
-    close(fd_);
-  }
-  std::string command() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return command_;
-  }
-
- private:
-  void Serve() {
-    pollfd waiting{fd_, POLLIN, 0};
-    if (poll(&waiting, 1, 5000) <= 0) return;
-    char buffer[256] = {};
-    sockaddr_un peer{};
-    socklen_t peerLength = sizeof peer;
-    const ssize_t length =
-        recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &peerLength);
-    if (length <= 0) return;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      command_.assign(buffer, static_cast<size_t>(length));
-    }
-    sendto(fd_, answer_.data(), answer_.size(), 0, reinterpret_cast<sockaddr*>(&peer), peerLength);
-  }
-
-  int fd_ = -1;
-  std::string answer_;
-  std::mutex mutex_;
-  std::string command_;
-  std::thread thread_;
-};
 
 // A private bus (dbus-daemon) standing in for the system bus, with a NetworkManager that knows
 // wlan0 and answers RequestScan, or refuses it as polkit would.
@@ -200,16 +157,16 @@ TEST(ScanOwner, RefusedByNetworkManagerThenWpaSupplicant) {
   TempBaseFolder folder;
   FakeNetworkManager manager(folder.path(), false);
   if (!manager.ready()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
-  FakeSupplicant supplicant(folder.path() + "/wlan0", "FAIL-BUSY\n");
+  cardtest::ScriptedSupplicant supplicant(folder.path() + "/wlan0", "FAIL-BUSY\n");
   const raduru::ScanOutcome outcome =
       raduru::RequestOwnerScan(Owners(folder.path(), manager.address()), "wlan0");
   EXPECT_EQ(outcome.path, raduru::ScanPath::kWpaSupplicant);
-  EXPECT_EQ(supplicant.command(), "SCAN");
+  EXPECT_EQ(supplicant.commands(), std::vector<std::string>{"SCAN"});
 }
 
 TEST(ScanOwner, RefusedEverywhereMeansCachedResultsAndSaysWhy) {
   TempBaseFolder folder;
-  FakeSupplicant supplicant(folder.path() + "/wlan0", "FAIL\n");
+  cardtest::ScriptedSupplicant supplicant(folder.path() + "/wlan0", "FAIL\n");
   const raduru::ScanOutcome outcome = raduru::RequestOwnerScan(Owners(folder.path()), "wlan0");
   EXPECT_EQ(outcome.path, raduru::ScanPath::kCachedResults);
   EXPECT_NE(outcome.detail.find("NetworkManager: no system bus"), std::string::npos)
@@ -223,10 +180,10 @@ TEST(ScanOwner, RefusedEverywhereMeansCachedResultsAndSaysWhy) {
 
 TEST(ScanOwner, TheCardLogsThePathTaken) {
   LinuxHarness harness;
-  FakeSupplicant supplicant(harness.folder() + "/wpa/wlan0", "OK\n");
+  cardtest::ScriptedSupplicant supplicant(harness.folder() + "/wpa/wlan0", "OK\n");
   harness.Start();
   EXPECT_TRUE(harness.Set(ndis::OID_802_11_BSSID_LIST_SCAN, std::vector<uint8_t>(4)).ok);
-  EXPECT_EQ(supplicant.command(), "SCAN");
+  EXPECT_EQ(supplicant.commands(), std::vector<std::string>{"SCAN"});
   bool logged = false;
   for (const std::string& line : harness.LogLines())
     logged |= line == "Scan on wlan0: wpa_supplicant SCAN";

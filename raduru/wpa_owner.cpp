@@ -1,0 +1,187 @@
+#include "raduru/wpa_owner.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "nic/wlan_api.h"
+#include "raduru/wpa_events.h"
+
+namespace raduru {
+namespace {
+
+constexpr int kStatusIdle = 1;
+constexpr int kStatusRefused = 4;
+
+std::optional<int> ParseId(std::string_view text) {
+  int id = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (error != std::errc() || id < 0) return std::nullopt;
+  return id;
+}
+
+// Our network carries this tag and the ids of the user's networks that
+// selecting it silenced, so any process of ours finds it in the daemon.
+constexpr std::string_view kTag = "raduru";
+
+struct ListedNetwork {
+  int id = -1;
+  bool enabled = false;
+};
+
+// LIST_NETWORKS: a heading, then "id<TAB>ssid<TAB>bssid<TAB>flags" a line.
+std::vector<ListedNetwork> ListNetworks(std::string_view list) {
+  std::vector<ListedNetwork> networks;
+  size_t start = list.find('\n');
+  while (start != std::string_view::npos && start + 1 < list.size()) {
+    const size_t end = list.find('\n', start + 1);
+    const std::string_view line = list.substr(
+        start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
+    if (const std::optional<int> id = ParseId(line.substr(0, line.find('\t'))))
+      networks.push_back({*id, line.find("[DISABLED]") == std::string_view::npos});
+    start = end;
+  }
+  return networks;
+}
+
+// The silenced ids from our tag ("raduru 0 3", quoted), or nothing when
+// `idString` is not our tag.
+std::optional<std::vector<int>> ReadTag(std::string_view idString) {
+  if (idString.size() >= 2 && idString.front() == '"' && idString.back() == '"')
+    idString = idString.substr(1, idString.size() - 2);
+  if (idString.substr(0, kTag.size()) != kTag) return std::nullopt;
+  idString.remove_prefix(kTag.size());
+  std::vector<int> ids;
+  while (!idString.empty()) {
+    const size_t space = idString.find(' ');
+    if (const std::optional<int> id = ParseId(idString.substr(0, space))) ids.push_back(*id);
+    if (space == std::string_view::npos) break;
+    idString.remove_prefix(space + 1);
+  }
+  return ids;
+}
+
+}  // namespace
+
+WpaSupplicantOwner::WpaSupplicantOwner(std::string controlPath, std::string clientFolder, Log log)
+    : controlPath_(std::move(controlPath)),
+      clientFolder_(std::move(clientFolder)),
+      log_(std::move(log)) {}
+
+WpaSupplicantOwner::~WpaSupplicantOwner() = default;
+
+WpaControl* WpaSupplicantOwner::Control(std::string& failure) {
+  if (!control_) control_ = WpaControl::Open(controlPath_, clientFolder_, failure);
+  return control_.get();
+}
+
+bool WpaSupplicantOwner::FindOurs(WpaControl& control, std::string& failure) {
+  if (ours_) return true;
+  const std::optional<std::string> list = control.Request("LIST_NETWORKS", failure);
+  if (!list) return false;
+  for (const ListedNetwork& network : ListNetworks(*list)) {
+    const std::optional<std::string> tag =
+        control.Request("GET_NETWORK " + std::to_string(network.id) + " id_str", failure);
+    if (!tag) return false;
+    if (std::optional<std::vector<int>> silenced = ReadTag(tag->substr(0, tag->find('\n')))) {
+      ours_ = network.id;
+      silenced_ = std::move(*silenced);
+      return true;
+    }
+  }
+  return true;
+}
+
+void WpaSupplicantOwner::RemoveOurs(WpaControl& control) {
+  std::string ignored;
+  if (ours_) control.Ok("REMOVE_NETWORK " + std::to_string(*ours_), ignored);
+  ours_.reset();
+  for (int id : silenced_) control.Ok("ENABLE_NETWORK " + std::to_string(id), ignored);
+  silenced_.clear();
+}
+
+bool WpaSupplicantOwner::Commit(const std::vector<WpaNetworkSetting>& settings,
+                                std::string& failure) {
+  WpaControl* control = Control(failure);
+  if (control == nullptr || !FindOurs(*control, failure)) return false;
+  RemoveOurs(*control);
+  refused_ = false;
+  // Events first, so no refusal of this attempt is missed.
+  if (!events_) {
+    events_ = WpaControl::Open(controlPath_, clientFolder_, failure);
+    if (events_ && !events_->Attach(failure)) events_.reset();
+  }
+  if (events_) events_->DrainEvents();
+
+  const std::optional<std::string> list = control->Request("LIST_NETWORKS", failure);
+  if (!list) return false;
+  std::string tag = std::string(kTag);
+  for (const ListedNetwork& network : ListNetworks(*list)) {
+    if (!network.enabled) continue;
+    silenced_.push_back(network.id);
+    tag += " " + std::to_string(network.id);
+  }
+  const std::optional<std::string> added = control->Request("ADD_NETWORK", failure);
+  if (!added) return false;
+  const std::optional<int> id = ParseId(*added);
+  if (!id) {
+    failure = "ADD_NETWORK answered " + added->substr(0, added->find('\n'));
+    return false;
+  }
+  ours_ = id;
+  std::vector<WpaNetworkSetting> tagged = settings;
+  tagged.push_back({"id_str", "\"" + tag + "\""});
+  std::string described;
+  for (const WpaNetworkSetting& setting : tagged) {
+    const std::string command =
+        "SET_NETWORK " + std::to_string(*id) + " " + setting.name + " " + setting.value;
+    if (!control->Ok(command, failure)) {
+      failure = "SET_NETWORK " + setting.name + ": " + failure;
+      RemoveOurs(*control);
+      return false;
+    }
+    described += " " + setting.name + (setting.secret ? "=[secret]" : "=" + setting.value);
+  }
+  if (!control->Ok("SELECT_NETWORK " + std::to_string(*id), failure)) {
+    RemoveOurs(*control);
+    return false;
+  }
+  log_("wpa_supplicant network " + std::to_string(*id) + ":" + described);
+  return true;
+}
+
+bool WpaSupplicantOwner::Drop(std::string& failure) {
+  WpaControl* control = Control(failure);
+  if (control == nullptr || !FindOurs(*control, failure)) return false;
+  if (!ours_) return true;  // the user's own link stays
+  const bool disconnected = control->Ok("DISCONNECT", failure);
+  RemoveOurs(*control);
+  // The user's networks take over again as they would have without us.
+  std::string ignored;
+  control->Ok("REASSOCIATE", ignored);
+  return disconnected;
+}
+
+void WpaSupplicantOwner::ReadEvents() {
+  if (!events_) return;
+  for (const std::string& line : events_->DrainEvents()) {
+    const WpaEvent event = InterpretWpaEvent(line);
+    if (event.kind == WpaEventKind::kRefused && ours_ && !refused_) {
+      refused_ = true;
+      log_("wpa_supplicant refused the connection: " + event.reason);
+    }
+  }
+}
+
+int WpaSupplicantOwner::Status() {
+  std::string failure;
+  WpaControl* control = Control(failure);
+  if (control == nullptr || !FindOurs(*control, failure) || !ours_) return kStatusIdle;
+  ReadEvents();
+  const std::optional<std::string> status = control->Request("STATUS", failure);
+  if (!status) return refused_ ? kStatusRefused : kStatusIdle;
+  const int state = SupplicantStatusOfState(StatusField(*status, "wpa_state"));
+  if (state == WLAN_SUPPLICANT_AUTHENTICATED) refused_ = false;
+  return refused_ ? kStatusRefused : state;
+}
+
+}  // namespace raduru

@@ -1,0 +1,28 @@
+#!/bin/bash
+# radios: 2
+# The utility's connect path on a real 802.11 stack: for each row an access
+# point (hostapd on wlan1) and, on wlan0, the station's owner wpa_supplicant.
+# Each row connects twice: once with wpa_supplicant alone (wpa_cli, the
+# baseline) and once with `wlan-cli --backend linux connect` through the
+# adapter library, then checks the link against iw and disconnects.
+# RK_SET=smoke: open and WPA2-PSK; RK_SET=full (default): every row.
+# RK_CASES=wep*,tls limits the rows (shell patterns). Needs WLAN_CLI.
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
+
+[ -x "${WLAN_CLI:-}" ] || { echo "WLAN_CLI is not an executable wlan-cli"; exit 1; }
+export WLANUTIL_HOME="$RK_WORK/wlanutil-home" XDG_RUNTIME_DIR="$RK_WORK/runtime"
+mkdir -p "$WLANUTIL_HOME" "$XDG_RUNTIME_DIR"
+chmod 0700 "$XDG_RUNTIME_DIR"
+cli() { "$WLAN_CLI" --backend linux "$@"; }
+
+owner_start
+define_rows
+connect_table_header
+for row in "${ROWS[@]}"; do
+  [ "${RK_SET:-full}" = full ] || [[ " $SMOKE_ROWS " == *" $row "* ]] || continue
+  selected "$row" || continue
+  connect_row "$row"
+done
+owner_stop
+summary

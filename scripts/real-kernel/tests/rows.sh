@@ -1,0 +1,204 @@
+#!/bin/bash
+# The rows of the connect matrix and how one row runs (sourced by connect.sh).
+# Each row has an access point configuration, the network block wpa_supplicant
+# alone is given for the baseline, the wlan-cli profile options, and what is
+# expected: connect, or reject (wlan-cli connect exits 4, the link stays down
+# and the library's supplicant log says why).
+
+SMOKE_ROWS="open wpa2-psk"
+PSK_TEXT="correct horse battery"
+SECRETS="$RK_WORK/secrets"
+
+define_rows() {
+  mkdir -p "$SECRETS" && chmod 0700 "$SECRETS"
+  printf '%s\n' "$PSK_TEXT" >"$SECRETS/psk"
+  printf '%s\n' "wrong horse battery" >"$SECRETS/wrong-psk"
+  printf 'abcde\n\n\n\n' >"$SECRETS/wep40"
+  printf '6162636465666768696a6b6c6d\n\n\n\n' >"$SECRETS/wep104"
+  printf '%s\n' "rk-password" >"$SECRETS/password"
+  printf '%s\n' "wrong-password" >"$SECRETS/wrong-password"
+  chmod 0600 "$SECRETS"/*
+  local base="hw_mode=g
+channel=6
+ssid=rk-net"
+  local psk_ap="$base
+wpa_passphrase=$PSK_TEXT"
+  local sta_psk="ssid=\"rk-net\"
+key_mgmt=WPA-PSK
+psk=\"$PSK_TEXT\""
+  ROWS=()
+  row open connect "$base" 'ssid="rk-net"
+key_mgmt=NONE' --security none
+  row wep40-open connect "$base
+wep_default_key=0
+wep_key0=\"abcde\"
+auth_algs=1" 'ssid="rk-net"
+key_mgmt=NONE
+wep_key0="abcde"
+wep_tx_keyidx=0
+auth_alg=OPEN' --security wep --key-format ascii --key-index 1 --key-bits 64 --key-file "$SECRETS/wep40"
+  row wep104-shared connect "$base
+wep_default_key=0
+wep_key0=\"abcdefghijklm\"
+auth_algs=2" 'ssid="rk-net"
+key_mgmt=NONE
+wep_key0="abcdefghijklm"
+wep_tx_keyidx=0
+auth_alg=SHARED' --security wep --key-format hex --key-index 1 --key-bits 128 --key-file "$SECRETS/wep104"
+  row wpa-tkip connect "$psk_ap
+wpa=1
+wpa_key_mgmt=WPA-PSK
+wpa_pairwise=TKIP" "$sta_psk
+proto=WPA
+pairwise=TKIP" --security wpa-psk --psk-file "$SECRETS/psk"
+  row wpa2-psk connect "$psk_ap
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP" "$sta_psk" --security wpa2-psk --psk-file "$SECRETS/psk"
+  row wpa2-psk-wrong-psk reject "$psk_ap
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP" "" --security wpa2-psk --psk-file "$SECRETS/wrong-psk"
+  row wpa-wpa2-mixed connect "$psk_ap
+wpa=3
+wpa_key_mgmt=WPA-PSK
+wpa_pairwise=TKIP CCMP
+rsn_pairwise=CCMP" "$sta_psk
+proto=RSN" --security wpa2-psk --psk-file "$SECRETS/psk"
+  row wpa2-wpa3-transition connect "$psk_ap
+wpa=2
+wpa_key_mgmt=WPA-PSK SAE
+rsn_pairwise=CCMP
+ieee80211w=1
+sae_password=$PSK_TEXT" "$sta_psk" --security wpa2-psk --psk-file "$SECRETS/psk"
+  row hidden-ssid connect "$psk_ap
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP
+ignore_broadcast_ssid=1" "$sta_psk
+scan_ssid=1" --security wpa2-psk --psk-file "$SECRETS/psk"
+  local eap_ap="$base
+ieee8021x=1
+wpa=2
+wpa_key_mgmt=WPA-EAP
+rsn_pairwise=CCMP
+eap_server=1
+eap_user_file=$RK_WORK/eap_users
+ca_cert=$CERTS/ca.pem
+server_cert=$CERTS/server.pem
+private_key=$CERTS/server.key"
+  local eap_sta='ssid="rk-net"
+key_mgmt=WPA-EAP
+identity="rk-user"
+password="rk-password"'
+  row peap-mschapv2 connect "$eap_ap" "$eap_sta
+eap=PEAP
+phase2=\"auth=MSCHAPV2\"" --security wpa2 --eap peap --user rk-user --password-file "$SECRETS/password"
+  local inner
+  for inner in pap chap ms-chap ms-chapv2; do
+    row "ttls-$inner" connect "$eap_ap" "$eap_sta
+eap=TTLS
+phase2=\"auth=$(tr -d '-' <<<"${inner^^}")\"" --security wpa2 --eap ttls --inner "$inner" \
+      --user rk-user --password-file "$SECRETS/password"
+  done
+  row peap-wrong-password reject "$eap_ap" "" --security wpa2 --eap peap --user rk-user \
+    --password-file "$SECRETS/wrong-password"
+}
+
+declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS
+row() { # NAME EXPECT AP_CONF STA_NET PROFILE_OPTIONS...
+  local name="$1"
+  ROWS+=("$name")
+  EXPECT[$name]="$2"
+  AP_CONF[$name]="$3"
+  STA_NET[$name]="$4"
+  shift 4
+  PROFILE_ARGS[$name]="$(printf '%q ' "$@")"
+}
+
+# --- the station's owner: wpa_supplicant alone, no network of its own
+CERTS="$RK_WORK/certs"
+owner_start() {
+  bash "$RK_DIR/make-certs.sh" "$CERTS" >/dev/null || exit 1
+  cat >"$RK_WORK/eap_users" <<'USERS'
+*	PEAP,TTLS,TLS
+"rk-user"	MSCHAPV2,TTLS-PAP,TTLS-CHAP,TTLS-MSCHAP,TTLS-MSCHAPV2	"rk-password"	[2]
+USERS
+  sta_start owner </dev/null || exit 1
+  wait_for 10 test -S "$WPAS_CTRL/$STA" || { log "no control socket for $STA"; exit 1; }
+}
+owner_stop() { sta_stop owner; }
+wpa() { wpa_cli -p "$WPAS_CTRL" -i "$STA" "$@"; }
+link_ssid() { iw dev "$STA" link | sed -n 's/^\tSSID: //p'; }
+link_down() { iw dev "$STA" link | grep -q '^Not connected'; }
+
+# Connects wpa_supplicant alone with the row's network block; prints the
+# seconds from SELECT_NETWORK to COMPLETED, or "-" when it did not complete.
+baseline() { # NETWORK_LINES
+  local id line t0 result="-"
+  id=$(wpa add_network | tail -1)
+  while IFS= read -r line; do
+    [ -n "$line" ] && wpa set_network "$id" "${line%%=*}" "${line#*=}" >/dev/null
+  done <<<"$1"
+  t0=$(now)
+  wpa select_network "$id" >/dev/null
+  if wait_for 40 sh -c "wpa_cli -p '$WPAS_CTRL' -i '$STA' status | grep -q '^wpa_state=COMPLETED'"; then
+    result=$(since "$t0")
+  fi
+  wpa remove_network "$id" >/dev/null
+  wait_for 10 link_down
+  echo "$result"
+}
+
+connect_table_header() {
+  printf '%-22s %-8s %-10s %-8s %-8s %-6s %s\n' mode expected result wpa-s ours ratio verdict
+}
+
+# Refusals the adapter library has logged so far (its logs are under WLANUTIL_HOME).
+refusal_count() { cat $(find "$WLANUTIL_HOME" -name '*.log') /dev/null | grep -c 'refused the connection'; }
+
+json_field() { python3 -c 'import json,sys; print(json.load(sys.stdin).get(sys.argv[1], ""))' "$1"; }
+
+connect_row() { # NAME
+  local name="$1" tag="${1//[^A-Za-z0-9]/_}" base="-" ours rc t0 outcome verdict=ok ratio="-"
+  local -a options
+  eval "options=(${PROFILE_ARGS[$name]})"
+  if ! ap_start "$tag" "$AP_IF" <<<"${AP_CONF[$name]}"; then
+    printf '%-22s %-8s %-10s\n' "$name" "${EXPECT[$name]}" ap-failed
+    FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); return
+  fi
+  [ -n "${STA_NET[$name]}" ] && base=$(baseline "${STA_NET[$name]}")
+  cli profiles add "p-$tag" --ssid rk-net "${options[@]}" >"$RK_WORK/cli-$tag.txt" 2>&1 ||
+    { verdict=FAIL; log "profiles add failed: $(cat "$RK_WORK/cli-$tag.txt")"; }
+  local timeout=30
+  [ "${EXPECT[$name]}" = reject ] && timeout=20
+  local refusals
+  refusals=$(refusal_count)
+  t0=$(now)
+  cli connect "p-$tag" --timeout "$timeout" >>"$RK_WORK/cli-$tag.txt" 2>&1
+  rc=$?
+  ours=$(since "$t0")
+  if [ "$rc" -eq 0 ]; then outcome=connected; else outcome="exit-$rc"; fi
+  if [ "${EXPECT[$name]}" = connect ]; then
+    [ "$rc" -eq 0 ] && [ "$(link_ssid)" = rk-net ] || verdict=FAIL
+    # The Card Status fields against the kernel's own view.
+    local status bssid
+    status=$(cli --json status 2>/dev/null)
+    bssid=$(iw dev "$STA" link | sed -n 's/^Connected to \([0-9a-f:]*\).*/\1/p' | tr 'a-f:' 'A-F-')
+    [ "$(json_field ssid <<<"$status")" = rk-net ] || { verdict=FAIL; log "status SSID differs"; }
+    [ "$(json_field bssid <<<"$status")" = "$bssid" ] || { verdict=FAIL; log "status BSSID differs"; }
+    [ "$(json_field channel <<<"$status")" = 6 ] || { verdict=FAIL; log "status channel differs"; }
+    [ "$base" != "-" ] && ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
+  else
+    [ "$rc" -eq 4 ] && ! [ "$(link_ssid)" = rk-net ] || verdict=FAIL
+    [ "$(refusal_count)" -gt "$refusals" ] || { verdict=FAIL; log "no refusal in the library's log"; }
+  fi
+  cli disconnect >>"$RK_WORK/cli-$tag.txt" 2>&1
+  wait_for 10 link_down || { verdict=FAIL; log "still connected after wlan-cli disconnect"; }
+  cli profiles remove "p-$tag" >/dev/null 2>&1
+  ap_stop "$tag"
+  if [ "$verdict" = ok ]; then PASSED=$((PASSED + 1)); else
+    FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); fi
+  printf '%-22s %-8s %-10s %-8s %-8s %-6s %s\n' "$name" "${EXPECT[$name]}" "$outcome" "$base" \
+    "$ours" "$ratio" "$verdict"
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The adapter library on a real Linux 802.11 stack: boots a throw-away VM
+# (QEMU, Debian's kernel with mac80211_hwsim, the host's root read-only under
+# a tmpfs overlay) and connects wlan-cli from the build folder through
+# wpa_supplicant to hostapd access points, against wpa_supplicant alone on
+# the same access point.
+#
+#   scripts/test-real-kernel.sh smoke    open and WPA2-PSK (about a minute)
+#   scripts/test-real-kernel.sh full     every row of the matrix
+#
+# WLAN_BUILD (default build/release) names the build folder. When this
+# machine cannot run the VM the script says why in one line and exits 0.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+set_name="${1:-smoke}"
+case "$set_name" in
+  smoke | full) ;;
+  *) echo "usage: $0 smoke|full" >&2; exit 2 ;;
+esac
+skip() { echo "real-kernel $set_name: skipped: $*"; exit 0; }
+
+[ "$(id -u)" -eq 0 ] || skip "needs root (the VM shares the whole root file system)"
+packages=(qemu-system-x86 linux-image-amd64 busybox-static hostapd wpasupplicant iw
+  iproute2 kmod cpio udev python3 openssl)
+scripts/install-deps.sh "${packages[@]}" >/dev/null 2>&1 || skip "the VM's packages could not be installed"
+cli="${WLAN_BUILD:-build/release}/wlan-cli"
+[ -x "$cli" ] || skip "$cli is not built"
+find /lib/modules -name 'mac80211_hwsim.ko*' 2>/dev/null | grep -q . ||
+  skip "no kernel with mac80211_hwsim under /lib/modules"
+
+timeout=${RK_TIMEOUT:-$([ "$set_name" = smoke ] && echo 300 || echo 1800)}
+RK_TIMEOUT="$timeout" WLAN_CLI="$cli" exec scripts/real-kernel/run-vm.sh connect "RK_SET=$set_name"

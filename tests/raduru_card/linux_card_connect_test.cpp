@@ -1,0 +1,362 @@
+// Connecting the Linux card: the program's OID sets fill a pending intent
+// that goes to wpa_supplicant's control socket as one network block where a
+// driver would start to associate. A scripted control socket stands in for
+// the daemon; the real daemon is exercised by scripts/test-real-kernel.sh.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "nic/interface_records.h"
+#include "nic/ndis.h"
+#include "raduru/linux_card.h"
+#include "raduru/wpa_events.h"
+#include "raduru/wpa_network.h"
+#include "tests/raduru_card/linux_card_harness.h"
+#include "tests/raduru_card/scripted_supplicant.h"
+
+namespace {
+
+using cardtest::LinuxHarness;
+using raduru::PendingIntent;
+using raduru::SupplicantSettings;
+using raduru::WpaNetworkSetting;
+
+std::vector<uint8_t> U32(uint32_t value) {
+  std::vector<uint8_t> bytes(4);
+  WriteU32LE(bytes, 0, value);
+  return bytes;
+}
+
+std::vector<uint8_t> SsidRecord(const std::string& ssid) {
+  std::vector<uint8_t> record(ndis::kSsidRecordSize);
+  WriteU32LE(record, 0, static_cast<uint32_t>(ssid.size()));
+  std::copy(ssid.begin(), ssid.end(), record.begin() + 4);
+  return record;
+}
+
+std::vector<uint8_t> WepRecord(uint32_t index, const std::string& key) {
+  std::vector<uint8_t> record(ndis::kWepHeaderSize + key.size());
+  WriteU32LE(record, 0, static_cast<uint32_t>(record.size()));
+  WriteU32LE(record, 4, index);
+  WriteU32LE(record, 8, static_cast<uint32_t>(key.size()));
+  std::copy(key.begin(), key.end(), record.begin() + ndis::kWepHeaderSize);
+  return record;
+}
+
+std::vector<uint8_t> SupplicantRecord(uint32_t eapType, const std::string& psk) {
+  using namespace supplicant_config;
+  std::vector<uint8_t> record(WLAN_SUPPLICANT_CONFIG_SIZE);
+  WriteU32LE(record, k8021XEnabled, 1);
+  WriteU32LE(record, kEapType, eapType);
+  WriteFixedText(record, kPskKey, kLongTextSize, psk);
+  return record;
+}
+
+std::string Value(const std::vector<WpaNetworkSetting>& settings, const std::string& name) {
+  for (const WpaNetworkSetting& setting : settings)
+    if (setting.name == name) return setting.value;
+  return "(none)";
+}
+
+bool Logged(const LinuxHarness& harness, raduru::BackendEventKind kind, const std::string& part) {
+  for (const raduru::BackendEvent& event : const_cast<LinuxHarness&>(harness).events())
+    if (event.kind == kind && event.text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(WpaNetwork, BlocksForEachKindOfNetwork) {
+  PendingIntent open;
+  open.ssid = "Cafe\"Net";
+  std::string refusal;
+  auto settings = raduru::BuildWpaNetwork(open, std::nullopt, refusal);
+  ASSERT_TRUE(settings);
+  // Hex keeps the quote from ending the string early.
+  EXPECT_EQ(Value(*settings, "ssid"), "43616665224e6574");
+  EXPECT_EQ(Value(*settings, "key_mgmt"), "NONE");
+  EXPECT_EQ(Value(*settings, "wep_tx_keyidx"), "(none)");
+
+  PendingIntent any;  // "ANY": a block without an SSID
+  settings = raduru::BuildWpaNetwork(any, std::nullopt, refusal);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(Value(*settings, "ssid"), "(none)");
+
+  PendingIntent wep = open;
+  wep.encryptionStatus = ndis::Ndis802_11WEPEnabled;
+  wep.wepKeys[2] = {'a', 'b', 'c', 'd', 'e'};
+  wep.wepTransmitKey = 2;
+  for (const auto& [mode, algorithm] :
+       {std::pair{ndis::Ndis802_11AuthModeOpen, "OPEN"},
+        std::pair{ndis::Ndis802_11AuthModeShared, "SHARED"},
+        std::pair{ndis::Ndis802_11AuthModeAutoSwitch, "OPEN SHARED"}}) {
+    wep.authenticationMode = mode;
+    settings = raduru::BuildWpaNetwork(wep, std::nullopt, refusal);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(Value(*settings, "auth_alg"), algorithm);
+    EXPECT_EQ(Value(*settings, "wep_key2"), "6162636465");
+    EXPECT_EQ(Value(*settings, "wep_key0"), "(none)");
+    EXPECT_EQ(Value(*settings, "wep_tx_keyidx"), "2");
+  }
+
+  PendingIntent adHoc = open;
+  adHoc.infrastructureMode = ndis::Ndis802_11IBSS;
+  adHoc.frequencyMHz = 2437;
+  settings = raduru::BuildWpaNetwork(adHoc, std::nullopt, refusal);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(Value(*settings, "mode"), "1");
+  EXPECT_EQ(Value(*settings, "frequency"), "2437");
+}
+
+TEST(WpaNetwork, PassphrasesTravelOnlyAsTheDerivedKey) {
+  PendingIntent intent;
+  intent.ssid = "IEEE";
+  intent.authenticationMode = ndis::Ndis802_11AuthModeWPA2PSK;
+  intent.encryptionStatus = ndis::Ndis802_11Encryption3Enabled;
+  SupplicantSettings supplicant;
+  supplicant.eapType = raduru::kEapTypePsk;
+  supplicant.psk = "password";
+  std::string refusal;
+  auto settings = raduru::BuildWpaNetwork(intent, supplicant, refusal);
+  ASSERT_TRUE(settings) << refusal;
+  EXPECT_EQ(Value(*settings, "proto"), "RSN");
+  EXPECT_EQ(Value(*settings, "pairwise"), "CCMP");
+  EXPECT_EQ(Value(*settings, "key_mgmt"), "WPA-PSK");
+  // IEEE 802.11i's test vector for "password" on "IEEE".
+  EXPECT_EQ(Value(*settings, "psk"),
+            "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e");
+  for (const WpaNetworkSetting& setting : *settings) {
+    EXPECT_EQ(setting.value.find("password"), std::string::npos) << setting.name;
+    EXPECT_EQ(setting.secret, setting.name == "psk") << setting.name;
+  }
+
+  intent.authenticationMode = ndis::Ndis802_11AuthModeWPAPSK;
+  intent.encryptionStatus = ndis::Ndis802_11Encryption2Enabled;
+  settings = raduru::BuildWpaNetwork(intent, supplicant, refusal);
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(Value(*settings, "proto"), "WPA");
+  EXPECT_EQ(Value(*settings, "pairwise"), "TKIP");
+
+  // Without a network name a passphrase gives no key; a hex key needs none.
+  intent.ssid.clear();
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  EXPECT_EQ(refusal, "a passphrase needs the network's name");
+  supplicant.psk = std::string(64, 'a');
+  EXPECT_TRUE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  supplicant.psk = "short";
+  intent.ssid = "IEEE";
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, std::nullopt, refusal));
+}
+
+TEST(WpaNetwork, EapMethods) {
+  PendingIntent intent;
+  intent.ssid = "Corp";
+  intent.authenticationMode = ndis::Ndis802_11AuthModeWPA2;
+  intent.encryptionStatus = ndis::Ndis802_11Encryption3Enabled;
+  SupplicantSettings supplicant;
+  supplicant.userName = "rk-user";
+  supplicant.loginName = "anonymous";
+  supplicant.password = "pa\"ss";
+  struct Case {
+    uint32_t eapType, phase2;
+    const char* eap;
+    const char* inner;
+  };
+  for (const Case& c : {Case{2, 0, "PEAP", "\"auth=MSCHAPV2\""}, Case{4, 1, "TTLS", "\"auth=PAP\""},
+                        Case{4, 2, "TTLS", "\"auth=CHAP\""}, Case{4, 3, "TTLS", "\"auth=MSCHAP\""},
+                        Case{4, 4, "TTLS", "\"auth=MSCHAPV2\""}, Case{1, 0, "LEAP", "(none)"}}) {
+    supplicant.eapType = c.eapType;
+    supplicant.eapPhase2 = c.phase2;
+    std::string refusal;
+    const auto settings = raduru::BuildWpaNetwork(intent, supplicant, refusal);
+    ASSERT_TRUE(settings) << refusal;
+    EXPECT_EQ(Value(*settings, "key_mgmt"), "WPA-EAP");
+    EXPECT_EQ(Value(*settings, "eap"), c.eap);
+    EXPECT_EQ(Value(*settings, "phase2"), c.inner) << c.eap << c.phase2;
+    EXPECT_EQ(Value(*settings, "identity"), raduru::HexEncode(std::string("rk-user")));
+    EXPECT_EQ(Value(*settings, "anonymous_identity"), raduru::HexEncode(std::string("anonymous")));
+    EXPECT_EQ(Value(*settings, "password"), "7061227373");
+  }
+  // Refused rather than weakened: TLS without its certificate, and a named
+  // root that would otherwise turn into "trust any server".
+  std::string refusal;
+  supplicant.eapType = raduru::kEapTypeTls;
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  supplicant.eapType = raduru::kEapTypePeap;
+  supplicant.caName = "0123ABCD";
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  EXPECT_NE(refusal.find("0123ABCD"), std::string::npos);
+}
+
+TEST(WpaEvents, StatusAndRefusals) {
+  using raduru::WpaEventKind;
+  struct Case {
+    const char* event;
+    WpaEventKind kind;
+    const char* reason;
+  };
+  for (const Case& c : {
+           Case{"CTRL-EVENT-CONNECTED - Connection to 02:00:00:00:01:00 completed",
+                WpaEventKind::kConnected, ""},
+           Case{"CTRL-EVENT-DISCONNECTED bssid=02:00:00:00:01:00 reason=3",
+                WpaEventKind::kDisconnected, ""},
+           Case{"CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"rk\" auth_failures=1 duration=10 "
+                "reason=WRONG_KEY",
+                WpaEventKind::kRefused, "wrong key"},
+           Case{"CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"rk\" auth_failures=1 duration=10 "
+                "reason=CONN_FAILED",
+                WpaEventKind::kRefused, "network disabled for now: CONN_FAILED"},
+           Case{"CTRL-EVENT-EAP-FAILURE EAP authentication failed", WpaEventKind::kRefused,
+                "EAP failure"},
+           Case{"CTRL-EVENT-EAP-TLS-CERT-ERROR reason=1 depth=0", WpaEventKind::kRefused,
+                "server certificate not trusted"},
+           Case{"CTRL-EVENT-ASSOC-REJECT bssid=02:00:00:00:01:00 status_code=17",
+                WpaEventKind::kRefused, "association refused (status 17)"},
+           Case{"CTRL-EVENT-AUTH-REJECT 02:00:00:00:01:00 auth_type=1 auth_transaction=2 "
+                "status_code=1",
+                WpaEventKind::kRefused, "authentication refused (status 1)"},
+           Case{"CTRL-EVENT-SCAN-RESULTS", WpaEventKind::kOther, ""},
+       }) {
+    const raduru::WpaEvent event = raduru::InterpretWpaEvent(c.event);
+    EXPECT_EQ(event.kind, c.kind) << c.event;
+    EXPECT_EQ(event.reason, c.reason) << c.event;
+  }
+  for (const auto& [state, status] :
+       {std::pair{"SCANNING", 2}, std::pair{"ASSOCIATING", 2}, std::pair{"DISCONNECTED", 2},
+        std::pair{"ASSOCIATED", 3}, std::pair{"4WAY_HANDSHAKE", 3}, std::pair{"GROUP_HANDSHAKE", 3},
+        std::pair{"COMPLETED", 5}})
+    EXPECT_EQ(raduru::SupplicantStatusOfState(state), status) << state;
+  EXPECT_EQ(raduru::StatusField("bssid=x\nwpa_state=COMPLETED\nssid=y\n", "wpa_state"),
+            "COMPLETED");
+  EXPECT_EQ(raduru::StatusField("wpa_state_x=1\n", "wpa_state"), "");
+}
+
+class LinuxConnect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    harness_.Disassociate();
+    harness_.Start();
+  }
+  // The sets ApplyProfile sends, up to the SSID.
+  void Apply(uint32_t authentication, uint32_t encryption, const std::string& ssid) {
+    EXPECT_TRUE(harness_.Set(ndis::OID_802_11_INFRASTRUCTURE_MODE, U32(1)).ok);
+    EXPECT_TRUE(harness_.Set(ndis::OID_802_11_ENCRYPTION_STATUS, U32(encryption)).ok);
+    EXPECT_TRUE(harness_.Set(ndis::OID_802_11_AUTHENTICATION_MODE, U32(authentication)).ok);
+    ssidAnswer_ = harness_.Set(ndis::OID_802_11_SSID, SsidRecord(ssid));
+  }
+  std::vector<std::string> Network() {
+    std::vector<std::string> settings;
+    for (const std::string& command : supplicant_.commands())
+      if (command.rfind("SET_NETWORK 1 ", 0) == 0) settings.push_back(command.substr(14));
+    return settings;
+  }
+
+  LinuxHarness harness_;
+  cardtest::ScriptedSupplicant supplicant_{harness_.folder() + "/wpa/wlan0"};
+  cardtest::Reply ssidAnswer_;
+};
+
+TEST_F(LinuxConnect, OpenAndWepGoAtTheSsid) {
+  EXPECT_TRUE(harness_.Set(ndis::OID_802_11_ADD_WEP, WepRecord(0x80000001, "abcde")).ok);
+  Apply(ndis::Ndis802_11AuthModeAutoSwitch, ndis::Ndis802_11WEPEnabled, "CafeNet");
+  EXPECT_TRUE(ssidAnswer_.ok);
+  EXPECT_EQ(Network(),
+            (std::vector<std::string>{"ssid 436166654e6574", "scan_ssid 1", "key_mgmt NONE",
+                                      "wep_key1 6162636465", "wep_tx_keyidx 1",
+                                      "auth_alg OPEN SHARED", "id_str \"raduru 0\""}));
+  const std::vector<std::string> commands = supplicant_.commands();
+  EXPECT_EQ(commands.back(), "SELECT_NETWORK 1");
+  // The key is in no log line.
+  for (const raduru::BackendEvent& event : harness_.events())
+    EXPECT_EQ(event.text.find("6162636465"), std::string::npos) << event.text;
+  EXPECT_TRUE(Logged(harness_, raduru::BackendEventKind::kSupplicantLog, "wep_key1=[secret]"));
+
+  // Disassociating, even from another process, drops our network and lets
+  // the user's own run again.
+  harness_.Start();
+  EXPECT_TRUE(harness_.Set(ndis::OID_802_11_DISASSOCIATE, {}).ok);
+  const std::vector<std::string> after = supplicant_.commands();
+  const std::vector<std::string> tail(after.end() - 4, after.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"DISCONNECT", "REMOVE_NETWORK 1", "ENABLE_NETWORK 0",
+                                            "REASSOCIATE"}));
+}
+
+TEST_F(LinuxConnect, WpaWaitsForTheSupplicantThenFollowsItsState) {
+  Apply(ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled, "IEEE");
+  EXPECT_TRUE(ssidAnswer_.ok);
+  EXPECT_TRUE(Network().empty());
+  EXPECT_TRUE(harness_.card().ConfigureSupplicant(SupplicantRecord(6, "password")));
+  const std::vector<std::string> network = Network();
+  EXPECT_NE(std::find(network.begin(), network.end(),
+                      "psk f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e"),
+            network.end());
+  for (const raduru::BackendEvent& event : harness_.events())
+    EXPECT_EQ(event.text.find("f42c6fc5"), std::string::npos) << event.text;
+
+  EXPECT_EQ(harness_.card().SupplicantStatus(), 2);
+  supplicant_.SetStatus("wpa_state=4WAY_HANDSHAKE\n");
+  EXPECT_EQ(harness_.card().SupplicantStatus(), 3);
+  supplicant_.SendEvent(
+      "CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"IEEE\" auth_failures=1 reason=WRONG_KEY");
+  supplicant_.SetStatus("wpa_state=SCANNING\n");
+  for (int i = 0; i < 100 && harness_.card().SupplicantStatus() != 4; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(harness_.card().SupplicantStatus(), 4);
+  EXPECT_TRUE(Logged(harness_, raduru::BackendEventKind::kSupplicantLog,
+                     "wpa_supplicant refused the connection: wrong key"));
+  supplicant_.SetStatus("wpa_state=COMPLETED\n");
+  EXPECT_EQ(harness_.card().SupplicantStatus(), 5);
+}
+
+TEST_F(LinuxConnect, RefusalsAreFailuresThatSayWhy) {
+  // A passphrase that is too short never reaches the daemon.
+  Apply(ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled, "IEEE");
+  EXPECT_FALSE(harness_.card().ConfigureSupplicant(SupplicantRecord(6, "short")));
+  EXPECT_TRUE(Network().empty());
+  EXPECT_TRUE(Logged(harness_, raduru::BackendEventKind::kLog, "Connect on wlan0 refused: "));
+
+  // Bad records are refused before anything is sent.
+  EXPECT_EQ(harness_.Set(ndis::OID_802_11_SSID, SsidRecord(std::string(33, 'x'))).status,
+            WLAN_NDIS_STATUS_INVALID_DATA);
+  EXPECT_EQ(harness_.Set(ndis::OID_802_11_ADD_WEP, WepRecord(4, "abcde")).status,
+            WLAN_NDIS_STATUS_INVALID_DATA);
+  EXPECT_EQ(harness_.Set(ndis::OID_802_11_AUTHENTICATION_MODE, U32(8)).status,
+            WLAN_NDIS_STATUS_INVALID_DATA);
+  EXPECT_EQ(harness_.Set(ndis::OID_802_11_AUTHENTICATION_MODE, {1, 0}).status,
+            WLAN_NDIS_STATUS_INVALID_LENGTH);
+  // A fixed rate needs privilege; all rates are what the owner does anyway.
+  EXPECT_EQ(harness_.Set(ndis::OID_802_11_DESIRED_RATES, {0x6C}).status,
+            WLAN_NDIS_STATUS_NOT_SUPPORTED);
+  // A static address has no path without NetworkManager.
+  std::vector<uint8_t> address(WLAN_IP_SETTINGS_SIZE);
+  EXPECT_FALSE(harness_.card().ApplyIpSettings(address));
+  WriteU32LE(address, ip_settings::kDhcpEnabled, 1);
+  EXPECT_TRUE(harness_.card().ApplyIpSettings(address));
+}
+
+TEST(LinuxConnectOwner, NoDaemonMeansFailure) {
+  LinuxHarness harness;
+  harness.Disassociate();
+  harness.Start();
+  harness.Set(ndis::OID_802_11_AUTHENTICATION_MODE, U32(0));
+  const cardtest::Reply answer = harness.Set(ndis::OID_802_11_SSID, SsidRecord("CafeNet"));
+  EXPECT_EQ(answer.status, WLAN_NDIS_STATUS_FAILURE);
+  EXPECT_TRUE(Logged(harness, raduru::BackendEventKind::kLog, "/wpa/wlan0: "));
+}
+
+TEST(LinuxConnectLink, AConnectionCountsOnceItsPortIsOpen) {
+  LinuxHarness harness;
+  nlfixture::Station station;
+  station.authorized = false;
+  harness.Associate(station);
+  harness.Start();
+  EXPECT_EQ(harness.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4).U32(),
+            ndis::NdisMediaStateDisconnected);
+  station.authorized = true;
+  harness.Associate(station);
+  harness.clock().Advance(raduru::LinuxCard::kSnapshotMaxAgeMs);
+  EXPECT_EQ(harness.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4).U32(),
+            ndis::NdisMediaStateConnected);
+}
+
+}  // namespace
