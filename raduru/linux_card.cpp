@@ -214,6 +214,7 @@ const LinuxCard::Snapshot* LinuxCard::Current() {
       fresh.powerSave = ParsePowerSave(attributes);
     });
   }
+  if (selected_->owner) selected_->owner->ReadEvents();
   fresh.transmitted = ReadCounter(NetPath("statistics/tx_packets"));
   fresh.received = ReadCounter(NetPath("statistics/rx_packets"));
   snapshot = std::move(fresh);

@@ -1,8 +1,8 @@
 // A real card on Linux: the adapters are the kernel's wireless interfaces in
 // station or ad hoc mode, read through nl80211, sysfs and rfkill. Reads need
 // no privilege. Changing the card belongs to whoever owns it: the settings
-// the program sets fill a pending intent, which is handed to wpa_supplicant
-// on its control socket where a card's driver would start to associate.
+// the program sets fill a pending intent, which is handed to NetworkManager
+// or wpa_supplicant where a card's driver would start to associate.
 #pragma once
 
 #include <memory>
@@ -12,13 +12,13 @@
 
 #include "platform/clock.h"
 #include "raduru/backend.h"
+#include "raduru/card_owner.h"
 #include "raduru/nl80211_records.h"
 #include "raduru/nl80211_transport.h"
 #include "raduru/oid_answers.h"
 #include "raduru/pending_intent.h"
 #include "raduru/scan_request.h"
 #include "raduru/supplicant_settings.h"
-#include "raduru/wpa_owner.h"
 
 namespace raduru {
 
@@ -94,7 +94,7 @@ class LinuxCard final : public CardBackend {
     bool gone = false;
     PendingIntent intent;
     std::optional<SupplicantSettings> supplicant;  // since the last ConfigureSupplicant
-    std::unique_ptr<WpaSupplicantOwner> owner;
+    std::unique_ptr<CardOwner> owner;
   };
 
   std::vector<Adapter> ReadAdapters();
@@ -122,9 +122,9 @@ class LinuxCard final : public CardBackend {
   OidAnswer RequestScan();
 
   // The intent to the card's owner (linux_card_owner.cpp).
-  WpaSupplicantOwner* Owner(std::string& failure);
+  CardOwner* Owner(std::string& failure);
   bool Commit();
-  bool Disassociate();
+  bool Disassociate(bool logRefusal = true);
 
   std::unique_ptr<Nl80211Transport> transport_;
   LinuxHost host_;

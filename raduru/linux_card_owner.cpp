@@ -2,53 +2,63 @@
 // supplicant status read back from it.
 #include "nic/interface_records.h"
 #include "raduru/linux_card.h"
-#include "raduru/wpa_network.h"
+#include "raduru/nm_owner.h"
+#include "raduru/wpa_owner.h"
 
 namespace raduru {
 
-WpaSupplicantOwner* LinuxCard::Owner(std::string& failure) {
+CardOwner* LinuxCard::Owner(std::string& /*failure*/) {
   if (selected_->owner) return selected_->owner.get();
   const std::string& name = selected_->adapter.interface.name;
+  const auto log = [this](const std::string& line) {
+    Emit(BackendEventKind::kSupplicantLog, line);
+  };
+  // Where NetworkManager manages the interface, its wpa_supplicant is its
+  // own: a network added behind its back would be torn down again.
   std::string detail;
-  // Its wpa_supplicant is NetworkManager's: a network added behind its back
-  // would be torn down again.
-  if (NetworkManagerManages(host_.scanOwners, name, detail)) {
-    failure = "NetworkManager manages " + name + "; connecting through it is not supported";
-    return nullptr;
-  }
-  selected_->owner = std::make_unique<WpaSupplicantOwner>(
-      host_.scanOwners.wpaControlDir + "/" + name, host_.scanOwners.clientDir,
-      [this](const std::string& line) { Emit(BackendEventKind::kSupplicantLog, line); });
+  if (NetworkManagerManages(host_.scanOwners, name, detail))
+    selected_->owner = std::make_unique<NetworkManagerOwner>(host_.scanOwners.systemBus, name, log);
+  else
+    selected_->owner = std::make_unique<WpaSupplicantOwner>(
+        host_.scanOwners.wpaControlDir + "/" + name, host_.scanOwners.clientDir, log);
   return selected_->owner.get();
 }
 
 bool LinuxCard::Commit() {
   const std::string& name = selected_->adapter.interface.name;
   std::string failure;
-  const std::optional<std::vector<WpaNetworkSetting>> network =
-      BuildWpaNetwork(selected_->intent, selected_->supplicant, failure);
-  WpaSupplicantOwner* owner = network ? Owner(failure) : nullptr;
-  if (owner == nullptr || !owner->Commit(*network, failure)) {
+  EapCertificates certificates;
+  const std::optional<SupplicantSettings>& supplicant = selected_->supplicant;
+  const bool named =
+      !supplicant || supplicant->eapType == kEapTypePsk ||
+      FindEapCertificates(
+          supplicant->caName,
+          supplicant->eapType == kEapTypeTls ? supplicant->userCertificate : std::string(),
+          certificates, failure);
+  CardOwner* owner = named ? Owner(failure) : nullptr;
+  if (owner == nullptr || !owner->Commit(selected_->intent, supplicant, certificates, failure)) {
     Emit(BackendEventKind::kLog, "Connect on " + name + " refused: " + failure);
     return false;
   }
-  Emit(BackendEventKind::kLog, "Connect on " + name + " through wpa_supplicant");
+  Emit(BackendEventKind::kLog, "Connect on " + name + " through " + owner->Name());
   selected_->snapshot.reset();
   selected_->security.reset();
   return true;
 }
 
-bool LinuxCard::Disassociate() {
+bool LinuxCard::Disassociate(bool logRefusal) {
   std::string failure;
-  WpaSupplicantOwner* owner = Owner(failure);
+  CardOwner* owner = Owner(failure);
   // Without an owner to ask there is no network of ours to drop.
   if (owner == nullptr || owner->Drop(failure)) return true;
-  Emit(BackendEventKind::kLog,
-       "Disconnect on " + selected_->adapter.interface.name + " refused: " + failure);
+  if (logRefusal)
+    Emit(BackendEventKind::kLog,
+         "Disconnect on " + selected_->adapter.interface.name + " refused: " + failure);
   return false;
 }
 
-bool LinuxCard::EndAuthentication() { return Current() != nullptr && Disassociate(); }
+// Sent before every apply: an owner out of reach is said once, by the commit.
+bool LinuxCard::EndAuthentication() { return Current() != nullptr && Disassociate(false); }
 
 bool LinuxCard::ConfigureSupplicant(ByteSpan config) {
   if (Current() == nullptr || config.size() < WLAN_SUPPLICANT_CONFIG_SIZE) return false;
@@ -60,7 +70,7 @@ bool LinuxCard::ConfigureSupplicant(ByteSpan config) {
 
 int LinuxCard::SupplicantStatus() {
   std::string failure;
-  WpaSupplicantOwner* owner = Current() != nullptr ? Owner(failure) : nullptr;
+  CardOwner* owner = Current() != nullptr ? Owner(failure) : nullptr;
   return owner != nullptr ? owner->Status() : 0;
 }
 
@@ -69,7 +79,7 @@ bool LinuxCard::ApplyIpSettings(ByteSpan settings) {
   // An address from DHCP is what the owner's client does anyway.
   if (ReadU32LE(settings, ip_settings::kDhcpEnabled) != 0) return true;
   Emit(BackendEventKind::kLog, "Static address on " + selected_->adapter.interface.name +
-                                   " refused: wpa_supplicant does not set addresses");
+                                   " refused: only an address from DHCP is supported");
   return false;
 }
 

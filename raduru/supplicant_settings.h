@@ -28,6 +28,10 @@ inline constexpr uint32_t kEapTypeTls = 3;
 inline constexpr uint32_t kEapTypeTtls = 4;
 inline constexpr uint32_t kEapTypePsk = 6;
 
+// The TTLS inner method of EAPPhase2, as wpa_supplicant names it ("PAP",
+// "CHAP", "MSCHAP", "MSCHAPV2"); anything else is MS-CHAPv2, the default.
+const char* TtlsInnerMethod(uint32_t phase2);
+
 // Reads a WLAN_SUPPLICANT_CONFIG_SIZE-byte record; texts stop at their
 // field's end even without a terminator.
 SupplicantSettings ReadSupplicantSettings(ByteSpan record);

@@ -13,19 +13,6 @@ bool UsesRsn(uint32_t mode) {
   return mode == ndis::Ndis802_11AuthModeWPA2 || mode == ndis::Ndis802_11AuthModeWPA2PSK;
 }
 
-const char* TtlsInnerMethod(uint32_t phase2) {
-  switch (phase2) {
-    case 1:
-      return "auth=PAP";
-    case 2:
-      return "auth=CHAP";
-    case 3:
-      return "auth=MSCHAP";
-    default:
-      return "auth=MSCHAPV2";
-  }
-}
-
 void AddWep(const PendingIntent& intent, std::vector<WpaNetworkSetting>& settings) {
   for (size_t slot = 0; slot < intent.wepKeys.size(); ++slot) {
     if (intent.wepKeys[slot].empty()) continue;
@@ -40,11 +27,17 @@ void AddWep(const PendingIntent& intent, std::vector<WpaNetworkSetting>& setting
   settings.push_back({"auth_alg", algorithm});
 }
 
-bool AddEap(const SupplicantSettings& supplicant, std::vector<WpaNetworkSetting>& settings,
-            std::string& refusal) {
-  // A named root that cannot be handed over must not become "trust any server".
-  if (!supplicant.caName.empty()) {
-    refusal = "the trusted root " + supplicant.caName + " cannot be handed to the card's owner";
+void AddBlob(const std::string& setting, const std::string& name, const std::vector<uint8_t>& der,
+             bool secret, std::vector<WpaNetworkSetting>& settings) {
+  settings.push_back({name, HexEncode(der), secret, true});
+  settings.push_back({setting, "\"blob://" + name + "\""});
+}
+
+bool AddEap(const SupplicantSettings& supplicant, const EapCertificates& certificates,
+            std::vector<WpaNetworkSetting>& settings, std::string& refusal) {
+  // A named root that is not there must not become "trust any server".
+  if (!supplicant.caName.empty() && certificates.rootDer.empty()) {
+    refusal = "the trusted root " + supplicant.caName + " was not found";
     return false;
   }
   switch (supplicant.eapType) {
@@ -55,17 +48,29 @@ bool AddEap(const SupplicantSettings& supplicant, std::vector<WpaNetworkSetting>
     case kEapTypeTtls:
       settings.push_back({"eap", "TTLS"});
       settings.push_back(
-          {"phase2", std::string("\"") + TtlsInnerMethod(supplicant.eapPhase2) + "\""});
+          {"phase2", std::string("\"auth=") + TtlsInnerMethod(supplicant.eapPhase2) + "\""});
       break;
     case kEapTypeLeap:
       settings.push_back({"eap", "LEAP"});
       break;
     case kEapTypeTls:
-      refusal = "EAP-TLS needs the client certificate, which is not handed to the card's owner";
-      return false;
+      if (certificates.clientDer.empty() || certificates.clientKeyDer.empty()) {
+        refusal = "EAP-TLS without a client certificate and its key";
+        return false;
+      }
+      settings.push_back({"eap", "TLS"});
+      break;
     default:
       refusal = "EAP type " + std::to_string(supplicant.eapType) + " is not known";
       return false;
+  }
+  if (!certificates.rootDer.empty())
+    AddBlob("ca_cert", "raduru-ca", certificates.rootDer, false, settings);
+  if (supplicant.eapType == kEapTypeTls) {
+    AddBlob("client_cert", "raduru-client", certificates.clientDer, false, settings);
+    AddBlob("private_key", "raduru-key", certificates.clientKeyDer, true, settings);
+    settings.push_back({"identity", HexEncode(supplicant.loginName)});
+    return true;
   }
   const std::string& identity =
       supplicant.userName.empty() ? supplicant.loginName : supplicant.userName;
@@ -91,7 +96,7 @@ std::string HexEncode(ByteSpan bytes) {
 
 std::optional<std::vector<WpaNetworkSetting>> BuildWpaNetwork(
     const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
-    std::string& refusal) {
+    const EapCertificates& certificates, std::string& refusal) {
   std::vector<WpaNetworkSetting> settings;
   // No SSID: a block without one takes any network.
   if (!intent.ssid.empty()) {
@@ -131,7 +136,7 @@ std::optional<std::vector<WpaNetworkSetting>> BuildWpaNetwork(
     return settings;
   }
   settings.push_back({"key_mgmt", "WPA-EAP"});
-  if (!AddEap(*supplicant, settings, refusal)) return std::nullopt;
+  if (!AddEap(*supplicant, certificates, settings, refusal)) return std::nullopt;
   return settings;
 }
 

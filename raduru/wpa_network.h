@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nic/wlan_api.h"
+#include "raduru/certificate_blobs.h"
 #include "raduru/pending_intent.h"
 #include "raduru/supplicant_settings.h"
 
@@ -19,14 +20,16 @@ struct WpaNetworkSetting {
   std::string name;
   std::string value;
   bool secret = false;
+  bool blob = false;  // a named blob (SET blob) the network refers to as blob://name
 };
 
 // Nothing, with `refusal` saying why, when the card's owner cannot be asked
 // for this network (a passphrase without an SSID to derive the key from, an
 // 802.1X method it cannot run with what the profile holds).
+// `certificates` holds what the supplicant settings name, as found.
 WLAN_EXPORT std::optional<std::vector<WpaNetworkSetting>> BuildWpaNetwork(
     const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
-    std::string& refusal);
+    const EapCertificates& certificates, std::string& refusal);
 
 WLAN_EXPORT std::string HexEncode(ByteSpan bytes);
 inline std::string HexEncode(const std::string& text) {

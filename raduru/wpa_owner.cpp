@@ -19,43 +19,21 @@ std::optional<int> ParseId(std::string_view text) {
   return id;
 }
 
-// Our network carries this tag and the ids of the user's networks that
-// selecting it silenced, so any process of ours finds it in the daemon.
-constexpr std::string_view kTag = "raduru";
+// Our network carries this tag, so any process of ours finds it in the daemon.
+constexpr std::string_view kTag = "\"raduru\"";
+// Above any priority a user gives: when ours is in range it is chosen.
+constexpr std::string_view kPriority = "1000";
 
-struct ListedNetwork {
-  int id = -1;
-  bool enabled = false;
-};
-
-// LIST_NETWORKS: a heading, then "id<TAB>ssid<TAB>bssid<TAB>flags" a line.
-std::vector<ListedNetwork> ListNetworks(std::string_view list) {
-  std::vector<ListedNetwork> networks;
+// The ids in LIST_NETWORKS: a heading, then "id<TAB>ssid<TAB>bssid<TAB>flags" a line.
+std::vector<int> ListNetworks(std::string_view list) {
+  std::vector<int> ids;
   size_t start = list.find('\n');
   while (start != std::string_view::npos && start + 1 < list.size()) {
     const size_t end = list.find('\n', start + 1);
     const std::string_view line = list.substr(
         start + 1, end == std::string_view::npos ? std::string_view::npos : end - start - 1);
-    if (const std::optional<int> id = ParseId(line.substr(0, line.find('\t'))))
-      networks.push_back({*id, line.find("[DISABLED]") == std::string_view::npos});
+    if (const std::optional<int> id = ParseId(line.substr(0, line.find('\t')))) ids.push_back(*id);
     start = end;
-  }
-  return networks;
-}
-
-// The silenced ids from our tag ("raduru 0 3", quoted), or nothing when
-// `idString` is not our tag.
-std::optional<std::vector<int>> ReadTag(std::string_view idString) {
-  if (idString.size() >= 2 && idString.front() == '"' && idString.back() == '"')
-    idString = idString.substr(1, idString.size() - 2);
-  if (idString.substr(0, kTag.size()) != kTag) return std::nullopt;
-  idString.remove_prefix(kTag.size());
-  std::vector<int> ids;
-  while (!idString.empty()) {
-    const size_t space = idString.find(' ');
-    if (const std::optional<int> id = ParseId(idString.substr(0, space))) ids.push_back(*id);
-    if (space == std::string_view::npos) break;
-    idString.remove_prefix(space + 1);
   }
   return ids;
 }
@@ -78,13 +56,12 @@ bool WpaSupplicantOwner::FindOurs(WpaControl& control, std::string& failure) {
   if (ours_) return true;
   const std::optional<std::string> list = control.Request("LIST_NETWORKS", failure);
   if (!list) return false;
-  for (const ListedNetwork& network : ListNetworks(*list)) {
+  for (int id : ListNetworks(*list)) {
     const std::optional<std::string> tag =
-        control.Request("GET_NETWORK " + std::to_string(network.id) + " id_str", failure);
+        control.Request("GET_NETWORK " + std::to_string(id) + " id_str", failure);
     if (!tag) return false;
-    if (std::optional<std::vector<int>> silenced = ReadTag(tag->substr(0, tag->find('\n')))) {
-      ours_ = network.id;
-      silenced_ = std::move(*silenced);
+    if (tag->substr(0, tag->find('\n')) == kTag) {
+      ours_ = id;
       return true;
     }
   }
@@ -95,12 +72,14 @@ void WpaSupplicantOwner::RemoveOurs(WpaControl& control) {
   std::string ignored;
   if (ours_) control.Ok("REMOVE_NETWORK " + std::to_string(*ours_), ignored);
   ours_.reset();
-  for (int id : silenced_) control.Ok("ENABLE_NETWORK " + std::to_string(id), ignored);
-  silenced_.clear();
 }
 
-bool WpaSupplicantOwner::Commit(const std::vector<WpaNetworkSetting>& settings,
-                                std::string& failure) {
+bool WpaSupplicantOwner::Commit(const PendingIntent& intent,
+                                const std::optional<SupplicantSettings>& supplicant,
+                                const EapCertificates& certificates, std::string& failure) {
+  const std::optional<std::vector<WpaNetworkSetting>> settings =
+      BuildWpaNetwork(intent, supplicant, certificates, failure);
+  if (!settings) return false;
   WpaControl* control = Control(failure);
   if (control == nullptr || !FindOurs(*control, failure)) return false;
   RemoveOurs(*control);
@@ -112,14 +91,6 @@ bool WpaSupplicantOwner::Commit(const std::vector<WpaNetworkSetting>& settings,
   }
   if (events_) events_->DrainEvents();
 
-  const std::optional<std::string> list = control->Request("LIST_NETWORKS", failure);
-  if (!list) return false;
-  std::string tag = std::string(kTag);
-  for (const ListedNetwork& network : ListNetworks(*list)) {
-    if (!network.enabled) continue;
-    silenced_.push_back(network.id);
-    tag += " " + std::to_string(network.id);
-  }
   const std::optional<std::string> added = control->Request("ADD_NETWORK", failure);
   if (!added) return false;
   const std::optional<int> id = ParseId(*added);
@@ -128,20 +99,29 @@ bool WpaSupplicantOwner::Commit(const std::vector<WpaNetworkSetting>& settings,
     return false;
   }
   ours_ = id;
-  std::vector<WpaNetworkSetting> tagged = settings;
-  tagged.push_back({"id_str", "\"" + tag + "\""});
+  std::vector<WpaNetworkSetting> tagged = *settings;
+  tagged.push_back({"id_str", std::string(kTag)});
+  tagged.push_back({"priority", std::string(kPriority)});
   std::string described;
   for (const WpaNetworkSetting& setting : tagged) {
-    const std::string command =
-        "SET_NETWORK " + std::to_string(*id) + " " + setting.name + " " + setting.value;
+    const std::string command = setting.blob ? "SET blob " + setting.name + " " + setting.value
+                                             : "SET_NETWORK " + std::to_string(*id) + " " +
+                                                   setting.name + " " + setting.value;
     if (!control->Ok(command, failure)) {
-      failure = "SET_NETWORK " + setting.name + ": " + failure;
+      failure = (setting.blob ? "SET blob " : "SET_NETWORK ") + setting.name + ": " + failure;
       RemoveOurs(*control);
       return false;
     }
-    described += " " + setting.name + (setting.secret ? "=[secret]" : "=" + setting.value);
+    described += " " + setting.name +
+                 (setting.secret ? "=[secret]"
+                  : setting.blob ? "=[" + std::to_string(setting.value.size() / 2) + " bytes]"
+                                 : "=" + setting.value);
   }
-  if (!control->Ok("SELECT_NETWORK " + std::to_string(*id), failure)) {
+  // Enabled beside the user's networks rather than selected over them: a
+  // process of ours that dies leaves nothing switched off, and the user's
+  // networks take over when ours is out of reach.
+  if (!control->Ok("ENABLE_NETWORK " + std::to_string(*id), failure) ||
+      !control->Ok("REASSOCIATE", failure)) {
     RemoveOurs(*control);
     return false;
   }

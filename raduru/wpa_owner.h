@@ -1,8 +1,9 @@
 // wpa_supplicant as the owner of one interface, driven through its control
-// socket: our network is added beside the user's, selected, and removed
-// again; the networks that selecting ours silenced are enabled again when
-// ours goes. Our network is tagged (id_str), so every process of ours finds
-// it. Nothing is ever saved to the daemon's configuration file.
+// socket: our network is added beside the user's with a priority above
+// theirs, and removed again. It is tagged (id_str) so every process of ours
+// finds it. Nothing of the user's is switched off, so a process of ours that
+// is killed leaves nothing to hand back; nothing is ever saved to the
+// daemon's configuration file.
 #pragma once
 
 #include <functional>
@@ -11,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "raduru/card_owner.h"
 #include "raduru/wpa_control.h"
 #include "raduru/wpa_network.h"
 
 namespace raduru {
 
-class WpaSupplicantOwner {
+class WpaSupplicantOwner final : public CardOwner {
  public:
   using Log = std::function<void(const std::string&)>;
 
@@ -26,28 +28,27 @@ class WpaSupplicantOwner {
   WpaSupplicantOwner(const WpaSupplicantOwner&) = delete;
   WpaSupplicantOwner& operator=(const WpaSupplicantOwner&) = delete;
 
-  // Replaces our network with one made of `settings` and selects it.
-  bool Commit(const std::vector<WpaNetworkSetting>& settings, std::string& failure);
-  // Disconnects and removes our network only.
-  bool Drop(std::string& failure);
-  // 1 no network of ours, 2 configured ... 4 refused, 5 authenticated.
-  int Status();
+  const char* Name() const override { return "wpa_supplicant"; }
+  bool Commit(const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
+              const EapCertificates& certificates, std::string& failure) override;
+  bool Drop(std::string& failure) override;
+  int Status() override;
+  // A refusal is logged when it happens, even while nobody asks for the status.
+  void ReadEvents() override;
 
  private:
   WpaControl* Control(std::string& failure);
   // Looks our network up in the daemon when this process has not made it.
   bool FindOurs(WpaControl& control, std::string& failure);
   void RemoveOurs(WpaControl& control);
-  void ReadEvents();
 
   std::string controlPath_;
   std::string clientFolder_;
   Log log_;
   std::unique_ptr<WpaControl> control_;
   std::unique_ptr<WpaControl> events_;
-  std::optional<int> ours_;    // our network's id
-  std::vector<int> silenced_;  // the user's networks that selecting ours disabled
-  bool refused_ = false;       // since the last commit
+  std::optional<int> ours_;  // our network's id
+  bool refused_ = false;     // since the last commit
 };
 
 }  // namespace raduru

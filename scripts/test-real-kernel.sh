@@ -7,6 +7,11 @@
 #
 #   scripts/test-real-kernel.sh smoke    open and WPA2-PSK (about a minute)
 #   scripts/test-real-kernel.sh full     every row of the matrix
+#   scripts/test-real-kernel.sh nm       the rows NetworkManager is asked for
+#                                        differently, with NetworkManager owning
+#                                        the card, and a SIGKILL of wlan-cli
+#   scripts/test-real-kernel.sh window   the window connecting under Xvfb; its
+#                                        screenshots land in the results folder
 #
 # WLAN_BUILD (default build/release) names the build folder. When this
 # machine cannot run the VM the script says why in one line and exits 0.
@@ -14,14 +19,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 set_name="${1:-smoke}"
 case "$set_name" in
-  smoke | full) ;;
-  *) echo "usage: $0 smoke|full" >&2; exit 2 ;;
+  smoke | full | nm | window) ;;
+  *) echo "usage: $0 smoke|full|nm|window" >&2; exit 2 ;;
 esac
 skip() { echo "real-kernel $set_name: skipped: $*"; exit 0; }
 
 [ "$(id -u)" -eq 0 ] || skip "needs root (the VM shares the whole root file system)"
 packages=(qemu-system-x86 linux-image-amd64 busybox-static hostapd wpasupplicant iw
-  iproute2 kmod cpio udev python3 openssl)
+  iproute2 kmod cpio udev python3 openssl util-linux network-manager dbus xvfb xdotool
+  x11-apps netpbm)
 scripts/install-deps.sh "${packages[@]}" >/dev/null 2>&1 || skip "the VM's packages could not be installed"
 cli="${WLAN_BUILD:-build/release}/wlan-cli"
 [ -x "$cli" ] || skip "$cli is not built"
@@ -29,4 +35,11 @@ find /lib/modules -name 'mac80211_hwsim.ko*' 2>/dev/null | grep -q . ||
   skip "no kernel with mac80211_hwsim under /lib/modules"
 
 timeout=${RK_TIMEOUT:-$([ "$set_name" = smoke ] && echo 300 || echo 1800)}
-RK_TIMEOUT="$timeout" WLAN_CLI="$cli" exec scripts/real-kernel/run-vm.sh connect "RK_SET=$set_name"
+export RK_TIMEOUT="$timeout" WLAN_CLI="$cli"
+if [ "$set_name" = window ]; then
+  utility="$(realpath "${WLAN_BUILD:-build/release}")/wlanutility"
+  [ -x "$utility" ] || skip "$utility is not built"
+  exec scripts/real-kernel/run-vm.sh window "WLAN_UTILITY=$utility"
+fi
+[ "$set_name" = nm ] && exec scripts/real-kernel/run-vm.sh connect RK_SET=full RK_OWNER=nm
+exec scripts/real-kernel/run-vm.sh connect "RK_SET=$set_name"

@@ -14,11 +14,6 @@
 
 namespace {
 
-struct EvpKeyDeleter {
-  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-using EvpKeyPointer = std::unique_ptr<EVP_PKEY, EvpKeyDeleter>;
-
 // What one file holds.
 struct FileContents {
   std::vector<X509Pointer> certificates;
@@ -100,14 +95,26 @@ FileContents ParseCertificateFile(const std::vector<uint8_t>& bytes) {
   return contents;
 }
 
-bool HasKeyFor(X509* certificate, const FileContents& contents) {
-  if (contents.hasEncryptedKey) return true;
+EVP_PKEY* MatchingKey(X509* certificate, const FileContents& contents) {
   for (const EvpKeyPointer& key : contents.keys) {
     const bool matches = X509_check_private_key(certificate, key.get()) == 1;
     ERR_clear_error();
-    if (matches) return true;
+    if (matches) return key.get();
   }
-  return false;
+  return nullptr;
+}
+
+bool HasKeyFor(X509* certificate, const FileContents& contents) {
+  return contents.hasEncryptedKey || MatchingKey(certificate, contents) != nullptr;
+}
+
+// The unencrypted key that belongs to the certificate, as its own copy.
+EvpKeyPointer CopyOfMatchingKey(X509* certificate, const FileContents& contents,
+                                const FileContents& keyFile) {
+  EVP_PKEY* key = MatchingKey(certificate, contents);
+  if (key == nullptr) key = MatchingKey(certificate, keyFile);
+  if (key == nullptr || EVP_PKEY_up_ref(key) != 1) return nullptr;
+  return EvpKeyPointer(key);
 }
 
 std::string KeyFileBeside(const std::string& path) {
@@ -174,14 +181,17 @@ std::optional<std::vector<FolderCertificate>> ReadCertificateFolder(const std::s
       thumbprint.resize(length);
       const bool hasKey = lookForKeys && (HasKeyFor(certificate.get(), contents) ||
                                           HasKeyFor(certificate.get(), keyFile));
+      EvpKeyPointer key =
+          hasKey ? CopyOfMatchingKey(certificate.get(), contents, keyFile) : nullptr;
       const auto same = std::find_if(
           found.begin(), found.end(),
           [&](const FolderCertificate& seen) { return seen.thumbprint == thumbprint; });
       if (same != found.end()) {
         same->hasPrivateKey = same->hasPrivateKey || hasKey;
+        if (!same->privateKey) same->privateKey = std::move(key);
         continue;
       }
-      found.push_back({std::move(certificate), std::move(thumbprint), hasKey});
+      found.push_back({std::move(certificate), std::move(thumbprint), hasKey, std::move(key)});
     }
   }
   return found;

@@ -3,6 +3,7 @@
 // are described in security/certificates.h.
 #pragma once
 
+#include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <cstdint>
@@ -16,10 +17,16 @@ struct X509Deleter {
 };
 using X509Pointer = std::unique_ptr<X509, X509Deleter>;
 
+struct EvpKeyDeleter {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+using EvpKeyPointer = std::unique_ptr<EVP_PKEY, EvpKeyDeleter>;
+
 struct FolderCertificate {
   X509Pointer certificate;
   std::vector<uint8_t> thumbprint;  // SHA-1
   bool hasPrivateKey = false;
+  EvpKeyPointer privateKey;  // the key when it is not encrypted
 };
 
 // Files larger than this are not certificate files; they are skipped unread.

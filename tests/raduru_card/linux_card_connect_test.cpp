@@ -10,6 +10,7 @@
 #include "nic/interface_records.h"
 #include "nic/ndis.h"
 #include "raduru/linux_card.h"
+#include "raduru/nm_connection.h"
 #include "raduru/wpa_events.h"
 #include "raduru/wpa_network.h"
 #include "tests/raduru_card/linux_card_harness.h"
@@ -69,7 +70,7 @@ TEST(WpaNetwork, BlocksForEachKindOfNetwork) {
   PendingIntent open;
   open.ssid = "Cafe\"Net";
   std::string refusal;
-  auto settings = raduru::BuildWpaNetwork(open, std::nullopt, refusal);
+  auto settings = raduru::BuildWpaNetwork(open, std::nullopt, {}, refusal);
   ASSERT_TRUE(settings);
   // Hex keeps the quote from ending the string early.
   EXPECT_EQ(Value(*settings, "ssid"), "43616665224e6574");
@@ -77,7 +78,7 @@ TEST(WpaNetwork, BlocksForEachKindOfNetwork) {
   EXPECT_EQ(Value(*settings, "wep_tx_keyidx"), "(none)");
 
   PendingIntent any;  // "ANY": a block without an SSID
-  settings = raduru::BuildWpaNetwork(any, std::nullopt, refusal);
+  settings = raduru::BuildWpaNetwork(any, std::nullopt, {}, refusal);
   ASSERT_TRUE(settings);
   EXPECT_EQ(Value(*settings, "ssid"), "(none)");
 
@@ -90,7 +91,7 @@ TEST(WpaNetwork, BlocksForEachKindOfNetwork) {
         std::pair{ndis::Ndis802_11AuthModeShared, "SHARED"},
         std::pair{ndis::Ndis802_11AuthModeAutoSwitch, "OPEN SHARED"}}) {
     wep.authenticationMode = mode;
-    settings = raduru::BuildWpaNetwork(wep, std::nullopt, refusal);
+    settings = raduru::BuildWpaNetwork(wep, std::nullopt, {}, refusal);
     ASSERT_TRUE(settings);
     EXPECT_EQ(Value(*settings, "auth_alg"), algorithm);
     EXPECT_EQ(Value(*settings, "wep_key2"), "6162636465");
@@ -101,7 +102,7 @@ TEST(WpaNetwork, BlocksForEachKindOfNetwork) {
   PendingIntent adHoc = open;
   adHoc.infrastructureMode = ndis::Ndis802_11IBSS;
   adHoc.frequencyMHz = 2437;
-  settings = raduru::BuildWpaNetwork(adHoc, std::nullopt, refusal);
+  settings = raduru::BuildWpaNetwork(adHoc, std::nullopt, {}, refusal);
   ASSERT_TRUE(settings);
   EXPECT_EQ(Value(*settings, "mode"), "1");
   EXPECT_EQ(Value(*settings, "frequency"), "2437");
@@ -116,7 +117,7 @@ TEST(WpaNetwork, PassphrasesTravelOnlyAsTheDerivedKey) {
   supplicant.eapType = raduru::kEapTypePsk;
   supplicant.psk = "password";
   std::string refusal;
-  auto settings = raduru::BuildWpaNetwork(intent, supplicant, refusal);
+  auto settings = raduru::BuildWpaNetwork(intent, supplicant, {}, refusal);
   ASSERT_TRUE(settings) << refusal;
   EXPECT_EQ(Value(*settings, "proto"), "RSN");
   EXPECT_EQ(Value(*settings, "pairwise"), "CCMP");
@@ -131,21 +132,21 @@ TEST(WpaNetwork, PassphrasesTravelOnlyAsTheDerivedKey) {
 
   intent.authenticationMode = ndis::Ndis802_11AuthModeWPAPSK;
   intent.encryptionStatus = ndis::Ndis802_11Encryption2Enabled;
-  settings = raduru::BuildWpaNetwork(intent, supplicant, refusal);
+  settings = raduru::BuildWpaNetwork(intent, supplicant, {}, refusal);
   ASSERT_TRUE(settings);
   EXPECT_EQ(Value(*settings, "proto"), "WPA");
   EXPECT_EQ(Value(*settings, "pairwise"), "TKIP");
 
   // Without a network name a passphrase gives no key; a hex key needs none.
   intent.ssid.clear();
-  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, {}, refusal));
   EXPECT_EQ(refusal, "a passphrase needs the network's name");
   supplicant.psk = std::string(64, 'a');
-  EXPECT_TRUE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  EXPECT_TRUE(raduru::BuildWpaNetwork(intent, supplicant, {}, refusal));
   supplicant.psk = "short";
   intent.ssid = "IEEE";
-  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
-  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, std::nullopt, refusal));
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, {}, refusal));
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, std::nullopt, {}, refusal));
 }
 
 TEST(WpaNetwork, EapMethods) {
@@ -168,7 +169,7 @@ TEST(WpaNetwork, EapMethods) {
     supplicant.eapType = c.eapType;
     supplicant.eapPhase2 = c.phase2;
     std::string refusal;
-    const auto settings = raduru::BuildWpaNetwork(intent, supplicant, refusal);
+    const auto settings = raduru::BuildWpaNetwork(intent, supplicant, {}, refusal);
     ASSERT_TRUE(settings) << refusal;
     EXPECT_EQ(Value(*settings, "key_mgmt"), "WPA-EAP");
     EXPECT_EQ(Value(*settings, "eap"), c.eap);
@@ -178,14 +179,32 @@ TEST(WpaNetwork, EapMethods) {
     EXPECT_EQ(Value(*settings, "password"), "7061227373");
   }
   // Refused rather than weakened: TLS without its certificate, and a named
-  // root that would otherwise turn into "trust any server".
+  // root that was not found would otherwise turn into "trust any server".
   std::string refusal;
   supplicant.eapType = raduru::kEapTypeTls;
-  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, {}, refusal));
   supplicant.eapType = raduru::kEapTypePeap;
   supplicant.caName = "0123ABCD";
-  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, refusal));
+  EXPECT_FALSE(raduru::BuildWpaNetwork(intent, supplicant, {}, refusal));
   EXPECT_NE(refusal.find("0123ABCD"), std::string::npos);
+
+  // Certificates travel as blobs the network names; the key is a secret.
+  const raduru::EapCertificates certificates{{0x30, 0x01}, {0x30, 0x02}, {0x30, 0x03}};
+  supplicant.eapType = raduru::kEapTypeTls;
+  supplicant.loginName = "rk-client";
+  const auto tls = raduru::BuildWpaNetwork(intent, supplicant, certificates, refusal);
+  ASSERT_TRUE(tls) << refusal;
+  EXPECT_EQ(Value(*tls, "eap"), "TLS");
+  EXPECT_EQ(Value(*tls, "raduru-ca"), "3001");
+  EXPECT_EQ(Value(*tls, "ca_cert"), "\"blob://raduru-ca\"");
+  EXPECT_EQ(Value(*tls, "client_cert"), "\"blob://raduru-client\"");
+  EXPECT_EQ(Value(*tls, "private_key"), "\"blob://raduru-key\"");
+  EXPECT_EQ(Value(*tls, "identity"), raduru::HexEncode(std::string("rk-client")));
+  EXPECT_EQ(Value(*tls, "password"), "(none)");
+  for (const WpaNetworkSetting& setting : *tls) {
+    EXPECT_EQ(setting.blob, setting.name.rfind("raduru-", 0) == 0) << setting.name;
+    EXPECT_EQ(setting.secret, setting.name == "raduru-key") << setting.name;
+  }
 }
 
 TEST(WpaEvents, StatusAndRefusals) {
@@ -261,24 +280,29 @@ TEST_F(LinuxConnect, OpenAndWepGoAtTheSsid) {
   Apply(ndis::Ndis802_11AuthModeAutoSwitch, ndis::Ndis802_11WEPEnabled, "CafeNet");
   EXPECT_TRUE(ssidAnswer_.ok);
   EXPECT_EQ(Network(),
-            (std::vector<std::string>{"ssid 436166654e6574", "scan_ssid 1", "key_mgmt NONE",
-                                      "wep_key1 6162636465", "wep_tx_keyidx 1",
-                                      "auth_alg OPEN SHARED", "id_str \"raduru 0\""}));
+            (std::vector<std::string>{
+                "ssid 436166654e6574", "scan_ssid 1", "key_mgmt NONE", "wep_key1 6162636465",
+                "wep_tx_keyidx 1", "auth_alg OPEN SHARED", "id_str \"raduru\"", "priority 1000"}));
+  // Beside the user's own network, not over it: nothing of theirs is disabled.
   const std::vector<std::string> commands = supplicant_.commands();
-  EXPECT_EQ(commands.back(), "SELECT_NETWORK 1");
+  EXPECT_EQ(std::vector<std::string>(commands.end() - 2, commands.end()),
+            (std::vector<std::string>{"ENABLE_NETWORK 1", "REASSOCIATE"}));
+  for (const std::string& command : commands)
+    EXPECT_EQ(command.find("DISABLE_NETWORK"), std::string::npos);
   // The key is in no log line.
   for (const raduru::BackendEvent& event : harness_.events())
     EXPECT_EQ(event.text.find("6162636465"), std::string::npos) << event.text;
   EXPECT_TRUE(Logged(harness_, raduru::BackendEventKind::kSupplicantLog, "wep_key1=[secret]"));
 
-  // Disassociating, even from another process, drops our network and lets
-  // the user's own run again.
+  // Disassociating, even from another process, drops our network only.
   harness_.Start();
   EXPECT_TRUE(harness_.Set(ndis::OID_802_11_DISASSOCIATE, {}).ok);
   const std::vector<std::string> after = supplicant_.commands();
-  const std::vector<std::string> tail(after.end() - 4, after.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"DISCONNECT", "REMOVE_NETWORK 1", "ENABLE_NETWORK 0",
-                                            "REASSOCIATE"}));
+  const std::vector<std::string> tail(after.end() - 3, after.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"DISCONNECT", "REMOVE_NETWORK 1", "REASSOCIATE"}));
+  // With nothing of ours left, another disassociation touches nothing.
+  EXPECT_TRUE(harness_.Set(ndis::OID_802_11_DISASSOCIATE, {}).ok);
+  EXPECT_EQ(supplicant_.commands().back(), "GET_NETWORK 0 id_str");
 }
 
 TEST_F(LinuxConnect, WpaWaitsForTheSupplicantThenFollowsItsState) {
@@ -299,11 +323,18 @@ TEST_F(LinuxConnect, WpaWaitsForTheSupplicantThenFollowsItsState) {
   supplicant_.SendEvent(
       "CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"IEEE\" auth_failures=1 reason=WRONG_KEY");
   supplicant_.SetStatus("wpa_state=SCANNING\n");
-  for (int i = 0; i < 100 && harness_.card().SupplicantStatus() != 4; ++i)
+  // The status round alone logs the refusal as it comes.
+  const auto refusalLogged = [this] {
+    return Logged(harness_, raduru::BackendEventKind::kSupplicantLog,
+                  "wpa_supplicant refused the connection: wrong key");
+  };
+  for (int i = 0; i < 100 && !refusalLogged(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    harness_.clock().Advance(raduru::LinuxCard::kSnapshotMaxAgeMs);
+    harness_.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4);
+  }
+  EXPECT_TRUE(refusalLogged());
   EXPECT_EQ(harness_.card().SupplicantStatus(), 4);
-  EXPECT_TRUE(Logged(harness_, raduru::BackendEventKind::kSupplicantLog,
-                     "wpa_supplicant refused the connection: wrong key"));
   supplicant_.SetStatus("wpa_state=COMPLETED\n");
   EXPECT_EQ(harness_.card().SupplicantStatus(), 5);
 }
@@ -357,6 +388,82 @@ TEST(LinuxConnectLink, AConnectionCountsOnceItsPortIsOpen) {
   harness.clock().Advance(raduru::LinuxCard::kSnapshotMaxAgeMs);
   EXPECT_EQ(harness.Query(ndis::OID_GEN_MEDIA_CONNECT_STATUS, 4).U32(),
             ndis::NdisMediaStateConnected);
+}
+
+}  // namespace
+
+namespace {
+
+const raduru::NmValue* NmFind(const std::vector<raduru::NmSetting>& settings,
+                              const std::string& group, const std::string& key) {
+  for (const raduru::NmSetting& setting : settings)
+    if (setting.group == group && setting.key == key) return &setting.value;
+  return nullptr;
+}
+
+TEST(NmConnection, VolatileConnectionsForEachKindOfNetwork) {
+  PendingIntent intent;
+  intent.ssid = "IEEE";
+  std::string refusal;
+  auto open = raduru::BuildNmConnection(intent, std::nullopt, {}, refusal);
+  ASSERT_TRUE(open) << refusal;
+  EXPECT_EQ(NmFind(*open, "connection", "id")->text, "raduru");
+  EXPECT_EQ(NmFind(*open, "802-11-wireless", "ssid")->bytes,
+            (std::vector<uint8_t>{'I', 'E', 'E', 'E'}));
+  EXPECT_EQ(NmFind(*open, "802-11-wireless-security", "key-mgmt"), nullptr);
+  EXPECT_EQ(NmFind(*open, "ipv4", "method")->text, "auto");
+
+  intent.encryptionStatus = ndis::Ndis802_11WEPEnabled;
+  intent.authenticationMode = ndis::Ndis802_11AuthModeShared;
+  intent.wepKeys[1] = {1, 2, 3, 4, 5};
+  intent.wepTransmitKey = 1;
+  auto wep = raduru::BuildNmConnection(intent, std::nullopt, {}, refusal);
+  ASSERT_TRUE(wep);
+  EXPECT_EQ(NmFind(*wep, "802-11-wireless-security", "wep-key1")->text, "0102030405");
+  EXPECT_TRUE(NmFind(*wep, "802-11-wireless-security", "wep-key1")->secret);
+  EXPECT_EQ(NmFind(*wep, "802-11-wireless-security", "wep-key-type")->number, 1u);
+  EXPECT_EQ(NmFind(*wep, "802-11-wireless-security", "wep-tx-keyidx")->number, 1u);
+  EXPECT_EQ(NmFind(*wep, "802-11-wireless-security", "auth-alg")->text, "shared");
+
+  intent.authenticationMode = ndis::Ndis802_11AuthModeWPA2PSK;
+  intent.encryptionStatus = ndis::Ndis802_11Encryption3Enabled;
+  SupplicantSettings supplicant;
+  supplicant.eapType = raduru::kEapTypePsk;
+  supplicant.psk = "password";
+  auto psk = raduru::BuildNmConnection(intent, supplicant, {}, refusal);
+  ASSERT_TRUE(psk);
+  EXPECT_EQ(NmFind(*psk, "802-11-wireless-security", "psk")->text,
+            "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e");
+  EXPECT_EQ(NmFind(*psk, "802-11-wireless-security", "proto")->strings,
+            std::vector<std::string>{"rsn"});
+  EXPECT_EQ(NmFind(*psk, "802-11-wireless-security", "pairwise")->strings,
+            std::vector<std::string>{"ccmp"});
+
+  intent.authenticationMode = ndis::Ndis802_11AuthModeWPA2;
+  supplicant.eapType = raduru::kEapTypeTtls;
+  supplicant.eapPhase2 = 2;
+  supplicant.userName = "rk-user";
+  supplicant.password = "pw";
+  auto ttls = raduru::BuildNmConnection(intent, supplicant, {{0x30}, {}, {}}, refusal);
+  ASSERT_TRUE(ttls) << refusal;
+  EXPECT_EQ(NmFind(*ttls, "802-1x", "eap")->strings, std::vector<std::string>{"ttls"});
+  EXPECT_EQ(NmFind(*ttls, "802-1x", "phase2-auth")->text, "chap");
+  EXPECT_EQ(NmFind(*ttls, "802-1x", "ca-cert")->bytes, std::vector<uint8_t>{0x30});
+  EXPECT_TRUE(NmFind(*ttls, "802-1x", "password")->secret);
+
+  // Refused: a network without a name, a root that was not found, TLS.
+  supplicant.caName = "AB";
+  EXPECT_FALSE(raduru::BuildNmConnection(intent, supplicant, {}, refusal));
+  supplicant.caName.clear();
+  supplicant.eapType = raduru::kEapTypeTls;
+  EXPECT_FALSE(raduru::BuildNmConnection(intent, supplicant, {}, refusal));
+  intent.ssid.clear();
+  EXPECT_FALSE(raduru::BuildNmConnection(intent, std::nullopt, {}, refusal));
+
+  for (const auto& [state, status] :
+       {std::pair{30u, 2}, std::pair{40u, 2}, std::pair{50u, 3}, std::pair{60u, 4},
+        std::pair{70u, 5}, std::pair{100u, 5}, std::pair{110u, 2}, std::pair{120u, 4}})
+    EXPECT_EQ(raduru::SupplicantStatusOfDeviceState(state), status) << state;
 }
 
 }  // namespace

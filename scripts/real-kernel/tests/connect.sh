@@ -5,8 +5,12 @@
 # Each row connects twice: once with wpa_supplicant alone (wpa_cli, the
 # baseline) and once with `wlan-cli --backend linux connect` through the
 # adapter library, then checks the link against iw and disconnects.
-# RK_SET=smoke: open and WPA2-PSK; RK_SET=full (default): every row.
-# RK_CASES=wep*,tls limits the rows (shell patterns). Needs WLAN_CLI.
+# RK_SET=smoke: open and WPA2-PSK; RK_SET=full (default): every row, then
+# the survey's word for a WPA3-only network, the radio switch and a missing
+# right.
+# RK_OWNER=nm: NetworkManager owns wlan0 instead (its rows, no baseline),
+# then the SIGKILL check. RK_CASES=wep*,tls limits the rows (shell
+# patterns). Needs WLAN_CLI.
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
 
@@ -21,8 +25,11 @@ define_rows
 connect_table_header
 for row in "${ROWS[@]}"; do
   [ "${RK_SET:-full}" = full ] || [[ " $SMOKE_ROWS " == *" $row "* ]] || continue
+  [ "${RK_OWNER:-wpa}" = wpa ] || [[ " $NM_ROWS " == *" $row "* ]] || continue
   selected "$row" || continue
   connect_row "$row"
 done
+[ "${RK_SET:-full}" = full ] && [ -z "${RK_CASES:-}" ] && [ "${RK_OWNER:-wpa}" = wpa ] && extra_checks
+[ "${RK_OWNER:-wpa}" = nm ] && [ -z "${RK_CASES:-}" ] && kill_check
 owner_stop
 summary

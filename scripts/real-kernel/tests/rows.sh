@@ -6,6 +6,8 @@
 # and the library's supplicant log says why).
 
 SMOKE_ROWS="open wpa2-psk"
+# Under NetworkManager: the modes it is asked for differently.
+NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap"
 PSK_TEXT="correct horse battery"
 SECRETS="$RK_WORK/secrets"
 
@@ -91,19 +93,37 @@ private_key=$CERTS/server.key"
 key_mgmt=WPA-EAP
 identity="rk-user"
 password="rk-password"'
+  local ca rogue client
+  ca=$(thumbprint "$CERTS/ca.pem")
+  rogue=$(thumbprint "$CERTS/rogue-ca.pem")
+  client=$(thumbprint "$CERTS/client.pem")
+  eap_sta="$eap_sta
+ca_cert=\"$CERTS/ca.pem\""
   row peap-mschapv2 connect "$eap_ap" "$eap_sta
 eap=PEAP
-phase2=\"auth=MSCHAPV2\"" --security wpa2 --eap peap --user rk-user --password-file "$SECRETS/password"
+phase2=\"auth=MSCHAPV2\"" --security wpa2 --eap peap --ca "$ca" --user rk-user \
+    --password-file "$SECRETS/password"
   local inner
   for inner in pap chap ms-chap ms-chapv2; do
     row "ttls-$inner" connect "$eap_ap" "$eap_sta
 eap=TTLS
 phase2=\"auth=$(tr -d '-' <<<"${inner^^}")\"" --security wpa2 --eap ttls --inner "$inner" \
-      --user rk-user --password-file "$SECRETS/password"
+      --ca "$ca" --user rk-user --password-file "$SECRETS/password"
   done
-  row peap-wrong-password reject "$eap_ap" "" --security wpa2 --eap peap --user rk-user \
-    --password-file "$SECRETS/wrong-password"
+  row tls connect "$eap_ap" "ssid=\"rk-net\"
+key_mgmt=WPA-EAP
+eap=TLS
+identity=\"rk-client\"
+ca_cert=\"$CERTS/ca.pem\"
+client_cert=\"$CERTS/client.pem\"
+private_key=\"$CERTS/client.key\"" --security wpa2 --eap tls --ca "$ca" --cert "$client"
+  row peap-wrong-password reject "$eap_ap" "" --security wpa2 --eap peap --ca "$ca" \
+    --user rk-user --password-file "$SECRETS/wrong-password"
+  row peap-untrusted-server reject "$eap_ap" "" --security wpa2 --eap peap --ca "$rogue" \
+    --user rk-user --password-file "$SECRETS/password"
 }
+
+thumbprint() { openssl x509 -in "$1" -noout -fingerprint -sha1 | sed 's/.*=//; s/://g'; }
 
 declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS
 row() { # NAME EXPECT AP_CONF STA_NET PROFILE_OPTIONS...
@@ -124,10 +144,74 @@ owner_start() {
 *	PEAP,TTLS,TLS
 "rk-user"	MSCHAPV2,TTLS-PAP,TTLS-CHAP,TTLS-MSCHAP,TTLS-MSCHAPV2	"rk-password"	[2]
 USERS
+  # The utility's certificate stores: the trusted roots, and the client's.
+  mkdir -p "$CERTS/roots" "$CERTS/my"
+  cp "$CERTS/ca.pem" "$CERTS/rogue-ca.pem" "$CERTS/roots/"
+  cp "$CERTS/client.pem" "$CERTS/client.key" "$CERTS/my/"
+  export WLANUTIL_CERT_ROOT="$CERTS/roots" WLANUTIL_CERT_MY="$CERTS/my"
+  if [ "${RK_OWNER:-wpa}" = nm ]; then
+    nm_start
+    return
+  fi
   sta_start owner </dev/null || exit 1
   wait_for 10 test -S "$WPAS_CTRL/$STA" || { log "no control socket for $STA"; exit 1; }
 }
-owner_stop() { sta_stop owner; }
+owner_stop() {
+  if [ "${RK_OWNER:-wpa}" = nm ]; then
+    kill_pidfile "$RK_WORK/NetworkManager.pid"
+    kill_pidfile "$RK_WORK/wpas-dbus.pid"
+  else
+    sta_stop owner
+  fi
+}
+
+# NetworkManager owning wlan0, without systemd: udevd (it ignores devices udev
+# has not announced), a system bus, wpa_supplicant on D-Bus, then
+# NetworkManager with a private configuration that manages wlan0 only.
+nm_start() {
+  /lib/systemd/systemd-udevd --daemon
+  udevadm trigger --action=add --subsystem-match=net --subsystem-match=ieee80211 \
+    --subsystem-match=rfkill
+  udevadm settle -t 20
+  dbus-daemon --system --fork --nopidfile || { log "dbus-daemon failed"; exit 1; }
+  wpa_supplicant -B -u -s -O "$WPAS_CTRL" -P "$RK_WORK/wpas-dbus.pid" -f "$RK_WORK/wpas-dbus.log" -t
+  mkdir -p "$RK_WORK/nm-connections"
+  cat >"$RK_WORK/NetworkManager.conf" <<CONF
+[main]
+plugins=keyfile
+dhcp=internal
+auth-polkit=false
+[keyfile]
+path=$RK_WORK/nm-connections
+unmanaged-devices=except:interface-name:$STA
+[device]
+wifi.scan-rand-mac-address=no
+[connection]
+ipv4.dhcp-timeout=20
+CONF
+  NetworkManager --debug --config="$RK_WORK/NetworkManager.conf" >"$RK_WORK/NetworkManager.log" 2>&1 &
+  echo $! >"$RK_WORK/NetworkManager.pid"
+  wait_for 60 sh -c "nmcli -t -f DEVICE,STATE dev 2>/dev/null | grep -q '^$STA:disconnected'" ||
+    { log "NetworkManager did not take $STA"; exit 1; }
+  # A connection wants an address before it counts.
+  dhcp_serve 169.254.77
+}
+
+# A DHCP server on the access points' interface handing out link-local
+# addresses (never routed, inside the VM).
+dhcp_serve() { # FIRST_THREE_OCTETS
+  ip addr add "$1.1/24" dev "$AP_IF"
+  cat >"$RK_WORK/udhcpd.conf" <<CONF
+start $1.100
+end $1.150
+interface $AP_IF
+lease_file $RK_WORK/udhcpd.leases
+pidfile $RK_WORK/udhcpd.pid
+opt subnet 255.255.255.0
+CONF
+  : >"$RK_WORK/udhcpd.leases"
+  busybox udhcpd "$RK_WORK/udhcpd.conf"
+}
 wpa() { wpa_cli -p "$WPAS_CTRL" -i "$STA" "$@"; }
 link_ssid() { iw dev "$STA" link | sed -n 's/^\tSSID: //p'; }
 link_down() { iw dev "$STA" link | grep -q '^Not connected'; }
@@ -155,7 +239,7 @@ connect_table_header() {
 }
 
 # Refusals the adapter library has logged so far (its logs are under WLANUTIL_HOME).
-refusal_count() { cat $(find "$WLANUTIL_HOME" -name '*.log') /dev/null | grep -c 'refused the connection'; }
+refusal_count() { cat $(find "$WLANUTIL_HOME" -name '*.log' -o -name '*.txt') /dev/null | grep -c 'refused the connection'; }
 
 json_field() { python3 -c 'import json,sys; print(json.load(sys.stdin).get(sys.argv[1], ""))' "$1"; }
 
@@ -167,7 +251,7 @@ connect_row() { # NAME
     printf '%-22s %-8s %-10s\n' "$name" "${EXPECT[$name]}" ap-failed
     FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); return
   fi
-  [ -n "${STA_NET[$name]}" ] && base=$(baseline "${STA_NET[$name]}")
+  [ -n "${STA_NET[$name]}" ] && [ "${RK_OWNER:-wpa}" = wpa ] && base=$(baseline "${STA_NET[$name]}")
   cli profiles add "p-$tag" --ssid rk-net "${options[@]}" >"$RK_WORK/cli-$tag.txt" 2>&1 ||
     { verdict=FAIL; log "profiles add failed: $(cat "$RK_WORK/cli-$tag.txt")"; }
   local timeout=30
@@ -201,4 +285,85 @@ connect_row() { # NAME
     FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); fi
   printf '%-22s %-8s %-10s %-8s %-8s %-6s %s\n' "$name" "${EXPECT[$name]}" "$outcome" "$base" \
     "$ours" "$ratio" "$verdict"
+}
+
+check() { # NAME COMMAND...
+  local name="$1"
+  shift
+  if "$@"; then
+    printf '%-22s %s\n' "$name" ok; PASSED=$((PASSED + 1))
+  else
+    printf '%-22s %s\n' "$name" FAIL; FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name")
+  fi
+}
+
+survey_word() { # SSID: the Encryption column of the network's Site Survey row
+  local tries
+  for tries in 1 2 3 4 5 6; do
+    cli --json scan 2>/dev/null | python3 -c '
+import json, sys
+for row in json.load(sys.stdin):
+    if row.get("ssid") == sys.argv[1]: print(row.get("encryption", "")); break' "$1" | grep . && return
+    sleep 2
+  done
+}
+
+# As a user outside the control socket's group: the connection fails and
+# the library's log names the right that is missing.
+missing_right() {
+  local home="$RK_WORK/nobody-home"
+  mkdir -p "$home/runtime" && chown -R nobody: "$home" && chmod 0700 "$home/runtime"
+  cli profiles add p-open --ssid rk-open --security none >/dev/null 2>&1
+  cp -r "$WLANUTIL_HOME/." "$home/" && chown -R nobody: "$home"
+  if setpriv --reuid=nobody --regid=nogroup --clear-groups \
+       env WLANUTIL_HOME="$home" XDG_RUNTIME_DIR="$home/runtime" \
+       "$WLAN_CLI" --backend linux connect p-open --timeout 5 >"$RK_WORK/nobody.txt" 2>&1; then
+    return 1
+  fi
+  link_down && grep -rq "needs membership of group" "$home"
+}
+
+extra_checks() {
+  echo
+  ap_start sae "$AP_IF" <<<"hw_mode=g
+channel=11
+ssid=rk-sae
+wpa=2
+wpa_key_mgmt=SAE
+rsn_pairwise=CCMP
+ieee80211w=2
+sae_password=$PSK_TEXT" || return
+  check "scan: WPA3-SAE row" test "$(survey_word rk-sae)" = WPA3-SAE
+  ap_stop sae
+  ap_start radio "$AP_IF" <<<"hw_mode=g
+channel=1
+ssid=rk-open" || return
+  check "missing right" missing_right
+  cli radio off >/dev/null 2>&1
+  check "radio off: rfkill" sh -c "rfkill list | grep -q 'Soft blocked: yes'"
+  cli radio on >/dev/null 2>&1
+  check "radio on: rfkill" sh -c "! rfkill list | grep -q 'Soft blocked: yes'"
+  ap_stop radio
+}
+
+# A process of ours killed with SIGKILL while connected leaves NetworkManager
+# in charge: the device stays managed, its autoconnect untouched, the link up.
+kill_check() {
+  echo
+  ap_start kill "$AP_IF" <<<"hw_mode=g
+channel=6
+ssid=rk-net" || return
+  cli profiles add p-kill --ssid rk-net --security none >/dev/null 2>&1
+  cli connect p-kill --timeout 40 >/dev/null 2>&1 &
+  local pid=$!
+  wait_for 40 sh -c "iw dev $STA link | grep -q 'SSID: rk-net'"
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  sleep 3
+  check "SIGKILL: still managed" sh -c "nmcli -g GENERAL.STATE dev show $STA | grep -q '(connected)'"
+  check "SIGKILL: autoconnect on" sh -c "nmcli -g GENERAL.AUTOCONNECT dev show $STA | grep -q yes"
+  check "SIGKILL: link up" sh -c "iw dev $STA link | grep -q 'SSID: rk-net'"
+  cli disconnect >/dev/null 2>&1
+  check "disconnect after" wait_for 15 link_down
+  ap_stop kill
 }

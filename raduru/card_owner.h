@@ -1,0 +1,31 @@
+// Whoever owns a real card's interface and connects it for us: one of these
+// per interface, chosen by who manages it (NetworkManager, else
+// wpa_supplicant).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "raduru/certificate_blobs.h"
+#include "raduru/pending_intent.h"
+#include "raduru/supplicant_settings.h"
+
+namespace raduru {
+
+class CardOwner {
+ public:
+  virtual ~CardOwner() = default;
+  virtual const char* Name() const = 0;
+  // Replaces our network with the one the intent describes and starts it.
+  virtual bool Commit(const PendingIntent& intent,
+                      const std::optional<SupplicantSettings>& supplicant,
+                      const EapCertificates& certificates, std::string& failure) = 0;
+  // Disconnects our network only; the user's own stays.
+  virtual bool Drop(std::string& failure) = 0;
+  // 1 no network of ours, 2 configured ... 4 refused, 5 authenticated.
+  virtual int Status() = 0;
+  // Takes in what the owner has reported since, without waiting.
+  virtual void ReadEvents() {}
+};
+
+}  // namespace raduru

@@ -1,0 +1,172 @@
+#include "raduru/nm_owner.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "raduru/system_bus.h"
+
+namespace raduru {
+namespace {
+
+constexpr int kStatusIdle = 1;
+constexpr int kStatusRefused = 4;
+constexpr const char* kActiveInterface = "org.freedesktop.NetworkManager.Connection.Active";
+
+int AppendValue(sd_bus_message* m, const NmValue& value) {
+  switch (value.kind) {
+    case NmValue::Kind::kString:
+      return sd_bus_message_append(m, "v", "s", value.text.c_str());
+    case NmValue::Kind::kUint32:
+      return sd_bus_message_append(m, "v", "u", value.number);
+    case NmValue::Kind::kBool:
+      return sd_bus_message_append(m, "v", "b", static_cast<int>(value.number));
+    case NmValue::Kind::kBytes: {
+      int result = sd_bus_message_open_container(m, 'v', "ay");
+      if (result >= 0)
+        result = sd_bus_message_append_array(m, 'y', value.bytes.data(), value.bytes.size());
+      return result >= 0 ? sd_bus_message_close_container(m) : result;
+    }
+    case NmValue::Kind::kStrings: {
+      int result = sd_bus_message_open_container(m, 'v', "as");
+      if (result >= 0) result = sd_bus_message_open_container(m, 'a', "s");
+      for (const std::string& text : value.strings)
+        if (result >= 0) result = sd_bus_message_append(m, "s", text.c_str());
+      if (result >= 0) result = sd_bus_message_close_container(m);
+      return result >= 0 ? sd_bus_message_close_container(m) : result;
+    }
+  }
+  return -1;
+}
+
+// a{sa{sv}}, the groups in their first order of appearance.
+int AppendConnection(sd_bus_message* m, const std::vector<NmSetting>& settings) {
+  std::vector<std::string> groups;
+  for (const NmSetting& setting : settings)
+    if (std::find(groups.begin(), groups.end(), setting.group) == groups.end())
+      groups.push_back(setting.group);
+  int result = sd_bus_message_open_container(m, 'a', "{sa{sv}}");
+  for (const std::string& group : groups) {
+    if (result >= 0) result = sd_bus_message_open_container(m, 'e', "sa{sv}");
+    if (result >= 0) result = sd_bus_message_append(m, "s", group.c_str());
+    if (result >= 0) result = sd_bus_message_open_container(m, 'a', "{sv}");
+    for (const NmSetting& setting : settings) {
+      if (setting.group != group || result < 0) continue;
+      result = sd_bus_message_open_container(m, 'e', "sv");
+      if (result >= 0) result = sd_bus_message_append(m, "s", setting.key.c_str());
+      if (result >= 0) result = AppendValue(m, setting.value);
+      if (result >= 0) result = sd_bus_message_close_container(m);
+    }
+    if (result >= 0) result = sd_bus_message_close_container(m);
+    if (result >= 0) result = sd_bus_message_close_container(m);
+  }
+  return result >= 0 ? sd_bus_message_close_container(m) : result;
+}
+
+std::string StringProperty(sd_bus* bus, const std::string& path, const char* interface,
+                           const char* name) {
+  BusError error;
+  char* value = nullptr;
+  if (sd_bus_get_property_string(bus, kNmService, path.c_str(), interface, name, error.get(),
+                                 &value) < 0)
+    return {};
+  std::string text = value != nullptr ? value : "";
+  free(value);
+  return text;
+}
+
+// The device's active connection when it is one of ours; empty otherwise.
+std::string OurActiveConnection(sd_bus* bus, const std::string& device) {
+  BusError error;
+  char* active = nullptr;
+  if (sd_bus_get_property_trivial(bus, kNmService, device.c_str(), kNmDevice, "ActiveConnection",
+                                  error.get(), 'o', &active) < 0 ||
+      active == nullptr)
+    return {};
+  const std::string path = active;
+  if (path == "/") return {};
+  return StringProperty(bus, path, kActiveInterface, "Id") == kNmConnectionId ? path
+                                                                              : std::string();
+}
+
+}  // namespace
+
+NetworkManagerOwner::NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log)
+    : busAddress_(std::move(busAddress)),
+      interfaceName_(std::move(interfaceName)),
+      log_(std::move(log)) {}
+
+bool NetworkManagerOwner::Commit(const PendingIntent& intent,
+                                 const std::optional<SupplicantSettings>& supplicant,
+                                 const EapCertificates& certificates, std::string& failure) {
+  const std::optional<std::vector<NmSetting>> built =
+      BuildNmConnection(intent, supplicant, certificates, failure);
+  if (!built) return false;
+  const std::vector<NmSetting>& connection = *built;
+  Bus bus = OpenBus(busAddress_, failure);
+  if (!bus) return false;
+  const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
+  if (device.empty()) return false;
+  Message call = NmMethod(bus.get(), kNmPath, kNmService, "AddAndActivateConnection2");
+  if (!call || AppendConnection(call.get(), connection) < 0 ||
+      sd_bus_message_append(call.get(), "oo", device.c_str(), "/") < 0 ||
+      // Volatile: NetworkManager forgets it once it is no longer active.
+      sd_bus_message_append(call.get(), "a{sv}", 1, "persist", "s", "volatile") < 0) {
+    failure = "the connection could not be put into a message";
+    return false;
+  }
+  Message reply;
+  if (Call(bus.get(), call, reply, failure) < 0) return false;
+  attempted_ = true;
+  refused_ = false;
+  std::string described;
+  for (const NmSetting& setting : connection)
+    if (setting.group != "connection")
+      described +=
+          " " + setting.group + "." + setting.key + (setting.value.secret ? "=[secret]" : "");
+  log_("NetworkManager connection for " + interfaceName_ + ":" + described);
+  return true;
+}
+
+bool NetworkManagerOwner::Drop(std::string& failure) {
+  Bus bus = OpenBus(busAddress_, failure);
+  if (!bus) return false;
+  const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
+  if (device.empty()) return false;
+  const std::string active = OurActiveConnection(bus.get(), device);
+  attempted_ = false;
+  if (active.empty()) return true;  // the user's own connection stays
+  Message call = NmMethod(bus.get(), kNmPath, kNmService, "DeactivateConnection");
+  if (!call || sd_bus_message_append(call.get(), "o", active.c_str()) < 0) return false;
+  Message reply;
+  return Call(bus.get(), call, reply, failure) >= 0;
+}
+
+int NetworkManagerOwner::Status() {
+  std::string failure;
+  Bus bus = OpenBus(busAddress_, failure);
+  const std::string device =
+      bus ? NetworkManagerDevice(bus.get(), interfaceName_, failure) : std::string();
+  if (device.empty()) return kStatusIdle;
+  if (OurActiveConnection(bus.get(), device).empty()) {
+    // Ours was attempted here and is gone again: NetworkManager gave up on it.
+    if (attempted_ && !refused_) {
+      refused_ = true;
+      log_("NetworkManager refused the connection: " +
+           StringProperty(bus.get(), device, kNmDevice, "State"));
+    }
+    return refused_ ? kStatusRefused : kStatusIdle;
+  }
+  BusError error;
+  uint32_t state = 0;
+  if (sd_bus_get_property_trivial(bus.get(), kNmService, device.c_str(), kNmDevice, "State",
+                                  error.get(), 'u', &state) < 0)
+    return kStatusIdle;
+  const int status = SupplicantStatusOfDeviceState(state);
+  if (status == kStatusRefused && !refused_) {
+    refused_ = true;
+    log_("NetworkManager refused the connection (device state " + std::to_string(state) + ")");
+  }
+  return status;
+}
+
+}  // namespace raduru
