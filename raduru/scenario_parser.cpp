@@ -2,8 +2,6 @@
 // checked JSON reader. Every value is checked here, with the JSON path of the
 // first fault in the message, so that a typo in a scenario is reported where
 // it is instead of surfacing as an odd card.
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -20,6 +18,7 @@
 #include "nic/wlan_api.h"
 #include "platform/bytes.h"
 #include "platform/checked_json.h"
+#include "platform/sha256.h"
 #include "raduru/psk.h"
 #include "raduru/radio_channels.h"
 #include "raduru/scenario.h"
@@ -509,14 +508,8 @@ std::optional<Scenario> ParseScenario(const std::string& text, const std::string
     error = faults.message();
     return std::nullopt;
   }
-  std::array<uint8_t, 32> digest{};
-  unsigned int digestLength = 0;
-  if (EVP_Digest(text.data(), text.size(), digest.data(), &digestLength, EVP_sha256(), nullptr) !=
-      1) {
-    error = source + ": whole file: cannot be fingerprinted";
-    return std::nullopt;
-  }
-  scenario.fingerprint = UpperHex(ByteSpan(digest.data(), digestLength));
+  const std::array<uint8_t, 32> digest = Sha256(text);
+  scenario.fingerprint = UpperHex(ByteSpan(digest.data(), digest.size()));
   return scenario;
 }
 
