@@ -1,10 +1,17 @@
 #include "app/single_instance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/base_folder.h"
 #include "platform/bytes.h"
@@ -23,6 +30,54 @@ constexpr const char* kActivationTokenVariable = "XDG_ACTIVATION_TOKEN";
 constexpr int kWakeTimeoutMs = 2000;
 
 QString BaseFolderPath() { return QString::fromStdString(BaseFolder()); }
+
+// False when the path is too long for a socket address.
+bool SocketAddress(const QString& path, sockaddr_un& address) {
+  const QByteArray name = QFile::encodeName(path);
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (static_cast<size_t>(name.size()) >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+  return true;
+}
+
+// One later start's connection: its wake-up is read as it comes, and the
+// connection ends with it (or when the caller goes away first).
+class WakeConnection final : public QObject {
+ public:
+  using Deliver = std::function<void(const WakeMessage&)>;
+
+  WakeConnection(int fd, Deliver deliver, QObject* parent)
+      : QObject(parent),
+        fd_(fd),
+        deliver_(std::move(deliver)),
+        notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+    connect(notifier_, &QSocketNotifier::activated, this, &WakeConnection::Read);
+  }
+  ~WakeConnection() override { close(fd_); }
+  WakeConnection(const WakeConnection&) = delete;
+  WakeConnection& operator=(const WakeConnection&) = delete;
+
+ private:
+  void Read() {
+    std::array<char, kWakeMessageSize + 1 + kMaxTokenSize> buffer{};
+    const size_t room = buffer.size() - static_cast<size_t>(received_.size());
+    const ssize_t count = recv(fd_, buffer.data(), room, MSG_DONTWAIT);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (count > 0) received_.append(buffer.data(), count);
+    const std::optional<WakeMessage> wake = ParseWakeMessage(received_);
+    if (!wake && count > 0 && static_cast<size_t>(count) < room) return;
+    // Whatever else the caller sends is dropped with the connection.
+    notifier_->setEnabled(false);
+    deleteLater();
+    if (wake) deliver_(*wake);
+  }
+
+  int fd_;
+  Deliver deliver_;
+  QSocketNotifier* notifier_;
+  QByteArray received_;
+};
 
 }  // namespace
 
@@ -53,7 +108,9 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  if (serverFd_ < 0) return;
+  close(serverFd_);
+  QFile::remove(socketPath());
 }
 
 QString SingleInstance::lockPath() const {
@@ -71,9 +128,6 @@ bool SingleInstance::TryLock() {
 }
 
 bool SingleInstance::WakeRunningCopy(uint32_t mouseMessage) {
-  QLocalSocket socket;
-  socket.connectToServer(socketPath());
-  if (!socket.waitForConnected(kWakeTimeoutMs)) return false;
   QByteArray token = qgetenv(kActivationTokenVariable);
   // A token too long to carry is useless cut, so none is sent.
   if (static_cast<size_t>(token.size()) > kMaxTokenSize) token.clear();
@@ -82,36 +136,55 @@ bool SingleInstance::WakeRunningCopy(uint32_t mouseMessage) {
   QByteArray message(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   message.append(static_cast<char>(token.size()));
   message.append(token);
-  if (socket.write(message) != message.size()) return false;
-  if (!socket.waitForBytesWritten(kWakeTimeoutMs)) return false;
-  socket.disconnectFromServer();
-  return true;
+
+  sockaddr_un address;
+  if (!SocketAddress(socketPath(), address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  // Bounds both the connect (a copy too busy to accept) and the send.
+  const timeval timeout{kWakeTimeoutMs / 1000, (kWakeTimeoutMs % 1000) * 1000};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  const bool sent =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+      send(fd, message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(message.size());
+  close(fd);
+  return sent;
 }
 
 bool SingleInstance::Listen(WakeHandler handler) {
   handler_ = std::move(handler);
-  if (server_) return server_->isListening();
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::OnConnection);
+  if (serverFd_ >= 0) return true;
+  sockaddr_un address;
+  if (!SocketAddress(socketPath(), address)) return false;
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
   // With the lock taken, a socket left there belongs to a copy that is gone.
-  QLocalServer::removeServer(socketPath());
-  return server_->listen(socketPath());
+  unlink(address.sun_path);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || listen(fd, SOMAXCONN) != 0) {
+    close(fd);
+    return false;
+  }
+  serverFd_ = fd;
+  listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(listener_, &QSocketNotifier::activated, this, &SingleInstance::OnConnection);
+  return true;
 }
 
 void SingleInstance::OnConnection() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    // One wake-up per start; whatever else the caller sends is dropped with it.
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-      const std::optional<WakeMessage> wake =
-          ParseWakeMessage(socket->peek(kWakeMessageSize + 1 + kMaxTokenSize));
-      if (!wake) return;
-      socket->disconnectFromServer();
-      // Presented by the platform when the window asks to come forward.
-      if (!wake->activationToken.isEmpty())
-        qputenv(kActivationTokenVariable, wake->activationToken);
-      if (handler_) handler_(wake->mouseMessage);
-    });
+  for (;;) {
+    const int client = accept4(serverFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (client < 0) return;
+    // One wake-up per start.
+    new WakeConnection(
+        client,
+        [this](const WakeMessage& wake) {
+          // Presented by the platform when the window asks to come forward.
+          if (!wake.activationToken.isEmpty())
+            qputenv(kActivationTokenVariable, wake.activationToken);
+          if (handler_) handler_(wake.mouseMessage);
+        },
+        this);
   }
 }

@@ -16,7 +16,7 @@
 
 #include "platform/shell_icon.h"
 
-class QLocalServer;
+class QSocketNotifier;
 
 // What a second start tells the running copy: the tray mouse message to act
 // on, and the activation token its launcher gave it (empty when none), with
@@ -66,6 +66,9 @@ class SingleInstance final : public QObject {
 
   QString folder_;
   QLockFile lock_;
-  QLocalServer* server_ = nullptr;
+  // A plain Unix socket rather than Qt's local server, which would bring the
+  // whole network module and its libraries into every start.
+  int serverFd_ = -1;
+  QSocketNotifier* listener_ = nullptr;
   WakeHandler handler_;
 };

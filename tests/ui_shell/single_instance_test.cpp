@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QTest>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -110,6 +113,29 @@ TEST(SingleInstance, AWakeMessageIsTakenOnlyWhole) {
     EXPECT_FALSE(ParseWakeMessage(whole.left(cut))) << cut << " bytes";
   // Bytes after a whole message are not part of it.
   EXPECT_EQ(ParseWakeMessage(whole + "zz")->activationToken, "abc");
+}
+
+// A caller that sends half a wake-up and goes away wakes nothing, and the
+// running copy still hears the next start.
+TEST(SingleInstance, AHalfSentWakeUpIsDropped) {
+  TempBaseFolder base;
+  RunningCopy first(Folder(base));
+  ASSERT_TRUE(first.Start());
+  const int caller = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const QByteArray path = QFile::encodeName(SingleInstance(Folder(base)).socketPath());
+  std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  ASSERT_EQ(connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(send(caller,
+                 "\x03\x02\x00\x00\x05"
+                 "ab",
+                 7, 0),
+            7);
+  close(caller);
+  QTest::qWait(50);
+
+  EXPECT_EQ(first.StartAgain(Folder(base)), std::vector<uint32_t>{kMouseLeftDoubleClick});
 }
 
 TEST(SingleInstance, ASecondStartBeforeTheFirstListensEndsAnyway) {
