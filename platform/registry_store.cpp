@@ -338,11 +338,15 @@ RegistryStore::RegistryStore(RegistryRoot root, RegistryAccess requested, Regist
       requested_(requested),
       access_(access),
       db_(db),
+      statements_(std::make_unique<sqlitedb::StatementCache>(db)),
       file_(std::move(file)),
       identity_(IdentityOf(file_)),
       now_(SystemFileTime) {}
 
-RegistryStore::~RegistryStore() { sqlite3_close(db_); }
+RegistryStore::~RegistryStore() {
+  statements_.reset();
+  sqlite3_close(db_);
+}
 
 std::optional<RegistryStore::FileIdentity> RegistryStore::IdentityOf(const std::string& file) {
   struct stat info {};
@@ -459,7 +463,7 @@ bool RegistryStore::DeleteKey(std::string_view path) {
 }
 
 std::optional<RegistryValue> RegistryStore::GetValue(std::string_view path, std::string_view name) {
-  Statement find(db_,
+  Statement find(*statements_,
                  "SELECT v.type, v.data FROM vals v JOIN keys k ON v.key_id = k.id "
                  "WHERE k.path_lower = ?1 AND v.name_lower = ?2");
   const int step = find.Bind(1, NormalizedLower(path)).Bind(2, LowerAscii(name)).Step();

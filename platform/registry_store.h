@@ -19,6 +19,9 @@
 #include "platform/bytes.h"
 
 struct sqlite3;
+namespace sqlitedb {
+class StatementCache;
+}
 
 enum class RegistryRoot { LocalMachine, CurrentUser };
 
@@ -152,6 +155,7 @@ class RegistryStore {
   RegistryAccess requested_;  // what the caller asked for
   RegistryAccess access_;     // what the file allowed
   sqlite3* db_;
+  std::unique_ptr<sqlitedb::StatementCache> statements_;
   std::string file_;
   std::optional<FileIdentity> identity_;  // of file_, when opened
   std::function<uint64_t()> now_;

@@ -9,6 +9,17 @@ namespace sqlitedb {
 namespace {
 
 std::atomic<uint64_t> openCount{0};
+std::atomic<uint64_t> prepareCount{0};
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
+  ++prepareCount;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  return stmt;
+}
 
 }  // namespace
 
@@ -25,12 +36,32 @@ sqlite3* Open(const std::string& name, int flags, int busyWaitMs, std::string& f
 }
 
 uint64_t OpenCount() { return openCount.load(); }
+uint64_t PrepareCount() { return prepareCount.load(); }
 
-Statement::Statement(sqlite3* db, const char* sql) {
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+sqlite3_stmt* StatementCache::Get(const char* sql) {
+  sqlite3_stmt*& stmt = statements_[sql];
+  if (stmt == nullptr) stmt = Prepare(db_, sql);
+  return stmt;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+void StatementCache::Clear() {
+  for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+}
+
+Statement::Statement(sqlite3* db, const char* sql) : stmt_(Prepare(db, sql)) {}
+
+Statement::Statement(StatementCache& cache, const char* sql)
+    : stmt_(cache.Get(sql)), cached_(true) {}
+
+Statement::~Statement() {
+  if (!cached_) {
+    sqlite3_finalize(stmt_);
+  } else if (stmt_ != nullptr) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+}
 
 Statement& Statement::Bind(int index, std::string_view text) {
   // An empty view may carry a null pointer, which would bind NULL: the

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -21,11 +22,35 @@ namespace sqlitedb {
 sqlite3* Open(const std::string& name, int flags, int busyWaitMs, std::string& fault);
 // Connections Open has made in this process: what a test counts.
 uint64_t OpenCount();
+// Statements prepared in this process, likewise.
+uint64_t PrepareCount();
+
+// Statements kept prepared for one connection, by their SQL: a read repeated
+// every few seconds (the card's last applied profile) then skips parsing and
+// planning it each time. Cleared before the connection closes.
+class StatementCache {
+ public:
+  explicit StatementCache(sqlite3* db) : db_(db) {}
+  ~StatementCache() { Clear(); }
+  StatementCache(const StatementCache&) = delete;
+  StatementCache& operator=(const StatementCache&) = delete;
+
+  // Null when `sql` does not prepare.
+  sqlite3_stmt* Get(const char* sql);
+  void Clear();
+
+ private:
+  sqlite3* db_;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
 
 // Prepared statement that finalizes itself; binds by position from 1.
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql);
+  // One of `cache`'s statements, reset for its next use when this goes; not
+  // for SQL that runs again while this one is still stepping.
+  Statement(StatementCache& cache, const char* sql);
   ~Statement();
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -43,6 +68,7 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  bool cached_ = false;
 };
 
 // Rolls back unless committed, so every early return leaves the file as it was.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/sqlite_database.h"
 #include "tests/registry/registry_test_helpers.h"
 #include "tests/support/test_support.h"
 
@@ -38,6 +39,29 @@ TEST(RegistryStore, KeysAndValueNamesIgnoreAsciiCaseButKeepTheirSpelling) {
   // Only ASCII letters fold: other bytes are compared as they are.
   ASSERT_TRUE(store->CreateKey("Software\\caf\xC3\xA9"));
   EXPECT_FALSE(store->KeyExists("Software\\CAF\xC3\x89"));
+}
+
+// The window reads the card's last applied profile every two seconds: the
+// read is prepared once per connection, and still sees what another
+// connection wrote since (a kept statement must not keep an old snapshot).
+TEST(RegistryStore, ARepeatedReadIsPreparedOnceAndSeesLaterWrites) {
+  TempBaseFolder base;
+  auto reader = OpenStore(RegistryRoot::CurrentUser);
+  auto writer = OpenStore(RegistryRoot::CurrentUser);
+  ASSERT_TRUE(writer->CreateKey("Software\\Card"));
+  ASSERT_TRUE(writer->SetValue("Software\\Card", "Applied", REG_BINARY, Bytes("one")));
+
+  const uint64_t beforeFirst = sqlitedb::PrepareCount();
+  EXPECT_EQ(reader->GetValue("Software\\Card", "Applied")->data, Bytes("one"));
+  EXPECT_EQ(sqlitedb::PrepareCount() - beforeFirst, 1u);
+
+  const uint64_t beforeRepeats = sqlitedb::PrepareCount();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(reader->GetValue("Software\\Card", "Applied"));
+  EXPECT_FALSE(reader->GetValue("Software\\Card", "Missing"));
+  EXPECT_EQ(sqlitedb::PrepareCount(), beforeRepeats);
+
+  ASSERT_TRUE(writer->SetValue("Software\\Card", "Applied", REG_BINARY, Bytes("two")));
+  EXPECT_EQ(reader->GetValue("Software\\Card", "Applied")->data, Bytes("two"));
 }
 
 TEST(RegistryStore, EveryTypeAndItsBytesSurviveReopening) {
