@@ -22,21 +22,23 @@ fi
 idle=${IDLE_SECONDS:-60}
 runs=${RUNS:-3}
 watch=$build/window_watch
-ticks=$(getconf CLK_TCK)
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; rm -rf "$work"' EXIT
 
-cpu_ms() { awk -v t="$ticks" '{ print int(($14 + $15) * 1000 / t) }' "/proc/$1/stat"; }
+# CPU time of all the process's threads in microseconds, from the scheduler's
+# nanosecond counts: /proc/PID/stat counts in 10 ms ticks, too coarse for a
+# figure of a few tens of milliseconds a minute.
+cpu_us() { cat /proc/"$1"/task/*/schedstat | awk '{ s += $1 } END { printf "%d", s / 1000 }'; }
 rss_kib() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
-per_minute() { echo $(($1 * 60 / idle)); }
+per_minute() { echo $(($1 * 60 / idle / 1000)); }
 # CPU milliseconds per idle minute of the two processes given.
 measure() {
   local a0 b0
-  a0=$(cpu_ms "$1")
-  b0=$(cpu_ms "$2")
+  a0=$(cpu_us "$1")
+  b0=$(cpu_us "$2")
   sleep "$idle"
-  echo "$(per_minute $(($(cpu_ms "$1") - a0))) $(per_minute $(($(cpu_ms "$2") - b0)))"
+  echo "$(per_minute $(($(cpu_us "$1") - a0))) $(per_minute $(($(cpu_us "$2") - b0)))"
 }
 
 trayer >/dev/null 2>&1 &
