@@ -51,18 +51,21 @@ wait_for 40 sh -c '[ -n "$(xdotool search --name 802.11 2>/dev/null)" ]' ||
   { log "the window did not appear"; cat "$RK_WORK/window.log"; }
 sleep 3
 id=$(window_id)
-xdotool windowfocus --sync "$id" 2>/dev/null
+# No window manager: keys go to the window under the pointer (XTEST), and a
+# tab is chosen by clicking it where the window is centred on the screen.
+eval "$(xdotool getwindowgeometry --shell "$id")"
+tab() { xdotool mousemove $((X + $1)) $((Y + 57)) click 1; }
 snap() { xwd -root -display :7 | xwdtopnm 2>/dev/null | pnmtopng >"$RK_SHARE/$1.png" 2>/dev/null; }
 snap window-start
 # The Profile page, then its Apply (Alt+A): the rotation connects the active list.
-xdotool key --window "$id" ctrl+Tab
+tab 120
 sleep 2
 snap window-profile
-xdotool key --window "$id" alt+a
+xdotool key alt+a
 check "connected by the window" wait_for 60 sh -c "iw dev $STA link | grep -q 'SSID: rk-home'"
 wait_for 20 sh -c "ip -4 addr show $STA | grep -q 169.254.76"
 sleep 4
-xdotool key --window "$id" ctrl+shift+Tab
+tab 52
 sleep 4
 snap window-real-kernel
 check "screenshot saved" test -s "$RK_SHARE/window-real-kernel.png"
