@@ -1,84 +1,22 @@
 #include "cli/profile_transfer.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 
 #include "cli/exit_codes.h"
-#include "cli/profile_saving.h"
 #include "cli/terminal_text.h"
-#include "pages/model/profile_editor_rules.h"
 #include "pages/model/profile_rows.h"
 #include "platform/atomic_file.h"
-#include "transfer/keyfile_network.h"
 #include "transfer/profile_document.h"
+#include "transfer/profile_exchange.h"
 #include "transfer/qr_code.h"
 #include "transfer/wifi_qr.h"
-#include "transfer/wpa_supplicant_networks.h"
 
 namespace {
-
-// Far more than 64 profiles take; a wrong file named by mistake (a disk
-// image, a device) is not read without end.
-constexpr std::streamsize kMaxImportBytes = 1 << 20;
-constexpr size_t kMaxProfileNameBytes = 64;
 
 int Usage(Output& out, const std::string& message) {
   out.Message(message);
   return kExitUsage;
-}
-
-// The whole file, or standard input for "-".
-std::optional<std::string> ReadImportFile(const std::string& file, std::string& error) {
-  std::ifstream opened;
-  if (file != "-") opened.open(file, std::ios::binary);
-  std::istream& stream = file == "-" ? std::cin : opened;
-  if (file != "-" && !opened.is_open()) {
-    error = "Cannot read " + Quoted(file) + ".";
-    return std::nullopt;
-  }
-  std::string text(static_cast<size_t>(kMaxImportBytes) + 1, '\0');
-  stream.read(text.data(), kMaxImportBytes + 1);
-  if (stream.bad()) {
-    error = "Cannot read " + Quoted(file) + ".";
-    return std::nullopt;
-  }
-  text.resize(static_cast<size_t>(stream.gcount()));
-  if (text.size() > static_cast<size_t>(kMaxImportBytes)) {
-    error = Quoted(file) + " is larger than " + std::to_string(kMaxImportBytes) +
-            " bytes; it is not a file of profiles.";
-    return std::nullopt;
-  }
-  return text;
-}
-
-// The networks of a file in any of the formats read, told apart by content.
-std::optional<std::vector<ImportedNetwork>> ReadNetworks(const std::string& text,
-                                                         const std::string& file,
-                                                         std::string& error) {
-  std::string fault;
-  std::optional<std::vector<ImportedNetwork>> networks;
-  const CertificateStores stores;
-  const CertificateMatcher matcher(stores);
-  if (LooksLikeProfileDocument(text)) {
-    networks = ReadProfileDocument(text, fault);
-  } else if (LooksLikeKeyfile(text)) {
-    if (auto network = ReadKeyfileNetwork(text, file, fault))
-      networks.emplace({MapForeignNetwork(*network, matcher)});
-  } else if (LooksLikeWpaSupplicantConfig(text)) {
-    const auto found = ReadWpaSupplicantNetworks(text, fault);
-    if (fault.empty()) {
-      networks.emplace();
-      for (const ForeignNetwork& network : found)
-        networks->push_back(MapForeignNetwork(network, matcher));
-    }
-  } else {
-    fault =
-        "it is neither a profile document, a wpa_supplicant configuration nor a NetworkManager "
-        "keyfile";
-  }
-  if (!networks) error = Quoted(file) + " was not imported: " + fault + ".";
-  return networks;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -87,35 +25,19 @@ std::string Joined(const std::vector<std::string>& parts) {
   return text;
 }
 
-// The outcome of storing one network.
-struct Stored {
-  bool stored = false;
-  bool failed = false;  // the library refused: not a question of the settings
-  std::string message;
-};
-
-// Stores `network` under its name when nothing stands in the way.
-Stored StoreNetwork(CardSession& card, ImportedNetwork& network, bool replace, bool partial) {
-  Profile& profile = network.profile;
-  if (network.refused) return {false, false, *network.refused};
-  if (!network.unmapped.empty() && !partial)
-    return {false, false,
-            "it could not map " + Joined(network.unmapped) +
-                " (give --partial to store it without them)"};
-  const std::vector<std::string> names = card.ProfileNames().value_or(std::vector<std::string>{});
-  const std::optional<std::string> stored = StoredNameLike(names, profile.ProfileName);
-  if (stored && !replace)
-    return {false, false,
-            "a profile named " + Quoted(*stored) + " is stored already (give --replace)"};
-  if (stored) profile.ProfileName = *stored;
-  if (profile.ProfileName.size() > kMaxProfileNameBytes)
-    return {false, false, "a profile name has at most 64 bytes"};
-  const std::optional<Profile> lastApplied = card.LastAppliedProfile();
-  if (auto message = CheckProfileName(profile.ProfileName, !stored,
-                                      lastApplied ? lastApplied->ProfileName : std::string()))
-    return {false, false, *message};
-  if (auto refused = SaveRefusal(card, profile)) return {false, true, *refused};
-  return {true, false, ""};
+// What the command line can do about a network that was not stored.
+std::string Hint(ImportOutcome::Kind kind) {
+  switch (kind) {
+    case ImportOutcome::Kind::kUnmapped:
+      return " (give --partial to store it without them)";
+    case ImportOutcome::Kind::kNameTaken:
+      return " (give --replace)";
+    case ImportOutcome::Kind::kStored:
+    case ImportOutcome::Kind::kRefused:
+    case ImportOutcome::Kind::kNotStored:
+      break;
+  }
+  return "";
 }
 
 // Stores each network and reports it; the exit code for the whole.
@@ -125,21 +47,26 @@ int StoreNetworks(CommandContext& context, std::vector<ImportedNetwork>& network
   int exitCode = kExitOk;
   Json report = Json::array();
   for (ImportedNetwork& network : networks) {
-    const Stored outcome = StoreNetwork(context.session.card(), network, replace, partial);
+    const ImportOutcome outcome =
+        StoreImportedNetwork(context.session.card(), network, replace, partial);
+    const bool stored = outcome.kind == ImportOutcome::Kind::kStored;
     const std::string name = network.profile.ProfileName;
-    if (!outcome.stored) exitCode = outcome.failed ? kExitFailed : std::max(exitCode, kExitInvalid);
-    Json entry{{"source", network.source}, {"name", name}, {"imported", outcome.stored}};
-    if (!outcome.stored) entry["reason"] = outcome.message;
-    if (outcome.stored && !network.unmapped.empty()) entry["without"] = network.unmapped;
+    if (outcome.kind == ImportOutcome::Kind::kNotStored)
+      exitCode = kExitFailed;
+    else if (!stored)
+      exitCode = std::max(exitCode, kExitInvalid);
+    Json entry{{"source", network.source}, {"name", name}, {"imported", stored}};
+    if (!stored) entry["reason"] = outcome.message;
+    if (stored && !network.unmapped.empty()) entry["without"] = network.unmapped;
     report.push_back(entry);
     if (context.out.json()) continue;
-    if (outcome.stored)
+    if (stored)
       context.out.Line("Imported " + Quoted(name) + " from " + TerminalText(network.source) +
                        (network.unmapped.empty() ? "" : ", without " + Joined(network.unmapped)) +
                        ".");
     else
       context.out.Message("Not imported: " + TerminalText(network.source) + ": " +
-                          TerminalText(outcome.message) + ".");
+                          TerminalText(outcome.message) + Hint(outcome.kind) + ".");
   }
   if (context.out.json()) context.out.Document(report);
   return exitCode;
@@ -156,32 +83,23 @@ int RunProfilesExport(CommandContext& context) {
   const std::string& file = words[2];
   const bool withSecrets = context.args.Flag("--with-secrets");
   CardSession& card = context.session.card();
-  const std::optional<std::vector<std::string>> listed = card.ProfileNames();
-  if (!listed) {
+  if (!card.ProfileNames()) {
     context.out.Message("The adapter library did not list the profiles.");
     return kExitFailed;
   }
-  const std::vector<std::string>& names = *listed;
-  const bool everything = words.size() == 3;
-  const std::vector<std::string> chosen =
-      everything ? SortProfileNames(names)
-                 : std::vector<std::string>(words.begin() + 3, words.end());
-
-  std::vector<Profile> profiles;
-  for (const std::string& name : chosen) {
-    Profile profile;
-    if (LoadShownProfile(card, name, profile)) {
-      profiles.push_back(profile);
-    } else if (everything) {
-      context.out.Message("Left out the damaged record " + Quoted(name) + ".");
-    } else {
-      const bool known = std::find(names.begin(), names.end(), name) != names.end();
-      context.out.Message(known ? "The stored profile " + Quoted(name) + " is damaged."
-                                : "No profile named " + Quoted(name) + ".");
-      return known ? kExitFailed : kExitNotFound;
-    }
+  const StoredProfiles stored =
+      CollectStoredProfiles(card, std::vector<std::string>(words.begin() + 3, words.end()));
+  for (const std::string& name : stored.missing) {
+    context.out.Message("No profile named " + Quoted(name) + ".");
+    return kExitNotFound;
   }
-
+  // Named, a damaged record stops the export; among all, it is left out.
+  for (const std::string& name : stored.damaged) {
+    context.out.Message(words.size() == 3 ? "Left out the damaged record " + Quoted(name) + "."
+                                          : "The stored profile " + Quoted(name) + " is damaged.");
+    if (words.size() > 3) return kExitFailed;
+  }
+  const std::vector<Profile>& profiles = stored.profiles;
   const std::string text = ProfileDocumentText(profiles, withSecrets);
   if (file == "-") {
     std::cout << text;
@@ -211,10 +129,10 @@ int RunProfilesImport(CommandContext& context) {
     return Usage(context.out, "wlan-cli profiles import FILE [--replace] [--partial]");
   std::string error;
   const auto text = ReadImportFile(words[2], error);
-  if (!text) return Usage(context.out, error);
-  auto networks = ReadNetworks(*text, words[2], error);
+  if (!text) return Usage(context.out, Quoted(words[2]) + " was not imported: " + error + ".");
+  auto networks = ReadImportedNetworks(*text, words[2], error);
   if (!networks) {
-    context.out.Message(error);
+    context.out.Message(Quoted(words[2]) + " was not imported: " + error + ".");
     return kExitInvalid;
   }
   if (networks->empty()) context.out.Message(Quoted(words[2]) + " holds no networks.");
