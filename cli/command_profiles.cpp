@@ -16,6 +16,7 @@ namespace {
 
 // What a listing shows in place of the settings of a damaged record.
 constexpr const char* kDamagedText = "(damaged record)";
+constexpr const char* kNeedsKeyText = "(needs its key)";
 
 int Usage(Output& out, const std::string& message) {
   out.Message(message);
@@ -119,6 +120,11 @@ int List(CommandContext& context) {
     Profile profile;
     if (!LoadShownProfile(card, name, profile)) {
       // Shown by the name it is stored under, never as if it were a profile.
+      if (StoredProfileNeedsKey(name)) {
+        list.push_back({{"name", name}, {"needsKey", true}});
+        rows.push_back({name, kNeedsKeyText, "", ""});
+        continue;
+      }
       list.push_back({{"name", name}, {"damaged", true}});
       rows.push_back({name, kDamagedText, "", ""});
       continue;
@@ -147,6 +153,11 @@ std::optional<std::pair<int, std::string>> LoadStored(CardSession& card, const s
   } else if (!HoldsValuesOutOfRange(profile)) {
     return std::nullopt;
   }
+  if (StoredProfileNeedsKey(name))
+    return std::make_pair(kExitFailed,
+                          "The key of the stored profile " + Quoted(name) +
+                              " is not in the keyring (it was reset, or is locked): unlock it, "
+                              "or store the profile again with its key (profiles add --replace).");
   return std::make_pair(kExitFailed, "The stored profile " + Quoted(name) + " is damaged.");
 }
 
@@ -251,6 +262,7 @@ int RunProfiles(CommandContext& context) {
   if (action == "export") return RunProfilesExport(context);
   if (action == "import") return RunProfilesImport(context);
   if (action == "share") return RunProfilesShare(context);
+  if (action == "secrets") return RunProfileSecrets(context);
   if (action == "add" && context.args.Value("--from-qr")) return RunProfilesAddFromQr(context);
   const bool named = action == "show" || action == "add" || action == "edit" || action == "remove";
   if (!named && action != "list")

@@ -50,6 +50,10 @@ Commands:
                             a NetworkManager keyfile ("-" is standard input). A
                             network with settings no profile holds is stored
                             only with --partial; a stored name needs --replace
+  profiles secrets [--to-keyring|--to-file]
+                            where keys and passwords are kept: the desktop
+                            keyring while one runs unlocked, else the registry
+                            file; moves every stored one to the place named
   profiles share NAME       the profile as the Wi-Fi QR code phones join with,
                             and its text (WIFI:T:WPA;S:...;P:...;;)
   profiles add [NAME] --from-qr TEXT|- [--replace]

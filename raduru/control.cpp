@@ -15,6 +15,14 @@ void CopyOut(const std::vector<uint8_t>& bytes, void* target, uint32_t size) {
   std::memcpy(target, bytes.data(), std::min<size_t>(bytes.size(), size));
 }
 
+// A reason as a NUL-terminated text in the caller's buffer, cut to fit.
+void CopyReason(const std::string& reason, char* error, uint32_t errorSize) {
+  if (error == nullptr || errorSize == 0) return;
+  const size_t n = std::min<size_t>(reason.size(), errorSize - 1);
+  std::memcpy(error, reason.data(), n);
+  error[n] = '\0';
+}
+
 }  // namespace
 
 extern "C" {
@@ -22,12 +30,23 @@ extern "C" {
 WLAN_EXPORT int RaduruControl_LoadScenario(const char* path, char* error, uint32_t errorSize) {
   std::string reason;
   const bool loaded = LockedLibrary()->LoadScenario(path != nullptr ? path : "", &reason);
-  if (!loaded && error != nullptr && errorSize > 0) {
-    const size_t n = std::min<size_t>(reason.size(), errorSize - 1);
-    std::memcpy(error, reason.data(), n);
-    error[n] = '\0';
-  }
+  if (!loaded) CopyReason(reason, error, errorSize);
   return loaded ? 1 : 0;
+}
+
+WLAN_EXPORT int RaduruControl_ProfileNeedsKey(const char* name) {
+  return LockedLibrary()->ProfileNeedsKey(name);
+}
+
+WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void) {
+  return LockedLibrary()->ProfileSecretPlace();
+}
+
+WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize) {
+  std::string reason;
+  const int moved = LockedLibrary()->MoveProfileSecrets(toKeyring != 0, &reason);
+  if (moved < 0) CopyReason(reason, error, errorSize);
+  return moved;
 }
 
 WLAN_EXPORT void RaduruControl_UseSimulatedTime(int on) {

@@ -148,7 +148,8 @@ int Library::SetSelectedNIC(const char* name, const ProfileFieldDesc* table, con
     return 0;
   }
   selected_adapter_ = name;
-  profiles_ = ProfileStore::Open(keyPath != nullptr ? keyPath : "", std::move(*layout), &fault);
+  profiles_ =
+      ProfileStore::Open(keyPath != nullptr ? keyPath : "", std::move(*layout), keyring_, &fault);
   if (profiles_ == nullptr) {
     log_.Write(Described("SetSelectedNIC: profiles unavailable", fault));
     return 0;
@@ -333,6 +334,31 @@ int Library::SaveProfile(const uint8_t* blob, int a, int b) {
 int Library::RemoveProfile(const char* name) {
   if (name == nullptr || profiles_ == nullptr) return 0;
   return profiles_->Remove(name) ? 1 : 0;
+}
+
+int Library::MoveProfileSecrets(bool toKeyring, std::string* fault) {
+  if (profiles_ == nullptr) {
+    *fault = "no adapter selected";
+    return -1;
+  }
+  int moved = 0;
+  const bool done = profiles_->MoveSecrets(
+      toKeyring ? ProfileStore::SecretPlace::kKeyring : ProfileStore::SecretPlace::kFile, &moved,
+      fault);
+  log_.Write(std::string("Profile secrets moved to the ") + (toKeyring ? "keyring" : "file") +
+             ": " + std::to_string(moved) + " profiles" + (done ? "" : "; " + *fault));
+  return done ? moved : -1;
+}
+
+int Library::ProfileNeedsKey(const char* name) {
+  return name != nullptr && profiles_ != nullptr && profiles_->NeedsKey(name) ? 1 : 0;
+}
+
+int Library::ProfileSecretPlace() {
+  if (profiles_ == nullptr) return -1;
+  return profiles_->CurrentSecretPlace() == ProfileStore::SecretPlace::kKeyring
+             ? RADURU_SECRETS_IN_KEYRING
+             : RADURU_SECRETS_IN_FILE;
 }
 
 bool Library::LoadScenario(const std::string& path, std::string* error) {

@@ -39,6 +39,7 @@
 #include "raduru/library_log.h"
 #include "raduru/library_requests.h"
 #include "raduru/profile_store.h"
+#include "raduru/secret_vault.h"
 
 namespace raduru {
 
@@ -76,6 +77,10 @@ class Library {
   int GetLastAppliedProfile(const uint8_t** blob);
   int SaveProfile(const uint8_t* blob, int a, int b);
   int RemoveProfile(const char* name);
+  // RaduruControl_MoveProfileSecrets and RaduruControl_ProfileSecretPlace.
+  int MoveProfileSecrets(bool toKeyring, std::string* fault);
+  int ProfileSecretPlace();
+  int ProfileNeedsKey(const char* name);
 
   // Replaces the card with one built from `path` (empty: the built-in
   // scenario) and selects the same adapter again when the new card has it.
@@ -109,6 +114,8 @@ class Library {
   std::string selected_adapter_;
   LibraryLog log_;
   std::unique_ptr<ProfileStore> profiles_;
+  // The desktop keyring, where the profile store keeps secrets while it is open.
+  std::shared_ptr<SecretVault> keyring_ = SessionKeyring();
   bool wzc_running_ = true;
   RequestLog requests_;
   // One buffer per function: a returned blob stays valid until the next call

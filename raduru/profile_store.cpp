@@ -3,16 +3,51 @@
 #include <algorithm>
 
 #include "nic/wlan_api.h"
+#include "platform/base_folder.h"
 #include "platform/registry_store.h"
 
 namespace raduru {
 namespace {
 
 constexpr const char* kAppliedValue = "Profile";
+constexpr const char* kAppliedSecretsValue = "Secrets";
+constexpr const char* kLocationValue = "Location";
+constexpr const char* kFileLocation = "file";
+constexpr const char* kKeyringLocation = "keyring";
+
+std::vector<std::string> SplitFields(const std::string& text) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    if (comma > start) fields.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return fields;
+}
+
+std::string JoinFields(const std::vector<std::string>& fields) {
+  std::string text;
+  for (const std::string& field : fields) text += (text.empty() ? "" : ",") + field;
+  return text;
+}
+
+const char* VaultFault(VaultState state) {
+  switch (state) {
+    case VaultState::kAbsent:
+      return "no keyring answers on the session bus";
+    case VaultState::kLocked:
+      return "the keyring is locked; unlock it first";
+    case VaultState::kOpen:
+      return "";
+  }
+  return "";
+}
 
 }  // namespace
 
 std::unique_ptr<ProfileStore> ProfileStore::Open(std::string_view keyPath, ProfileLayout layout,
+                                                 std::shared_ptr<SecretVault> vault,
                                                  std::string* error) {
   while (!keyPath.empty() && keyPath.front() == '\\') keyPath.remove_prefix(1);
   while (!keyPath.empty() && keyPath.back() == '\\') keyPath.remove_suffix(1);
@@ -22,16 +57,82 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(std::string_view keyPath, Profi
   }
   std::shared_ptr<RegistryStore> registry = RegistryStore::Open(RegistryRoot::CurrentUser, error);
   if (registry == nullptr) return nullptr;
-  return std::unique_ptr<ProfileStore>(
-      new ProfileStore(std::move(registry), std::string(keyPath), std::move(layout)));
+  return std::unique_ptr<ProfileStore>(new ProfileStore(std::move(registry), std::string(keyPath),
+                                                        std::move(layout), std::move(vault)));
 }
 
 ProfileStore::ProfileStore(std::shared_ptr<RegistryStore> registry, const std::string& key,
-                           ProfileLayout layout)
+                           ProfileLayout layout, std::shared_ptr<SecretVault> vault)
     : registry_(std::move(registry)),
+      // Two base folders are two setups: neither sees the other's secrets.
+      key_(BaseFolder() + ":" + key),
       profiles_key_(key + "\\Profiles"),
       applied_key_(key + "\\LastApplied"),
-      layout_(std::move(layout)) {}
+      secret_markers_key_(key + "\\ProfileSecrets"),
+      secrets_key_(key + "\\Secrets"),
+      layout_(std::move(layout)),
+      vault_(std::move(vault)) {}
+
+ProfileStore::Copy ProfileStore::StoredCopy(std::string_view name) const {
+  return {profiles_key_, std::string(name), secret_markers_key_, std::string(name), kStoredCopy};
+}
+
+ProfileStore::Copy ProfileStore::AppliedCopy() const {
+  return {applied_key_, kAppliedValue, applied_key_, kAppliedSecretsValue, kAppliedCopy};
+}
+
+bool ProfileStore::PrefersFile() {
+  const std::optional<RegistryValue> location = registry_->GetValue(secrets_key_, kLocationValue);
+  return location && RegistryValueText(*location) == kFileLocation;
+}
+
+ProfileStore::SecretPlace ProfileStore::CurrentSecretPlace() {
+  return !PrefersFile() && vault_ != nullptr && vault_->State() == VaultState::kOpen
+             ? SecretPlace::kKeyring
+             : SecretPlace::kFile;
+}
+
+bool ProfileStore::Write(const Copy& copy, const std::string& name, ByteSpan blob,
+                         std::string* fault) {
+  std::vector<uint8_t> kept(blob.begin(), blob.end());
+  std::vector<std::string> inKeyring;
+  if (CurrentSecretPlace() == SecretPlace::kKeyring) {
+    for (const LoggedField& row : layout_.rows) {
+      if (row.as != LoggedAs::kSecret) continue;
+      const std::string secret = ReadFixedText(blob, row.place.offset, row.place.size);
+      if (secret.empty()) continue;
+      if (!vault_->Store({key_, copy.vaultCopy, name, row.name}, secret)) {
+        // The registry file stays the store for this save.
+        inKeyring.clear();
+        kept.assign(blob.begin(), blob.end());
+        break;
+      }
+      inKeyring.push_back(row.name);
+      std::fill_n(kept.begin() + static_cast<std::ptrdiff_t>(row.place.offset), row.place.size, 0);
+    }
+  }
+  const bool marked = inKeyring.empty()
+                          ? true
+                          : registry_->CreateKey(copy.markerKey) &&
+                                registry_->SetValue(copy.markerKey, copy.markerValue, REG_SZ,
+                                                    RegistryStringBytes(JoinFields(inKeyring)));
+  if (!marked || !registry_->CreateKey(copy.key) ||
+      !registry_->SetValue(copy.key, copy.value, REG_BINARY, kept)) {
+    if (fault != nullptr) *fault = "profile store refused the write";
+    return false;
+  }
+  if (inKeyring.empty()) {
+    registry_->DeleteValue(copy.markerKey, copy.markerValue);
+    // Copies left in the keyring by an earlier save would outlive their use.
+    if (vault_ != nullptr) vault_->Forget({key_, copy.vaultCopy, name, ""});
+  } else {
+    for (const LoggedField& row : layout_.rows)
+      if (row.as == LoggedAs::kSecret &&
+          std::find(inKeyring.begin(), inKeyring.end(), row.name) == inKeyring.end())
+        vault_->Forget({key_, copy.vaultCopy, name, row.name});
+  }
+  return true;
+}
 
 bool ProfileStore::Save(ByteSpan blob, bool recordApplied, std::string* fault) {
   const std::string name = ProfileNameOf(layout_, blob);
@@ -44,14 +145,9 @@ bool ProfileStore::Save(ByteSpan blob, bool recordApplied, std::string* fault) {
     if (fault != nullptr) *fault = "profile list is full";
     return false;
   }
-  if (!registry_->CreateKey(profiles_key_) ||
-      !registry_->SetValue(profiles_key_, name, REG_BINARY, blob)) {
-    if (fault != nullptr) *fault = "profile store refused the write";
-    return false;
-  }
+  if (!Write(StoredCopy(name), name, blob, fault)) return false;
   if (!recordApplied) return true;
-  if (!registry_->CreateKey(applied_key_) ||
-      !registry_->SetValue(applied_key_, kAppliedValue, REG_BINARY, blob)) {
+  if (!Write(AppliedCopy(), name, blob, fault)) {
     if (fault != nullptr) *fault = "profile store refused the last applied profile";
     return false;
   }
@@ -70,12 +166,43 @@ bool ProfileStore::Read(const std::string& key, std::string_view name, std::vect
   return true;
 }
 
+bool ProfileStore::Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::string* fault) {
+  std::vector<uint8_t> read;
+  if (!Read(copy.key, copy.value, read, fault)) return false;
+  const std::optional<RegistryValue> marker = registry_->GetValue(copy.markerKey, copy.markerValue);
+  if (marker) {
+    const std::string name = ProfileNameOf(layout_, read);
+    for (const std::string& field : SplitFields(RegistryValueText(*marker))) {
+      const auto row = std::find_if(layout_.rows.begin(), layout_.rows.end(),
+                                    [&field](const LoggedField& r) { return r.name == field; });
+      if (row == layout_.rows.end() || row->as != LoggedAs::kSecret) continue;
+      std::string secret;
+      const SecretLookup found = vault_ != nullptr
+                                     ? vault_->Lookup({key_, copy.vaultCopy, name, field}, &secret)
+                                     : SecretLookup::kUnavailable;
+      if (found != SecretLookup::kFound) {
+        if (fault != nullptr)
+          *fault = found == SecretLookup::kMissing
+                       ? "the keyring no longer holds its " + field + "; enter it again"
+                       : "its " + field + " is in a keyring that is locked or not running";
+        return false;
+      }
+      std::fill_n(read.begin() + static_cast<std::ptrdiff_t>(row->place.offset), row->place.size,
+                  0);
+      std::copy_n(secret.begin(), std::min(secret.size(), row->place.size),
+                  read.begin() + static_cast<std::ptrdiff_t>(row->place.offset));
+    }
+  }
+  blob = std::move(read);
+  return true;
+}
+
 bool ProfileStore::Load(std::string_view name, std::vector<uint8_t>& blob, std::string* fault) {
-  return !name.empty() && Read(profiles_key_, name, blob, fault);
+  return !name.empty() && Fetch(StoredCopy(name), blob, fault);
 }
 
 bool ProfileStore::LoadLastApplied(std::vector<uint8_t>& blob, std::string* fault) {
-  return Read(applied_key_, kAppliedValue, blob, fault);
+  return Fetch(AppliedCopy(), blob, fault);
 }
 
 std::vector<std::string> ProfileStore::Names() {
@@ -85,8 +212,53 @@ std::vector<std::string> ProfileStore::Names() {
 }
 
 bool ProfileStore::Remove(std::string_view name) {
-  return !name.empty() && registry_->GetValue(profiles_key_, name) &&
-         registry_->DeleteValue(profiles_key_, name);
+  if (name.empty() || !registry_->GetValue(profiles_key_, name) ||
+      !registry_->DeleteValue(profiles_key_, name))
+    return false;
+  registry_->DeleteValue(secret_markers_key_, name);
+  if (vault_ != nullptr) vault_->Forget({key_, kStoredCopy, std::string(name), ""});
+  return true;
+}
+
+bool ProfileStore::NeedsKey(std::string_view name) {
+  std::vector<uint8_t> blob;
+  std::string fault;
+  return !name.empty() && registry_->GetValue(secret_markers_key_, name) &&
+         Read(profiles_key_, name, blob, &fault) && !Fetch(StoredCopy(name), blob, &fault);
+}
+
+bool ProfileStore::MoveSecrets(SecretPlace place, int* moved, std::string* fault) {
+  *moved = 0;
+  const VaultState state = vault_ != nullptr ? vault_->State() : VaultState::kAbsent;
+  const bool keyringHoldsSome = !registry_->ValueNames(secret_markers_key_).empty() ||
+                                registry_->GetValue(applied_key_, kAppliedSecretsValue);
+  if ((place == SecretPlace::kKeyring || keyringHoldsSome) && state != VaultState::kOpen) {
+    *fault = VaultFault(state);
+    return false;
+  }
+  if (!registry_->CreateKey(secrets_key_) ||
+      !registry_->SetValue(
+          secrets_key_, kLocationValue, REG_SZ,
+          RegistryStringBytes(place == SecretPlace::kFile ? kFileLocation : kKeyringLocation))) {
+    *fault = "profile store refused the write";
+    return false;
+  }
+  std::vector<std::string> failed;
+  std::vector<uint8_t> blob;
+  for (const std::string& name : Names()) {
+    std::string ignored;
+    if (Fetch(StoredCopy(name), blob, &ignored) && Write(StoredCopy(name), name, blob, &ignored))
+      ++*moved;
+    else
+      failed.push_back(name);
+  }
+  std::string ignored;
+  if (Fetch(AppliedCopy(), blob, &ignored) &&
+      !Write(AppliedCopy(), ProfileNameOf(layout_, blob), blob, &ignored))
+    failed.emplace_back("the last applied profile");
+  if (failed.empty()) return true;
+  *fault = "not moved: " + JoinFields(failed);
+  return false;
 }
 
 }  // namespace raduru

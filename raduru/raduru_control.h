@@ -104,6 +104,27 @@ typedef void (*RaduruDeviceChangeCallback)(void* context);
 WLAN_EXPORT void RaduruControl_SetDeviceChangeCallback(RaduruDeviceChangeCallback callback,
                                                        void* context);
 
+/* Profile secrets (keys, pre-shared keys, passwords) of the selected
+ * adapter's store are kept in the desktop keyring (a Secret Service on the
+ * session bus) while one is running and its default collection is unlocked,
+ * else in the registry file, which is readable by its owner only. The store
+ * marks which secrets its keyring holds; WLAN_GetProfile hands a profile out
+ * with them, and refuses one whose keyring secret is missing or locked away
+ * (the log says which), so that none is applied with an empty key. */
+#define RADURU_SECRETS_IN_FILE 0
+#define RADURU_SECRETS_IN_KEYRING 1
+/* 1 when WLAN_GetProfile refuses the stored profile `name` only because its
+ * secret is missing from the keyring (which was reset) or locked away: the
+ * profile needs its key entered again, or the keyring unlocked. */
+WLAN_EXPORT int RaduruControl_ProfileNeedsKey(const char* name);
+/* Where a save puts secrets now; -1 without a selected adapter. */
+WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void);
+/* Keeps new secrets in the keyring (toKeyring 1) or the file (0) from now on
+ * and moves every stored one there. Returns the number of profiles moved, or
+ * -1 with the reason in `error` when the keyring is not open (to move to it,
+ * or from it while it holds some) or some profile could not be moved. */
+WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize);
+
 /* Drops this process's card and all the library's state, as a restart of the
  * program would; profiles stay on disk, and so does the shared card (the
  * next call finds it as it was left). Blob pointers handed out before are

@@ -9,6 +9,7 @@ packages=("$@"
   qt6-base-dev qt6-base-private-dev qt6-svg-dev fonts-liberation xvfb xauth dbus trayer
   libnl-genl-3-dev libsystemd-dev libqrencode-dev libxcb1-dev
   dpkg-dev lintian desktop-file-utils appstream man-db weston qt6-wayland
+  libsecret-1-dev gnome-keyring libsecret-tools
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -1,10 +1,12 @@
 // No key, passphrase or password, nor its hex form, is written anywhere under
-// the base folder but the profile store that must keep it, whatever its
-// length and whatever the method: every secret goes through save, apply and
-// the card's connection attempt, then every file is searched.
+// the base folder but the profile store that must keep it (and with a keyring
+// open, not even there), whatever its length and whatever the method: every
+// secret goes through save, apply and the card's connection attempt, then
+// every file is searched.
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -144,6 +146,8 @@ std::vector<std::string> Forms(const std::string& secret) {
   return forms;
 }
 
+constexpr size_t kShortestFormInStore = 4;
+
 class SecretsTest : public CardTest {};
 
 TEST_F(SecretsTest, NoSecretOfAnyLengthOrMethodIsWrittenOutsideTheProfileStore) {
@@ -164,22 +168,29 @@ TEST_F(SecretsTest, NoSecretOfAnyLengthOrMethodIsWrittenOutsideTheProfileStore) 
   }
   EXPECT_EQ(connected, 5);
 
+  const bool keyring = std::getenv("WLAN_TEST_KEYRING") != nullptr;
   std::string logs;
   std::vector<std::pair<std::string, std::string>> files;  // path, content
   for (const auto& entry : std::filesystem::recursive_directory_iterator(base_.path())) {
     if (!entry.is_regular_file()) continue;
     const std::string path = entry.path().string();
-    // The profile store keeps the profiles, keys included, as it must.
-    if (path.find("/registry/") != std::string::npos) continue;
+    // The profile store keeps the profiles, keys included, as it must, unless
+    // a keyring holds the keys (scripts/with-keyring-session.sh runs this
+    // test with one too).
+    if (!keyring && path.find("/registry/") != std::string::npos) continue;
     files.emplace_back(path, ReadFile(path));
     if (path.find("/logs/") != std::string::npos) logs += files.back().second;
   }
   for (const SecretCase& c : cases) {
     for (const std::string& secret : c.secrets) {
       for (const std::string& form : Forms(secret)) {
-        for (const auto& [path, content] : files)
+        for (const auto& [path, content] : files) {
+          // The store's pages are binary: a few bytes can match there by chance.
+          if (form.size() < kShortestFormInStore && path.find("/registry/") != std::string::npos)
+            continue;
           ASSERT_EQ(content.find(form), std::string::npos)
               << "secret " << secret << " of " << c.ssid << " in " << path;
+        }
       }
     }
   }

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs a command on a session bus of its own with a GNOME keyring daemon whose
+# login keyring is unlocked for it, its files in a throw-away home, and
+# WLAN_TEST_KEYRING=1 set. Without gnome-keyring-daemon it says so in one line
+# and runs the command without that variable (the keyring tests then skip).
+set -euo pipefail
+if ! command -v gnome-keyring-daemon >/dev/null || ! command -v dbus-run-session >/dev/null; then
+  echo "SKIP: gnome-keyring-daemon is not installed (scripts/install-deps.sh installs it)"
+  exec "$@"
+fi
+if [ -z "${WLAN_KEYRING_SESSION_BUS:-}" ]; then
+  exec env WLAN_KEYRING_SESSION_BUS=1 dbus-run-session -- "$0" "$@"
+fi
+home=$(mktemp -d)
+daemon=""
+trap '[ -n "$daemon" ] && kill "$daemon" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
+export XDG_RUNTIME_DIR=$home/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# --unlock reads the login keyring's password, makes the keyring if need be
+# and opens it; the daemon then owns the Secret Service name on this bus.
+printf 'keyring-test-password' |
+  gnome-keyring-daemon --foreground --unlock --components=secrets >"$home/daemon.log" 2>&1 &
+daemon=$!
+for _ in $(seq 100); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+    grep -q 'boolean true'; then
+    break
+  fi
+  sleep 0.1
+done
+WLAN_TEST_KEYRING=1 "$@"

@@ -1,0 +1,259 @@
+// Profile secrets in the desktop keyring. These run under
+// scripts/with-keyring-session.sh, which gives the test a session bus of its
+// own with a GNOME keyring daemon unlocked for it; elsewhere they skip. The
+// keyring is read and changed here through libsecret, as another program on
+// the desktop would.
+#include <libsecret/secret.h>
+
+#include <filesystem>
+#include <string_view>
+
+#include "security/profile_security.h"
+#include "security/psk.h"
+#include "tests/raduru/card_fixture.h"
+
+namespace {
+
+const SecretSchema* OurSchema() {
+  // Matched by name and attributes only: the library's own schema.
+  static const SecretSchema schema = {"example.wlanutility.ProfileSecret",
+                                      SECRET_SCHEMA_DONT_MATCH_NAME,
+                                      {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"field", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"copy", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+  return &schema;
+}
+
+// The stored copy's secret the keyring holds, or "" when none.
+std::string InKeyring(const std::string& profile, const char* field) {
+  GError* error = nullptr;
+  gchar* secret =
+      secret_password_lookup_sync(OurSchema(), nullptr, &error, "profile", profile.c_str(), "field",
+                                  field, "copy", "stored", nullptr);
+  if (error != nullptr) g_error_free(error);
+  std::string text = secret != nullptr ? secret : "";
+  if (secret != nullptr) secret_password_free(secret);
+  return text;
+}
+
+// A keyring reset by its user: every item of ours is gone.
+void ResetKeyring() {
+  for (const char* copy : {"stored", "last-applied"}) {
+    GError* error = nullptr;
+    secret_password_clear_sync(OurSchema(), nullptr, &error, "copy", copy, nullptr);
+    if (error != nullptr) g_error_free(error);
+  }
+}
+
+void LockKeyring() {
+  GError* error = nullptr;
+  SecretService* service =
+      secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+  ASSERT_NE(service, nullptr);
+  SecretCollection* collection = secret_collection_for_alias_sync(
+      service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error);
+  ASSERT_NE(collection, nullptr);
+  GList* objects = g_list_append(nullptr, collection);
+  EXPECT_EQ(secret_service_lock_sync(service, objects, nullptr, nullptr, &error), 1);
+  g_list_free(objects);
+  g_object_unref(collection);
+  g_object_unref(service);
+}
+
+class KeyringTest : public CardTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv("WLAN_TEST_KEYRING") == nullptr)
+      GTEST_SKIP() << "needs the keyring session of scripts/with-keyring-session.sh";
+    CardTest::SetUp();
+    Select();
+    ResetKeyring();
+  }
+
+  // Every byte of the registry files, WAL included.
+  std::string RegistryBytes() {
+    std::string bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(base_.path() + "/registry"))
+      if (entry.is_regular_file()) bytes += ReadFile(entry.path().string());
+    return bytes;
+  }
+  bool FileHolds(std::string_view secret) {
+    return RegistryBytes().find(secret) != std::string::npos;
+  }
+
+  Profile Stored(const std::string& name) {
+    Profile profile;
+    EXPECT_TRUE(manager_->GetProfile(name, profile)) << name;
+    return profile;
+  }
+  std::string LibraryLog() { return ReadFile(base_.path() + "/logs/raduru.log"); }
+
+  static int Move(bool toKeyring, std::string* error) {
+    char reason[256] = {};
+    const int moved = RaduruControl_MoveProfileSecrets(toKeyring ? 1 : 0, reason, sizeof reason);
+    *error = reason;
+    return moved;
+  }
+};
+
+// Each kind of secret, on save and on the save before an apply.
+TEST_F(KeyringTest, SecretsOfEveryKindLiveInTheKeyringAndComeBackWithTheProfile) {
+  EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_KEYRING);
+  Profile psk = Network("Home-WPA2");
+  StorePreSharedKey(psk, "kr-psk-secret-1", true);
+  Profile eap = Network("Corp-8021X");
+  EapSettings settings;
+  settings.method = EapMethod::Peap;
+  settings.wpa2 = true;
+  settings.UserName = "alice";
+  settings.WPAPassword = "kr-eap-password-2";
+  StoreEapSettings(eap, settings);
+  Profile wep = Network("Office-WEP64");
+  WepKeySet keys;
+  keys.DefaultKeyId = 1;
+  keys.Keys = {"kr-k1", "kr-k2", "", "kr-k4"};
+  keys.IsAlpha = 1;
+  StoreWepKeySet(wep, keys);
+
+  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  ASSERT_EQ(manager_->SaveProfile(eap, 0, 0), 1);
+  Apply(wep);
+
+  EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "kr-psk-secret-1");
+  EXPECT_EQ(InKeyring("Corp-8021X", "WPAPassword"), "kr-eap-password-2");
+  EXPECT_EQ(InKeyring("Office-WEP64", "key2"), "kr-k2");
+  for (const char* secret : {"kr-psk-secret-1", "kr-eap-password-2", "kr-k1", "kr-k2", "kr-k4"})
+    EXPECT_FALSE(FileHolds(secret)) << secret;
+
+  EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-psk-secret-1");
+  EXPECT_EQ(Stored("Corp-8021X").WPAPassword, "kr-eap-password-2");
+  EXPECT_EQ(Stored("Office-WEP64").Keys, keys.Keys);
+  Profile applied;
+  ASSERT_TRUE(manager_->GetLastAppliedProfile(applied));
+  EXPECT_EQ(applied.Keys, keys.Keys);
+
+  // A key cleared on the next save leaves the keyring too.
+  keys.Keys[3].clear();
+  StoreWepKeySet(wep, keys);
+  ASSERT_EQ(manager_->SaveProfile(wep, 0, 0), 1);
+  EXPECT_EQ(InKeyring("Office-WEP64", "key4"), "");
+  EXPECT_EQ(Stored("Office-WEP64").Keys, keys.Keys);
+  // Removing the profile takes its secrets away.
+  ASSERT_EQ(manager_->RemoveProfile("Home-WPA2"), 1);
+  EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "");
+}
+
+TEST_F(KeyringTest, SecretsMoveToTheFileAndBack) {
+  Profile psk = Network("Home-WPA2");
+  StorePreSharedKey(psk, "kr-moving-psk", true);
+  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+
+  std::string error;
+  EXPECT_EQ(Move(false, &error), 1) << error;
+  EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
+  EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "");
+  EXPECT_TRUE(FileHolds("kr-moving-psk"));
+  EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-moving-psk");
+  // The choice holds for later saves while the keyring is there.
+  Profile other = Network("Home-WPA");
+  StorePreSharedKey(other, "kr-later-psk", false);
+  ASSERT_EQ(manager_->SaveProfile(other, 0, 0), 1);
+  EXPECT_EQ(InKeyring("Home-WPA", "PSKKey"), "");
+
+  EXPECT_EQ(Move(true, &error), 2) << error;
+  EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_KEYRING);
+  EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "kr-moving-psk");
+  EXPECT_EQ(InKeyring("Home-WPA", "PSKKey"), "kr-later-psk");
+  EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-moving-psk");
+  EXPECT_EQ(Stored("Home-WPA").PSKKey, "kr-later-psk");
+}
+
+// A keyring reset by its user: the profile is refused, never handed out with
+// an empty key, and stays marked until its key is entered again.
+TEST_F(KeyringTest, AProfileWhoseKeyringSecretIsGoneIsRefused) {
+  Profile psk = Network("Home-WPA2");
+  StorePreSharedKey(psk, "kr-lost-psk", true);
+  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  ResetKeyring();
+
+  Profile loaded;
+  EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
+  EXPECT_NE(LibraryLog().find("the keyring no longer holds its PSKKey; enter it again"),
+            std::string::npos);
+  std::string error;
+  EXPECT_EQ(Move(false, &error), -1);
+  EXPECT_EQ(error, "not moved: Home-WPA2");
+  EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
+
+  // Saved again with its key, it is whole again.
+  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-lost-psk");
+}
+
+// Runs in a keyring session of its own: the keyring cannot be unlocked again
+// without a prompt.
+TEST_F(KeyringTest, Locked_SecretsGoToTheFileAndKeyringOnesWaitForTheUnlock) {
+  Profile inKeyring = Network("Home-WPA2");
+  StorePreSharedKey(inKeyring, "kr-before-lock", true);
+  ASSERT_EQ(manager_->SaveProfile(inKeyring, 0, 0), 1);
+  LockKeyring();
+
+  EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
+  Profile loaded;
+  EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
+  EXPECT_NE(LibraryLog().find("its PSKKey is in a keyring that is locked or not running"),
+            std::string::npos);
+  std::string error;
+  EXPECT_EQ(Move(true, &error), -1);
+  EXPECT_EQ(error, "the keyring is locked; unlock it first");
+  EXPECT_EQ(Move(false, &error), -1);
+
+  Profile later = Network("Home-WPA");
+  StorePreSharedKey(later, "kr-while-locked", false);
+  ASSERT_EQ(manager_->SaveProfile(later, 0, 0), 1);
+  EXPECT_TRUE(FileHolds("kr-while-locked"));
+  EXPECT_EQ(Stored("Home-WPA").PSKKey, "kr-while-locked");
+}
+
+// No Secret Service on the bus: the registry file keeps the secrets, and a
+// move to the keyring says why it cannot be done.
+class KeyringAbsentTest : public CardTest {
+ protected:
+  void SetUp() override {
+    for (const char* variable : {"DBUS_SESSION_BUS_ADDRESS"}) {
+      if (const char* value = std::getenv(variable)) saved_.emplace_back(variable, value);
+      unsetenv(variable);
+    }
+    CardTest::SetUp();
+  }
+  void TearDown() override {
+    CardTest::TearDown();
+    for (const auto& [variable, value] : saved_) setenv(variable.c_str(), value.c_str(), 1);
+  }
+  std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(KeyringAbsentTest, WithoutAKeyringTheFileKeepsTheSecrets) {
+  Select();
+  EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
+  Profile psk = Network("Home-WPA2");
+  StorePreSharedKey(psk, "file-kept-psk", true);
+  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  Profile loaded;
+  ASSERT_TRUE(manager_->GetProfile("Home-WPA2", loaded));
+  EXPECT_EQ(loaded.PSKKey, "file-kept-psk");
+  char reason[128] = {};
+  EXPECT_EQ(RaduruControl_MoveProfileSecrets(1, reason, sizeof reason), -1);
+  EXPECT_STREQ(reason, "no keyring answers on the session bus");
+}
+
+}  // namespace
