@@ -2,12 +2,13 @@
 # The project's checks. Installs what they need first (nothing when it is all
 # there).
 #
-#   scripts/test.sh         the everyday check: a plain build without the
-#                           benchmarks, every test, clang-format and clang-tidy
-#                           over the C++ files changed since main last landed
-#                           (all of them when that cannot be told), and a short
-#                           run on a real kernel's Wi-Fi stack where the
-#                           machine can start one.
+#   scripts/test.sh         the everyday check: a plain unoptimised build
+#                           (build/check) without the benchmarks, every test,
+#                           clang-format and clang-tidy over the C++ files
+#                           changed since main last landed (all of them when
+#                           that cannot be told), and a short run on a real
+#                           kernel's Wi-Fi stack where the machine can start
+#                           one.
 #   scripts/test.sh --full  the whole check, as CI runs it: the everyday check
 #                           with the benchmarks built, clang-tidy over every
 #                           source, then an ASan+UBSan build with clang that
@@ -37,13 +38,20 @@ started=$SECONDS
 stage() { echo "== $1 ($((SECONDS - started)) s)"; }
 
 stage "plain build"
-bench=OFF
-((full)) && bench=ON
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWLAN_BENCH=$bench \
-  "${launcher[@]}"
-cmake --build build/release -j "$jobs"
+if ((full)); then
+  build=build/release
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWLAN_BENCH=ON \
+    "${launcher[@]}"
+else
+  # Unoptimised and without debug information: it compiles in about half the
+  # time, and the tests run as fast either way.
+  build=build/check
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG= \
+    -DCMAKE_C_FLAGS_DEBUG= -DWLAN_BENCH=OFF "${launcher[@]}"
+fi
+cmake --build "$build" -j "$jobs"
 stage "tests"
-ctest --test-dir build/release --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
 stage "clang-format and clang-tidy"
 if ((full)); then
@@ -59,7 +67,7 @@ fi
 echo "clang-format: ${#existing[@]} files clean"
 if ((full)); then
   # Every source folder: about eight minutes on two cores.
-  TIDY_JOBS="$jobs" scripts/tidy.sh build/release
+  TIDY_JOBS="$jobs" scripts/tidy.sh "$build"
 else
   sources=()
   for file in "${existing[@]}"; do
@@ -68,15 +76,15 @@ else
       *.cpp) sources+=("$file") ;;
     esac
   done
-  TIDY_JOBS="$jobs" scripts/tidy.sh build/release --files "${sources[@]}"
+  TIDY_JOBS="$jobs" scripts/tidy.sh "$build" --files "${sources[@]}"
 fi
 
 if [ -x scripts/test-real-kernel.sh ]; then
   stage "real kernel"
   if ((full)); then
-    scripts/test-real-kernel.sh full
+    WLAN_BUILD="$build" scripts/test-real-kernel.sh full
   else
-    scripts/test-real-kernel.sh smoke
+    WLAN_BUILD="$build" scripts/test-real-kernel.sh smoke
   fi
 fi
 
