@@ -77,11 +77,13 @@ std::string StringProperty(sd_bus* bus, const std::string& path, const char* int
 // The device's active connection when it is one of ours; empty otherwise.
 std::string OurActiveConnection(sd_bus* bus, const std::string& device) {
   BusError error;
-  char* active = nullptr;
-  if (sd_bus_get_property_trivial(bus, kNmService, device.c_str(), kNmDevice, "ActiveConnection",
-                                  error.get(), 'o', &active) < 0 ||
-      active == nullptr)
+  sd_bus_message* raw = nullptr;
+  if (sd_bus_get_property(bus, kNmService, device.c_str(), kNmDevice, "ActiveConnection",
+                          error.get(), &raw, "o") < 0)
     return {};
+  const Message reply(raw);
+  const char* active = nullptr;
+  if (sd_bus_message_read(reply.get(), "o", &active) < 0 || active == nullptr) return {};
   const std::string path = active;
   if (path == "/") return {};
   return StringProperty(bus, path, kActiveInterface, "Id") == kNmConnectionId ? path
@@ -116,7 +118,11 @@ bool NetworkManagerOwner::Commit(const PendingIntent& intent,
   }
   Message reply;
   if (Call(bus.get(), call, reply, failure) < 0) return false;
-  attempted_ = true;
+  const char* saved = nullptr;
+  const char* active = nullptr;
+  active_ = sd_bus_message_read(reply.get(), "oo", &saved, &active) >= 0 && active != nullptr
+                ? active
+                : "";
   refused_ = false;
   std::string described;
   for (const NmSetting& setting : connection)
@@ -133,7 +139,8 @@ bool NetworkManagerOwner::Drop(std::string& failure) {
   const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
   if (device.empty()) return false;
   const std::string active = OurActiveConnection(bus.get(), device);
-  attempted_ = false;
+  active_.clear();
+  refused_ = false;
   if (active.empty()) return true;  // the user's own connection stays
   Message call = NmMethod(bus.get(), kNmPath, kNmService, "DeactivateConnection");
   if (!call || sd_bus_message_append(call.get(), "o", active.c_str()) < 0) return false;
@@ -141,32 +148,38 @@ bool NetworkManagerOwner::Drop(std::string& failure) {
   return Call(bus.get(), call, reply, failure) >= 0;
 }
 
+void NetworkManagerOwner::ReadEvents() {
+  if (!active_.empty()) Status();
+}
+
 int NetworkManagerOwner::Status() {
   std::string failure;
   Bus bus = OpenBus(busAddress_, failure);
-  const std::string device =
-      bus ? NetworkManagerDevice(bus.get(), interfaceName_, failure) : std::string();
-  if (device.empty()) return kStatusIdle;
-  if (OurActiveConnection(bus.get(), device).empty()) {
-    // Ours was attempted here and is gone again: NetworkManager gave up on it.
-    if (attempted_ && !refused_) {
+  if (!bus) return kStatusIdle;
+  if (!active_.empty()) {
+    // NMActiveConnectionState: 1 activating, 2 activated, 3 deactivating, 4 deactivated;
+    // a volatile connection that failed is gone at once.
+    BusError error;
+    uint32_t state = 0;
+    const int result =
+        sd_bus_get_property_trivial(bus.get(), kNmService, active_.c_str(), kActiveInterface,
+                                    "State", error.get(), 'u', &state);
+    if (result < 0 || state >= 3) {
+      active_.clear();
       refused_ = true;
       log_("NetworkManager refused the connection: " +
-           StringProperty(bus.get(), device, kNmDevice, "State"));
+           (result < 0 ? error.Describe(result) : "deactivated"));
     }
-    return refused_ ? kStatusRefused : kStatusIdle;
   }
+  if (refused_) return kStatusRefused;
+  const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
+  if (device.empty() || OurActiveConnection(bus.get(), device).empty()) return kStatusIdle;
   BusError error;
   uint32_t state = 0;
   if (sd_bus_get_property_trivial(bus.get(), kNmService, device.c_str(), kNmDevice, "State",
                                   error.get(), 'u', &state) < 0)
     return kStatusIdle;
-  const int status = SupplicantStatusOfDeviceState(state);
-  if (status == kStatusRefused && !refused_) {
-    refused_ = true;
-    log_("NetworkManager refused the connection (device state " + std::to_string(state) + ")");
-  }
-  return status;
+  return SupplicantStatusOfDeviceState(state);
 }
 
 }  // namespace raduru

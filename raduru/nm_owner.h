@@ -24,12 +24,14 @@ class NetworkManagerOwner final : public CardOwner {
               const EapCertificates& certificates, std::string& failure) override;
   bool Drop(std::string& failure) override;
   int Status() override;
+  // During an attempt: notices (and logs) a refusal while nobody asks.
+  void ReadEvents() override;
 
  private:
   std::string busAddress_;
   std::string interfaceName_;
   Log log_;
-  bool attempted_ = false;  // this process committed, so a vanished connection is a refusal
+  std::string active_;  // the activation this process started, while it lasts
   bool refused_ = false;
 };
 

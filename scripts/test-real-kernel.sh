@@ -6,7 +6,7 @@
 # the same access point.
 #
 #   scripts/test-real-kernel.sh smoke    open and WPA2-PSK (about a minute)
-#   scripts/test-real-kernel.sh full     every row of the matrix
+#   scripts/test-real-kernel.sh full     every row of the matrix, then nm
 #   scripts/test-real-kernel.sh nm       the rows NetworkManager is asked for
 #                                        differently, with NetworkManager owning
 #                                        the card, and a SIGKILL of wlan-cli
@@ -42,4 +42,9 @@ if [ "$set_name" = window ]; then
   exec scripts/real-kernel/run-vm.sh window "WLAN_UTILITY=$utility"
 fi
 [ "$set_name" = nm ] && exec scripts/real-kernel/run-vm.sh connect RK_SET=full RK_OWNER=nm
-exec scripts/real-kernel/run-vm.sh connect "RK_SET=$set_name"
+[ "$set_name" = smoke ] && exec scripts/real-kernel/run-vm.sh connect RK_SET=smoke
+# The whole matrix: wpa_supplicant owning the card, then NetworkManager.
+status=0
+scripts/real-kernel/run-vm.sh connect RK_SET=full || status=$?
+scripts/real-kernel/run-vm.sh connect RK_SET=full RK_OWNER=nm || status=$?
+exit "$status"

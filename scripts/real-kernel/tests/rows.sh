@@ -272,6 +272,15 @@ connect_row() { # NAME
     [ "$(json_field ssid <<<"$status")" = rk-net ] || { verdict=FAIL; log "status SSID differs"; }
     [ "$(json_field bssid <<<"$status")" = "$bssid" ] || { verdict=FAIL; log "status BSSID differs"; }
     [ "$(json_field channel <<<"$status")" = 6 ] || { verdict=FAIL; log "status channel differs"; }
+    if [ "${RK_OWNER:-wpa}" = nm ]; then
+      # NetworkManager's DHCP client gives the address: the status shows the same.
+      local address
+      wait_for 30 sh -c "ip -4 -o addr show $STA | grep -q inet"
+      address=$(ip -4 -o addr show "$STA" | awk '{print $4}' | cut -d/ -f1)
+      sleep 1
+      [ -n "$address" ] && [ "$(cli --json status | json_field ipAddress)" = "$address" ] ||
+        { verdict=FAIL; log "status address differs from ip's ($address)"; }
+    fi
     [ "$base" != "-" ] && ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
   else
     [ "$rc" -eq 4 ] && ! [ "$(link_ssid)" = rk-net ] || verdict=FAIL
