@@ -13,6 +13,7 @@
 #include "pages/page_site_survey.h"
 #include "pages/page_status.h"
 #include "platform/visible_text.h"
+#include "resources/control_ids.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -33,7 +34,7 @@ CMainDlg::CMainDlg(Services services)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       quit_(std::move(services.quit)) {
-  setObjectName(QStringLiteral("229"));
+  setObjectName(QString::fromLatin1(ids::main_window::kWindow));
   setWindowTitle(ResourceText(strings::kCaption));
   setWindowIcon(Icon(kWindowIcon));
   setFont(DialogUnits::TemplateFont());
@@ -49,21 +50,21 @@ CMainDlg::~CMainDlg() { logic_->Shutdown(); }
 void CMainDlg::BuildControls() {
   const DialogUnits du;
   auto* logo = new QLabel(this);
-  logo->setObjectName(QStringLiteral("1000"));
+  logo->setObjectName(QString::fromLatin1(ids::main_window::kLogo));
   logo->setPixmap(QIcon(QStringLiteral(":/bitmaps/242.svg")).pixmap(kLogoWidth, kLogoHeight));
   logo->setGeometry(du.X(7), du.Y(4), kLogoWidth, kLogoHeight);
 
   auto* adapterLabel = new QLabel(QStringLiteral("Adapter:"), this);
-  adapterLabel->setObjectName(QStringLiteral("1001"));
+  adapterLabel->setObjectName(QString::fromLatin1(ids::main_window::kAdapterCaption));
   du.Place(adapterLabel, 186, 11, 34, 10);
   adapters_ = new QComboBox(this);
-  adapters_->setObjectName(QStringLiteral("1002"));
+  adapters_->setObjectName(QString::fromLatin1(ids::main_window::kAdapters));
   du.Place(adapters_, 222, 9, 171, 13);
   connect(adapters_, &QComboBox::activated, this,
           [this](int index) { logic_->OnAdapterListSelection(index); });
 
   sheet_ = new QTabWidget(this);
-  sheet_->setObjectName(QStringLiteral("1103"));
+  sheet_->setObjectName(QString::fromLatin1(ids::main_window::kPages));
   du.Place(sheet_, 7, 30, 386, 194);
   const PageServices services{logic_->session(), logic_->timers(), logic_->environment(),
                               [this] { sheet_->setCurrentIndex(kPageProfile); }};
@@ -83,26 +84,26 @@ void CMainDlg::BuildControls() {
   });
 
   privacyIcon_ = new QLabel(this);
-  privacyIcon_->setObjectName(QStringLiteral("1032"));
+  privacyIcon_->setObjectName(QString::fromLatin1(ids::main_window::kPrivacyIcon));
   privacyIcon_->setPixmap(Icon(297).pixmap(kPrivacyIconSize, kPrivacyIconSize));
   privacyIcon_->setGeometry(du.X(9), du.Y(234), kPrivacyIconSize, kPrivacyIconSize);
   privacyIcon_->hide();
 
   auto* signalLabel = new QLabel(QStringLiteral("Signal Level:"), this);
-  signalLabel->setObjectName(QStringLiteral("1003"));
+  signalLabel->setObjectName(QString::fromLatin1(ids::main_window::kSignalCaption));
   du.Place(signalLabel, 24, 230, 52, 10);
   signalBar_ = new GradientLevelBar(this);
-  signalBar_->setObjectName(QStringLiteral("1005"));
+  signalBar_->setObjectName(QString::fromLatin1(ids::main_window::kSignalBar));
   du.Place(signalBar_, 78, 229, 220, 11);
   auto* linkLabel = new QLabel(QStringLiteral(" Link Quality:"), this);
-  linkLabel->setObjectName(QStringLiteral("1004"));
+  linkLabel->setObjectName(QString::fromLatin1(ids::main_window::kLinkCaption));
   du.Place(linkLabel, 24, 245, 52, 10);
   linkBar_ = new GradientLevelBar(this);
-  linkBar_->setObjectName(QStringLiteral("1006"));
+  linkBar_->setObjectName(QString::fromLatin1(ids::main_window::kLinkBar));
   du.Place(linkBar_, 78, 244, 220, 11);
 
   radioButton_ = new QPushButton(this);
-  radioButton_->setObjectName(QStringLiteral("1020"));
+  radioButton_->setObjectName(QString::fromLatin1(ids::main_window::kRadio));
   radioButton_->setIconSize(QSize(kRadioIconSize, kRadioIconSize));
   du.Place(radioButton_, 306, 228, 87, 28);
   radioButton_->setIcon(Icon(305));
@@ -114,19 +115,19 @@ void CMainDlg::BuildControls() {
 
 void CMainDlg::BuildTrayMenu() {
   trayMenu_ = new QMenu(this);
-  trayMenu_->setObjectName(QStringLiteral("246"));
+  trayMenu_->setObjectName(QString::fromLatin1(ids::main_window::kTrayMenu));
   QAction* about = trayMenu_->addAction(QStringLiteral("About"));
-  about->setObjectName(QStringLiteral("32775"));
+  about->setObjectName(QString::fromLatin1(ids::main_window::kAboutCommand));
   connect(about, &QAction::triggered, this, [this] { logic_->OnAboutCommand(); });
   autoRunAction_ = trayMenu_->addAction(QStringLiteral("Auto Run"));
-  autoRunAction_->setObjectName(QStringLiteral("32776"));
+  autoRunAction_->setObjectName(QString::fromLatin1(ids::main_window::kAutoRunCommand));
   autoRunAction_->setCheckable(true);
   // The check mark shows the state before the click; the registry decides
   // it again the next time the menu opens.
   connect(autoRunAction_, &QAction::triggered, this,
           [this](bool checkedNow) { logic_->ToggleAutoRun(!checkedNow); });
   QAction* exit = trayMenu_->addAction(QStringLiteral("Exit"));
-  exit->setObjectName(QStringLiteral("57665"));
+  exit->setObjectName(QString::fromLatin1(ids::main_window::kExitCommand));
   connect(exit, &QAction::triggered, this, [this] { logic_->OnExitCommand(); });
 }
 

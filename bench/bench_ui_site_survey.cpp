@@ -16,6 +16,7 @@
 #include "pages/model/site_survey_page_model.h"
 #include "pages/page_site_survey.h"
 #include "raduru/raduru_control.h"
+#include "resources/control_ids.h"
 #include "tests/support/exported_library.h"
 #include "tests/support/library_scenario.h"
 #include "tests/support/manual_timers.h"
@@ -73,8 +74,9 @@ void BM_SiteSurveyScanFillAndChannelSort(benchmark::State& state) {
   CMainDlg window(CMainDlg::Services{library, clock, timers, shell, environment, [] {}});
   window.show();
   window.sheet().setCurrentWidget(&window.siteSurveyPage());
-  auto* list = window.findChild<SortableListView*>(QStringLiteral("1233"));
-  auto* scan = window.findChild<QPushButton*>(QStringLiteral("1034"));
+  auto* list =
+      window.findChild<SortableListView*>(QString::fromLatin1(ids::site_survey_page::kList));
+  auto* scan = window.findChild<QPushButton*>(QString::fromLatin1(ids::site_survey_page::kScan));
   timers.Advance(kBetweenScans);
 
   for (auto _ : state) {

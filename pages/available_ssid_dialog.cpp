@@ -7,6 +7,7 @@
 #include "controls/report_list.h"
 #include "pages/dialog_controls.h"
 #include "platform/visible_text.h"
+#include "resources/control_ids.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ constexpr Column kColumns[] = {
 CAvailableSsidDialog::CAvailableSsidDialog(CardSession& card, const std::string& ssid,
                                            QWidget* parent)
     : QDialog(parent), card_(card), ssid_(ssid) {
-  SetUpDialog(*this, "237", "Available SSID", 250, 150);
+  SetUpDialog(*this, ids::available_ssid_dialog::kDialog, "Available SSID", 250, 150);
   list_ = new QTableWidget(0, 4, this);
-  list_->setObjectName(QStringLiteral("1060"));
+  list_->setObjectName(QString::fromLatin1(ids::available_ssid_dialog::kList));
   DialogUnits().Place(list_, 7, 7, 236, 114);
   SetUpReportList(*list_);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -39,7 +40,7 @@ CAvailableSsidDialog::CAvailableSsidDialog(CardSession& card, const std::string&
   list_->viewport()->installEventFilter(this);
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
 
-  QPushButton* refresh = AddButton(this, "1075", "Refresh", 7, 128);
+  QPushButton* refresh = AddButton(this, ids::available_ssid_dialog::kRefresh, "Refresh", 7, 128);
   QPushButton* ok = AddOkCancel(*this, 139, 128);
   connect(refresh, &QPushButton::clicked, this, &CAvailableSsidDialog::Refresh);
   connect(ok, &QPushButton::clicked, this, &CAvailableSsidDialog::OnOk);

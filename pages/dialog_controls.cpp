@@ -1,5 +1,7 @@
 #include "pages/dialog_controls.h"
 
+#include "resources/control_ids.h"
+
 namespace {
 
 template <typename Control>
@@ -62,9 +64,9 @@ void ShowAuthorities(QComboBox& combo, const AuthorityChoice& choice) {
 }
 
 QPushButton* AddOkCancel(QDialog& dialog, int x, int y) {
-  QPushButton* ok = AddButton(&dialog, "1", "OK", x, y);
+  QPushButton* ok = AddButton(&dialog, ids::kOk, "OK", x, y);
   ok->setDefault(true);
-  QPushButton* cancel = AddButton(&dialog, "2", "Cancel", x + 54, y);
+  QPushButton* cancel = AddButton(&dialog, ids::kCancel, "Cancel", x + 54, y);
   QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
   return ok;
 }

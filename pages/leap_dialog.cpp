@@ -2,13 +2,15 @@
 
 #include "pages/dialog_controls.h"
 #include "pages/model/certificate_dialogs.h"
+#include "resources/control_ids.h"
 
 CLeapDialog::CLeapDialog(const EapSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-  SetUpDialog(*this, "243", "Leap Property", 220, 104);
-  fields_ = AddCredentialFields(this, {"1014", "User Name:"}, {"1120", "Password:"},
-                                {"1122", "Confirm Password:"}, 10, 10, 80, 130);
-  wpa2_ = AddCheck(this, "1361", "WPA2", 10, 60, 60);
+  SetUpDialog(*this, ids::leap_dialog::kDialog, "Leap Property", 220, 104);
+  fields_ = AddCredentialFields(
+      this, {ids::leap_dialog::kUserName, "User Name:"}, {ids::leap_dialog::kPassword, "Password:"},
+      {ids::leap_dialog::kConfirmation, "Confirm Password:"}, 10, 10, 80, 130);
+  wpa2_ = AddCheck(this, ids::leap_dialog::kWpa2, "WPA2", 10, 60, 60);
   QPushButton* ok = AddOkCancel(*this, 106, 82);
 
   ShowCredentials(fields_, settings_);

@@ -5,6 +5,7 @@
 #include "controls/dialog_units.h"
 #include "nic/nic_library.h"
 #include "platform/visible_text.h"
+#include "resources/control_ids.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -15,35 +16,38 @@ QString Text(const std::string& text) { return QString::fromStdString(VisibleTex
 
 CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
     : QWidget(parent), card_(services.card) {
-  setObjectName(QStringLiteral("233"));
+  setObjectName(QString::fromLatin1(ids::about_page::kPage));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
 
   auto* driver = new QGroupBox(QStringLiteral("Driver"), this);
-  driver->setObjectName(QStringLiteral("1068"));
+  driver->setObjectName(QString::fromLatin1(ids::about_page::kDriverGroup));
   du.Place(driver, 7, 4, 180, 46);
-  driverVersion_ = AddField(driver, "1104", nullptr, "Driver Version:", 12);
-  driverDate_ = AddField(driver, "1105", nullptr, "Driver Date:", 26);
+  driverVersion_ =
+      AddField(driver, ids::about_page::kDriverVersion, nullptr, "Driver Version:", 12);
+  driverDate_ = AddField(driver, ids::about_page::kDriverDate, nullptr, "Driver Date:", 26);
 
   auto* utility = new QGroupBox(QStringLiteral("Utility"), this);
-  utility->setObjectName(QStringLiteral("1069"));
+  utility->setObjectName(QString::fromLatin1(ids::about_page::kUtilityGroup));
   du.Place(utility, 7, 56, 180, 46);
-  utilityVersion_ = AddField(utility, "1106", nullptr, "Utility Version:", 12);
-  utilityDate_ = AddField(utility, "1108", nullptr, "Utility Date:", 26);
+  utilityVersion_ =
+      AddField(utility, ids::about_page::kUtilityVersion, nullptr, "Utility Version:", 12);
+  utilityDate_ = AddField(utility, ids::about_page::kUtilityDate, nullptr, "Utility Date:", 26);
   // Kept filled but never shown, as the page has always done.
-  libraryVersion_ = AddField(utility, "1109", "1076", "Library Version:", 40);
+  libraryVersion_ = AddField(utility, ids::about_page::kLibraryVersion,
+                             ids::about_page::kLibraryVersionCaption, "Library Version:", 40);
   libraryVersion_->hide();
-  utility->findChild<QLabel*>(QStringLiteral("1076"))->hide();
+  utility->findChild<QLabel*>(QString::fromLatin1(ids::about_page::kLibraryVersionCaption))->hide();
 
   auto* card = new QGroupBox(QStringLiteral("Network Card"), this);
-  card->setObjectName(QStringLiteral("1070"));
+  card->setObjectName(QString::fromLatin1(ids::about_page::kCardGroup));
   du.Place(card, 7, 108, 180, 32);
-  macAddress_ = AddField(card, "1110", nullptr, "MAC Address:", 12);
+  macAddress_ = AddField(card, ids::about_page::kMacAddress, nullptr, "MAC Address:", 12);
 
   signalMeter_ = new HistoryGraph(this);
-  signalMeter_->setObjectName(QStringLiteral("1084"));
+  signalMeter_->setObjectName(QString::fromLatin1(ids::about_page::kSignalGraph));
   linkMeter_ = new HistoryGraph(this);
-  linkMeter_->setObjectName(QStringLiteral("1087"));
+  linkMeter_->setObjectName(QString::fromLatin1(ids::about_page::kLinkGraph));
   const int meterLeft = du.X(192);
   signalMeter_->move(meterLeft, du.Y(4));
   linkMeter_->move(meterLeft, du.Y(4) + signalMeter_->height() + du.Y(4));

@@ -13,6 +13,7 @@
 #include "pages/edit_profile.h"
 #include "pages/modal_runner.h"
 #include "platform/visible_text.h"
+#include "resources/control_ids.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -67,7 +68,7 @@ CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
       timers_(services.timers),
       model_(services.card, *this, services.timers,
              ActiveListStore(SettingsStore(services.program.applicationName))) {
-  setObjectName(QStringLiteral("231"));
+  setObjectName(QString::fromLatin1(ids::profile_page::kPage));
   setFont(DialogUnits::TemplateFont());
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
   BuildLists();
@@ -80,7 +81,7 @@ void CPageProfile::BuildLists() {
   auto* profilesLabel = new QLabel(QStringLiteral("Profiles"), this);
   du.Place(profilesLabel, 7, 4, 100, 8);
   profiles_ = NewReportList(
-      this, "1040",
+      this, ids::profile_page::kProfiles,
       QString::fromUtf8(LoadResourceString(strings::kProfileColumns)).split(QLatin1Char('\n')));
   profiles_->setShowGrid(true);
   for (int column = 0; column < profiles_->columnCount(); ++column) {
@@ -98,7 +99,8 @@ void CPageProfile::BuildLists() {
   auto* activeLabel = new QLabel(QStringLiteral("Active Profile List"), this);
   du.Place(activeLabel, 253, 4, 120, 8);
   // The heading is the profile list's first one.
-  active_ = NewReportList(this, "1067", {profiles_->horizontalHeaderItem(0)->text()});
+  active_ = NewReportList(this, ids::profile_page::kActiveList,
+                          {profiles_->horizontalHeaderItem(0)->text()});
   active_->setShowGrid(false);
   active_->setColumnWidth(0, kActiveColumnWidth);
   active_->horizontalHeader()->setStretchLastSection(true);
@@ -123,12 +125,12 @@ QPushButton* CPageProfile::AddButton(const char* id, const QString& text, int x,
 
 void CPageProfile::BuildButtons() {
   const DialogUnits du;
-  QPushButton* newButton =
-      AddButton("1046", QStringLiteral("&New"), 7, 150, 50, 16, &ProfilePageModel::New);
-  QPushButton* modify =
-      AddButton("1042", QStringLiteral("&Modify"), 63, 150, 50, 16, &ProfilePageModel::Modify);
-  QPushButton* remove =
-      AddButton("1044", QStringLiteral("&Delete"), 119, 150, 50, 16, &ProfilePageModel::Delete);
+  QPushButton* newButton = AddButton(ids::profile_page::kNew, QStringLiteral("&New"), 7, 150, 50,
+                                     16, &ProfilePageModel::New);
+  QPushButton* modify = AddButton(ids::profile_page::kModify, QStringLiteral("&Modify"), 63, 150,
+                                  50, 16, &ProfilePageModel::Modify);
+  QPushButton* remove = AddButton(ids::profile_page::kDelete, QStringLiteral("&Delete"), 119, 150,
+                                  50, 16, &ProfilePageModel::Delete);
 
   // The four arrows between the lists, and the picture that stands in for
   // them while the page is disabled.
@@ -138,10 +140,12 @@ void CPageProfile::BuildButtons() {
     const char* id;
     QStyle::StandardPixmap icon;
     void (ProfilePageModel::*command)();
-  } arrows[] = {{"1048", QStyle::SP_ArrowRight, &ProfilePageModel::AddToActiveList},
-                {"1050", QStyle::SP_ArrowLeft, &ProfilePageModel::RemoveFromActiveList},
-                {"1052", QStyle::SP_ArrowUp, &ProfilePageModel::MoveUp},
-                {"1054", QStyle::SP_ArrowDown, &ProfilePageModel::MoveDown}};
+  } arrows[] = {
+      {ids::profile_page::kAddToActive, QStyle::SP_ArrowRight, &ProfilePageModel::AddToActiveList},
+      {ids::profile_page::kRemoveFromActive, QStyle::SP_ArrowLeft,
+       &ProfilePageModel::RemoveFromActiveList},
+      {ids::profile_page::kMoveUp, QStyle::SP_ArrowUp, &ProfilePageModel::MoveUp},
+      {ids::profile_page::kMoveDown, QStyle::SP_ArrowDown, &ProfilePageModel::MoveDown}};
   for (size_t i = 0; i < std::size(arrows); ++i) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(arrows[i].id));
@@ -154,29 +158,31 @@ void CPageProfile::BuildButtons() {
     arrows_.append(button);
   }
   arrowsPicture_ = new QLabel(this);
-  arrowsPicture_->setObjectName(QStringLiteral("1362"));
+  arrowsPicture_->setObjectName(QString::fromLatin1(ids::profile_page::kArrowsPicture));
   arrowsPicture_->setPixmap(QIcon(QStringLiteral(":/bitmaps/321.svg")).pixmap(16, 64));
   arrowsPicture_->setGeometry(arrowsLeft, arrowsTop, kArrowSize, kArrowSize * 8);
   arrowsPicture_->setAlignment(Qt::AlignTop);
 
   infrastructure_ =
       new QRadioButton(QString::fromUtf8(LoadResourceString(strings::kInfrastructure)), this);
-  infrastructure_->setObjectName(QStringLiteral("1062"));
+  infrastructure_->setObjectName(QString::fromLatin1(ids::profile_page::kInfrastructure));
   du.Place(infrastructure_, 253, 118, 70, 10);
   adHoc_ = new QRadioButton(QStringLiteral("Ad-hoc"), this);
-  adHoc_->setObjectName(QStringLiteral("1065"));
+  adHoc_->setObjectName(QString::fromLatin1(ids::profile_page::kAdHoc));
   du.Place(adHoc_, 253, 130, 70, 10);
   connect(infrastructure_, &QRadioButton::clicked, this,
           [this] { model_.ChooseNetworkKind(true); });
   connect(adHoc_, &QRadioButton::clicked, this, [this] { model_.ChooseNetworkKind(false); });
 
-  undo_ = AddButton("1056", QStringLiteral("&Undo"), 253, 150, 58, 16, &ProfilePageModel::Undo);
+  undo_ = AddButton(ids::profile_page::kUndo, QStringLiteral("&Undo"), 253, 150, 58, 16,
+                    &ProfilePageModel::Undo);
   undoPicture_ = new QLabel(this);
-  undoPicture_->setObjectName(QStringLiteral("1363"));
+  undoPicture_->setObjectName(QString::fromLatin1(ids::profile_page::kUndoPicture));
   undoPicture_->setPixmap(QIcon(QStringLiteral(":/bitmaps/322.svg")).pixmap(48, 16));
   undoPicture_->setGeometry(undo_->geometry());
   undoPicture_->setAlignment(Qt::AlignCenter);
-  AddButton("1059", QStringLiteral("&Apply"), 317, 150, 58, 16, &ProfilePageModel::Apply);
+  AddButton(ids::profile_page::kApply, QStringLiteral("&Apply"), 317, 150, 58, 16,
+            &ProfilePageModel::Apply);
 
   commandControls_ = {profiles_, active_, arrows_[0], arrows_[1], arrows_[2],      arrows_[3],
                       newButton, modify,  remove,     undo_,      infrastructure_, adHoc_};

@@ -4,19 +4,20 @@
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
+#include "resources/control_ids.h"
 
 CPageProfileGeneral::CPageProfileGeneral(CardSession& card, Profile& profile, bool isNew,
                                          bool current, QWidget* parent)
     : EditorPage(parent), card_(card), profile_(profile), model_(profile, isNew, current) {
-  setObjectName(QStringLiteral("234"));
+  setObjectName(QString::fromLatin1(ids::general_page::kPage));
   AddGroup(this, "Network Name (SSID)", 7, 7, 283, 40);
-  ssid_ = AddEdit(this, "1029", 17, 24, 200);
+  ssid_ = AddEdit(this, ids::general_page::kSsid, 17, 24, 200);
   LimitEditToField(*ssid_, "SSID");
-  QPushButton* pick = AddButton(this, "1057", "&SSIDs", 225, 23, 55);
+  QPushButton* pick = AddButton(this, ids::general_page::kPickSsid, "&SSIDs", 225, 23, 55);
   AddLabel(this, "Network Type:", 17, 62, 60);
   networkType_ = AddCombo(
-      this, "1115", {"Infrastructure (Computer-to-Access Point)", "Ad-Hoc (Computer-to-Computer)"},
-      80, 60, 200);
+      this, ids::general_page::kNetworkType,
+      {"Infrastructure (Computer-to-Access Point)", "Ad-Hoc (Computer-to-Computer)"}, 80, 60, 200);
   connect(pick, &QPushButton::clicked, this, &CPageProfileGeneral::PickSsid);
   connect(networkType_, &QComboBox::activated, this,
           [this](int item) { model_.ChooseTypeItem(item); });

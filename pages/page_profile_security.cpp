@@ -9,6 +9,7 @@
 #include "pages/pre_shared_key_dialog.h"
 #include "pages/tls_dialog.h"
 #include "pages/wep_key_dialog.h"
+#include "resources/control_ids.h"
 
 namespace {
 
@@ -18,10 +19,10 @@ struct MethodButton {
   const char* text;
 };
 constexpr MethodButton kMethodButtons[] = {
-    {SecurityMethod::kWpaEap, "1117", "WPA / WPA2 "},
-    {SecurityMethod::kWpaPsk, "1116", "WPA_PSK / WPA2_PSK"},
-    {SecurityMethod::kWep, "1112", "Pre-Shared Key"},
-    {SecurityMethod::kNone, "1111", "None"},
+    {SecurityMethod::kWpaEap, ids::security_page::kWpaEap, "WPA / WPA2 "},
+    {SecurityMethod::kWpaPsk, ids::security_page::kWpaPsk, "WPA_PSK / WPA2_PSK"},
+    {SecurityMethod::kWep, ids::security_page::kWep, "Pre-Shared Key"},
+    {SecurityMethod::kNone, ids::security_page::kNone, "None"},
 };
 
 // Runs `dialog` and, when it is accepted, stores what it holds.
@@ -34,7 +35,7 @@ void RunDetails(Dialog& dialog, Store store) {
 
 CPageProfileSecurity::CPageProfileSecurity(Profile& profile, QWidget* parent)
     : EditorPage(parent), model_(profile) {
-  setObjectName(QStringLiteral("236"));
+  setObjectName(QString::fromLatin1(ids::security_page::kPage));
   AddGroup(this, " Security Method ", 7, 7, 281, 100);
   methods_ = new QButtonGroup(this);
   int y = 22;
@@ -48,8 +49,9 @@ CPageProfileSecurity::CPageProfileSecurity(Profile& profile, QWidget* parent)
   }
   AddLabel(this, "EAP TYPE : ", 36, 36, 44);
   // The fourth item opens the "Leap Property" dialog.
-  eapType_ = AddCombo(this, "1118", {"TLS", "PEAP (MS-CHAPv2)", "TTLS", "LEAP"}, 82, 34, 110);
-  configure_ = AddButton(this, "1113", "Configure...", 220, 85, 60);
+  eapType_ = AddCombo(this, ids::security_page::kEapType,
+                      {"TLS", "PEAP (MS-CHAPv2)", "TTLS", "LEAP"}, 82, 34, 110);
+  configure_ = AddButton(this, ids::security_page::kConfigure, "Configure...", 220, 85, 60);
 
   connect(methods_, &QButtonGroup::idClicked, this, [this](int id) {
     model_.Choose(static_cast<SecurityMethod>(id));

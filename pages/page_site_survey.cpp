@@ -9,6 +9,7 @@
 #include "pages/edit_profile.h"
 #include "pages/modal_runner.h"
 #include "platform/visible_text.h"
+#include "resources/control_ids.h"
 #include "resources/string_table.h"
 
 namespace {
@@ -29,12 +30,12 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
       timers_(services.timers),
       showProfilePage_(services.showProfilePage),
       model_(services.card, *this, services.timers) {
-  setObjectName(QStringLiteral("232"));
+  setObjectName(QString::fromLatin1(ids::site_survey_page::kPage));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
 
   list_ = new SortableListView(this);
-  list_->setObjectName(QStringLiteral("1233"));
+  list_->setObjectName(QString::fromLatin1(ids::site_survey_page::kList));
   du.Place(list_, 12, 8, 365, 120);
   SetUpColumns();
   list_->SetImages(LoadImageStrip(QStringLiteral(":/bitmaps/200.svg")));
@@ -42,7 +43,7 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
           [this](int row, int) { OnDoubleClick(row); });
 
   progress_ = new QProgressBar(this);
-  progress_->setObjectName(QStringLiteral("1088"));
+  progress_->setObjectName(QString::fromLatin1(ids::site_survey_page::kProgress));
   progress_->setRange(0, kScanProgressRange);
   progress_->setValue(0);
   progress_->setTextVisible(false);
@@ -50,11 +51,11 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
 
   auto* hint = new QLabel(
       QStringLiteral("Double click left mouse button to add  specfic item to profile."), this);
-  hint->setObjectName(QStringLiteral("1091"));
+  hint->setObjectName(QString::fromLatin1(ids::site_survey_page::kHint));
   du.Place(hint, 18, 148, 269, 8);
 
   scan_ = new QPushButton(QStringLiteral("Scan"), this);
-  scan_->setObjectName(QStringLiteral("1034"));
+  scan_->setObjectName(QString::fromLatin1(ids::site_survey_page::kScan));
   du.Place(scan_, 334, 145, 43, 28);
   connect(scan_, &QPushButton::clicked, this, [this] { model_.Scan(); });
 }

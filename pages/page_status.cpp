@@ -4,6 +4,7 @@
 
 #include "controls/dialog_units.h"
 #include "platform/visible_text.h"
+#include "resources/control_ids.h"
 
 namespace {
 
@@ -13,33 +14,33 @@ QString Text(const std::string& text) { return QString::fromStdString(VisibleTex
 
 CPageStatus::CPageStatus(const PageServices& services, QWidget* parent)
     : QWidget(parent), card_(services.card), reset_(services.card, services.timers) {
-  setObjectName(QStringLiteral("107"));
+  setObjectName(QString::fromLatin1(ids::status_page::kPage));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
 
   auto* connecting = new QGroupBox(QStringLiteral("Connecting Information"), this);
   du.Place(connecting, 7, 4, 368, 108);
-  ssid_ = AddField("1364", "SSID:", 18, 18, 64, 280);
-  bssid_ = AddField("1031", "BSSID:", 18, 32, 64, 280);
-  channel_ = AddField("1033", "Current Channel:", 18, 46, 64, 100);
+  ssid_ = AddField(ids::status_page::kSsid, "SSID:", 18, 18, 64, 280);
+  bssid_ = AddField(ids::status_page::kBssid, "BSSID:", 18, 32, 64, 280);
+  channel_ = AddField(ids::status_page::kChannel, "Current Channel:", 18, 46, 64, 100);
 
   auto* linkSpeed = new QGroupBox(QStringLiteral("Link Speed ( Mbit / Sec )"), this);
   du.Place(linkSpeed, 16, 62, 170, 44);
-  txLinkSpeed_ = AddField("1014", "Tx:", 26, 76, 20, 120);
-  rxLinkSpeed_ = AddField("1018", "Rx:", 26, 90, 20, 120);
+  txLinkSpeed_ = AddField(ids::status_page::kTxLinkSpeed, "Tx:", 26, 76, 20, 120);
+  rxLinkSpeed_ = AddField(ids::status_page::kRxLinkSpeed, "Rx:", 26, 90, 20, 120);
   auto* throughput = new QGroupBox(QStringLiteral("Throughput ( Frames / Sec )"), this);
   du.Place(throughput, 196, 62, 170, 44);
-  txThroughput_ = AddField("1021", "Tx:", 206, 76, 20, 120);
-  rxThroughput_ = AddField("1023", "Rx:", 206, 90, 20, 120);
+  txThroughput_ = AddField(ids::status_page::kTxThroughput, "Tx:", 206, 76, 20, 120);
+  rxThroughput_ = AddField(ids::status_page::kRxThroughput, "Rx:", 206, 90, 20, 120);
 
   auto* card = new QGroupBox(QStringLiteral("Card Information"), this);
   du.Place(card, 7, 116, 368, 38);
-  domain_ = AddField("1039", "Freq. Domain:", 18, 128, 64, 110);
-  ipAddress_ = AddField("1041", "IP Address:", 196, 128, 50, 110);
+  domain_ = AddField(ids::status_page::kDomain, "Freq. Domain:", 18, 128, 64, 110);
+  ipAddress_ = AddField(ids::status_page::kIpAddress, "IP Address:", 196, 128, 50, 110);
   for (QGroupBox* box : {connecting, linkSpeed, throughput, card}) box->lower();
 
   resetButton_ = new QPushButton(QStringLiteral("Reset Card"), this);
-  resetButton_->setObjectName(QStringLiteral("1086"));
+  resetButton_->setObjectName(QString::fromLatin1(ids::status_page::kResetCard));
   du.Place(resetButton_, 305, 157, 70, 15);
   connect(resetButton_, &QPushButton::clicked, this, [this] { reset_.Run(); });
   resetButton_->setEnabled(false);

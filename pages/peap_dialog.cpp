@@ -3,29 +3,32 @@
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
+#include "resources/control_ids.h"
 
 CPeapDialog::CPeapDialog(const EapSettings& settings, QWidget* parent)
     : QDialog(parent), model_(settings, CertificateStores()) {
-  SetUpDialog(*this, "245", "PEAP(MS-CHAPv2) Property", 250, 196);
+  SetUpDialog(*this, ids::peap_dialog::kDialog, "PEAP(MS-CHAPv2) Property", 250, 196);
   AddGroup(this, "Trusted Certificate Authority", 7, 4, 236, 30);
-  authority_ = AddCombo(this, "1132", {}, 15, 15, 220);
+  authority_ = AddCombo(this, ids::peap_dialog::kAuthority, {}, 15, 15, 220);
   ShowAuthorities(*authority_, model_.authorities());
 
   AddGroup(this, "User Information for MS-CHAP v2", 7, 37, 236, 62);
-  fields_ = AddCredentialFields(this, {"1016", "User Name :"}, {"1121", "Password :"},
-                                {"1123", "Confirm Password :"}, 15, 49, 90, 145);
+  fields_ =
+      AddCredentialFields(this, {ids::peap_dialog::kUserName, "User Name :"},
+                          {ids::peap_dialog::kPassword, "Password :"},
+                          {ids::peap_dialog::kConfirmation, "Confirm Password :"}, 15, 49, 90, 145);
   AddLabel(this, "Server / Domain :", 10, 108, 78);
-  domain_ = AddEdit(this, "1090", 90, 106, 145);
+  domain_ = AddEdit(this, ids::peap_dialog::kDomain, 90, 106, 145);
   LimitEditToField(*domain_, "DomainName");
   AddLabel(this, "Login Name :", 10, 124, 78);
-  login_ = AddEdit(this, "1130", 90, 122, 145);
+  login_ = AddEdit(this, ids::peap_dialog::kLoginName, 90, 122, 145);
   LimitEditToField(*login_, "LoginName");
   AddLabel(this, "Authentication:", 10, 140, 78);
   innerMethod_ = AddCombo(
-      this, "1133",
+      this, ids::peap_dialog::kInnerMethod,
       {kInnerMethodItems[0], kInnerMethodItems[1], kInnerMethodItems[2], kInnerMethodItems[3]}, 90,
       138, 80);
-  wpa2_ = AddCheck(this, "1361", "WPA2", 10, 158, 60);
+  wpa2_ = AddCheck(this, ids::peap_dialog::kWpa2, "WPA2", 10, 158, 60);
   QPushButton* ok = AddOkCancel(*this, 136, 176);
 
   const EapSettings& shown = model_.settings();

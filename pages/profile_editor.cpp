@@ -5,6 +5,7 @@
 #include "pages/modal_runner.h"
 #include "pages/page_profile_general.h"
 #include "pages/page_profile_security.h"
+#include "resources/control_ids.h"
 
 namespace {
 
@@ -21,15 +22,15 @@ std::optional<std::string> LastAppliedName(CardSession& card) {
 CProfileEditor::CProfileEditor(CardSession& card, TimerService& timers, const Profile& profile,
                                bool isNew, QWidget* parent)
     : QDialog(parent), card_(card), timers_(timers), model_(profile, isNew, LastAppliedName(card)) {
-  SetUpDialog(*this, "240", kCaption, 316, 214);
+  SetUpDialog(*this, ids::profile_editor::kDialog, kCaption, 316, 214);
   AddLabel(this, "Profile Name:", 7, 9, 50);
-  name_ = AddEdit(this, "1064", 60, 7, 150);
+  name_ = AddEdit(this, ids::profile_editor::kProfileName, 60, 7, 150);
   LimitEditToField(*name_, "ProfileName");
   name_->setText(FromText(model_.ShownName()));
   name_->setEnabled(model_.NameEditEnabled());
 
   sheet_ = new QTabWidget(this);
-  sheet_->setObjectName(QStringLiteral("1114"));
+  sheet_->setObjectName(QString::fromLatin1(ids::profile_editor::kPages));
   DialogUnits().Place(sheet_, 7, 25, 302, 166);
   auto* general =
       new CPageProfileGeneral(card, model_.profile(), model_.isNew(), model_.current(), sheet_);

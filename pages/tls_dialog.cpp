@@ -6,6 +6,7 @@
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
+#include "resources/control_ids.h"
 
 namespace {
 
@@ -22,14 +23,14 @@ QLabel* AddShownText(QWidget* parent, const char* id, const char* caption, int y
 
 CTlsDialog::CTlsDialog(const EapSettings& settings, QWidget* parent)
     : QDialog(parent), model_(settings, stores_) {
-  SetUpDialog(*this, "244", "TLS Property", 290, 230);
+  SetUpDialog(*this, ids::tls_dialog::kDialog, "TLS Property", 290, 230);
   AddGroup(this, "Trusted Certificate Authority", 7, 4, 276, 30);
-  authority_ = AddCombo(this, "1131", {}, 15, 15, 260);
+  authority_ = AddCombo(this, ids::tls_dialog::kAuthority, {}, 15, 15, 260);
   ShowAuthorities(*authority_, model_.authorities());
 
   AddGroup(this, "Certificate", 7, 37, 276, 70);
   certificates_ = new QTreeWidget(this);
-  certificates_->setObjectName(QStringLiteral("1124"));
+  certificates_->setObjectName(QString::fromLatin1(ids::tls_dialog::kCertificates));
   DialogUnits().Place(certificates_, 15, 48, 260, 53);
   certificates_->setHeaderLabels({QStringLiteral("Cert")});
   certificates_->setRootIsDecorated(false);
@@ -42,18 +43,18 @@ CTlsDialog::CTlsDialog(const EapSettings& settings, QWidget* parent)
   }
 
   AddGroup(this, " Selected Certificate Information ", 7, 110, 276, 60);
-  issuedTo_ = AddShownText(this, "1126", "Issue To :", 121);
-  issuedBy_ = AddShownText(this, "1127", "Issue By :", 133);
-  expiryDate_ = AddShownText(this, "1128", "Expired Date :", 145);
-  friendlyName_ = AddShownText(this, "1129", "Friendly Name :", 157);
+  issuedTo_ = AddShownText(this, ids::tls_dialog::kIssuedTo, "Issue To :", 121);
+  issuedBy_ = AddShownText(this, ids::tls_dialog::kIssuedBy, "Issue By :", 133);
+  expiryDate_ = AddShownText(this, ids::tls_dialog::kExpiryDate, "Expired Date :", 145);
+  friendlyName_ = AddShownText(this, ids::tls_dialog::kFriendlyName, "Friendly Name :", 157);
 
   AddLabel(this, "Server / Domain Name:", 10, 178, 82);
-  domain_ = AddEdit(this, "1125", 95, 176, 130);
+  domain_ = AddEdit(this, ids::tls_dialog::kDomain, 95, 176, 130);
   AddLabel(this, "Login Name: ", 10, 194, 82);
-  login_ = AddEdit(this, "1015", 95, 192, 130);
+  login_ = AddEdit(this, ids::tls_dialog::kLoginName, 95, 192, 130);
   LimitEditToField(*domain_, "DomainName");
   LimitEditToField(*login_, "LoginName");
-  wpa2_ = AddCheck(this, "1361", "WPA2", 10, 212, 60);
+  wpa2_ = AddCheck(this, ids::tls_dialog::kWpa2, "WPA2", 10, 212, 60);
   QPushButton* ok = AddOkCancel(*this, 176, 210);
 
   // The selection first, then the stored texts: the stored login name shows.

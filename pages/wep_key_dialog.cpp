@@ -3,11 +3,10 @@
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
+#include "resources/control_ids.h"
 
 namespace {
 
-constexpr std::array<const char*, 4> kKeyIds = {"1047", "1049", "1051", "1053"};
-constexpr std::array<const char*, 4> kSizeIds = {"1055", "1058", "1061", "1063"};
 constexpr std::array<const char*, 4> kKeyLabels = {"Key 1:", "Key 2:", "Key 3:", "Key 4:"};
 constexpr const char* kPassphraseMessage = "Length of Passphrase is incorrect!";
 
@@ -19,21 +18,22 @@ void ShowText(CKeyEdit& edit, const std::string& text) {
 }  // namespace
 
 CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent) : QDialog(parent), model_(set) {
-  SetUpDialog(*this, "238", "Pre-Shared Key", 282, 196);
+  SetUpDialog(*this, ids::wep_key_dialog::kDialog, "Pre-Shared Key", 282, 196);
   AddLabel(this, "Key Format:", 10, 10, 52);
-  format_ = AddCombo(this, "1043",
+  format_ = AddCombo(this, ids::wep_key_dialog::kFormat,
                      {WepKeyFormatLabel(WepKeyFormat::Ascii), WepKeyFormatLabel(WepKeyFormat::Hex),
                       WepKeyFormatLabel(WepKeyFormat::Passphrase)},
                      65, 8, 150);
   AddLabel(this, "Key Index:", 10, 28, 52);
-  keyIndex_ = AddCombo(this, "1045", {"Key 1", "Key 2", "Key 3", "Key 4"}, 65, 26, 60);
+  keyIndex_ = AddCombo(this, ids::wep_key_dialog::kKeyIndex, {"Key 1", "Key 2", "Key 3", "Key 4"},
+                       65, 26, 60);
   AddLabel(this, "Passphrase:", 10, 48, 52);
   passphrase_ = new CKeyEdit(KeyEntryKind::KeyEdit, this);
-  passphrase_->setObjectName(QStringLiteral("1357"));
+  passphrase_->setObjectName(QString::fromLatin1(ids::wep_key_dialog::kPassphrase));
   DialogUnits().Place(passphrase_, 65, 46, 104, 12);
   LimitEditBytes(*passphrase_, static_cast<int>(kWepPassphraseMaxChars));
   passphrase_->SetAllowAny(true);
-  bitSize_ = AddCombo(this, "1358",
+  bitSize_ = AddCombo(this, ids::wep_key_dialog::kBitSize,
                       {WepKeySizeLabel(WepKeyFormat::Passphrase, WepKeySize::Bits64),
                        WepKeySizeLabel(WepKeyFormat::Passphrase, WepKeySize::Bits128)},
                       174, 46, 100);
@@ -41,10 +41,10 @@ CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent) : QDialog(pa
     const int y = 70 + 20 * static_cast<int>(i);
     AddLabel(this, kKeyLabels[i], 10, y + 2, 52);
     keys_[i] = new CKeyEdit(KeyEntryKind::KeyEdit, this);
-    keys_[i]->setObjectName(QString::fromLatin1(kKeyIds[i]));
+    keys_[i]->setObjectName(QString::fromLatin1(ids::wep_key_dialog::kKeys[i]));
     DialogUnits().Place(keys_[i], 65, y, 104, 12);
     LimitEditBytes(*keys_[i], 0);
-    sizes_[i] = AddCombo(this, kSizeIds[i], {}, 174, y, 100);
+    sizes_[i] = AddCombo(this, ids::wep_key_dialog::kKeySizes[i], {}, 174, y, 100);
   }
   QPushButton* ok = AddOkCancel(*this, 170, 174);
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "nic/manager_session.h"
+#include "resources/control_ids.h"
 #include "tests/support/exported_library.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/test_support.h"

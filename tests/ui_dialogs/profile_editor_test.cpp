@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* kInvalidConfiguration = "Invalid configuration. \nPlease check!";
 
-void ShowSecurityPage(QDialog& editor) { Find<QTabWidget>(editor, "1114")->setCurrentIndex(1); }
+void ShowSecurityPage(QDialog& editor) {
+  Find<QTabWidget>(editor, ids::profile_editor::kPages)->setCurrentIndex(1);
+}
 
 TEST_F(DialogTest, TheProfileAppliedLastKeepsItsNameAndType) {
   Start();
@@ -25,23 +27,23 @@ TEST_F(DialogTest, TheProfileAppliedLastKeepsItsNameAndType) {
   Apply(home);
 
   CProfileEditor modify(card_, timers_, home, false, nullptr);
-  EXPECT_EQ(modify.objectName(), "240");
+  EXPECT_EQ(modify.objectName(), ids::profile_editor::kDialog);
   EXPECT_EQ(modify.windowTitle(), "Profile : Home");
-  EXPECT_FALSE(Find<QLineEdit>(modify, "1064")->isEnabled());
-  EXPECT_FALSE(Find<QComboBox>(modify, "1115")->isEnabled());
-  EXPECT_EQ(Press(modify, "1"), QDialog::Accepted);
+  EXPECT_FALSE(Find<QLineEdit>(modify, ids::profile_editor::kProfileName)->isEnabled());
+  EXPECT_FALSE(Find<QComboBox>(modify, ids::general_page::kNetworkType)->isEnabled());
+  EXPECT_EQ(Press(modify, ids::kOk), QDialog::Accepted);
 
   // A new profile may not take its name; another stored one may.
   CProfileEditor fresh(card_, timers_, DefaultProfile("Home", "Other"), true, nullptr);
-  EXPECT_TRUE(Find<QLineEdit>(fresh, "1064")->isEnabled());
-  EXPECT_TRUE(Find<QComboBox>(fresh, "1115")->isEnabled());
-  EXPECT_EQ(Press(fresh, "1"), QDialog::Rejected);
+  EXPECT_TRUE(Find<QLineEdit>(fresh, ids::profile_editor::kProfileName)->isEnabled());
+  EXPECT_TRUE(Find<QComboBox>(fresh, ids::general_page::kNetworkType)->isEnabled());
+  EXPECT_EQ(Press(fresh, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal_.messages, std::vector<std::string>{"Duplicated Profile."});
-  Find<QLineEdit>(fresh, "1064")->setText("");
-  EXPECT_EQ(Press(fresh, "1"), QDialog::Rejected);
+  Find<QLineEdit>(fresh, ids::profile_editor::kProfileName)->setText("");
+  EXPECT_EQ(Press(fresh, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal_.messages.back(), "Invalid Profile Name");
-  Find<QLineEdit>(fresh, "1064")->setText("Home 2");
-  EXPECT_EQ(Press(fresh, "1"), QDialog::Accepted);
+  Find<QLineEdit>(fresh, ids::profile_editor::kProfileName)->setText("Home 2");
+  EXPECT_EQ(Press(fresh, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(fresh.profile().ProfileName, "Home 2");
 }
 
@@ -53,30 +55,30 @@ TEST_F(DialogTest, GoingAdHocClearsSecurityAndOffersNoWpa) {
   key.IsAlpha = 1;
   StoreWepKeySet(cafe, key);
   CProfileEditor editor(card_, timers_, cafe, false, nullptr);
-  Choose(Find<QComboBox>(editor, "1115"), 1);
+  Choose(Find<QComboBox>(editor, ids::general_page::kNetworkType), 1);
   ShowSecurityPage(editor);
-  EXPECT_TRUE(Find<QRadioButton>(editor, "1111")->isChecked());
-  EXPECT_FALSE(Find<QRadioButton>(editor, "1117")->isEnabled());
-  EXPECT_FALSE(Find<QRadioButton>(editor, "1116")->isEnabled());
-  EXPECT_FALSE(Find<QPushButton>(editor, "1113")->isEnabled());
-  EXPECT_EQ(Press(editor, "1"), QDialog::Accepted);
+  EXPECT_TRUE(Find<QRadioButton>(editor, ids::security_page::kNone)->isChecked());
+  EXPECT_FALSE(Find<QRadioButton>(editor, ids::security_page::kWpaEap)->isEnabled());
+  EXPECT_FALSE(Find<QRadioButton>(editor, ids::security_page::kWpaPsk)->isEnabled());
+  EXPECT_FALSE(Find<QPushButton>(editor, ids::security_page::kConfigure)->isEnabled());
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(editor.profile().NetworkType, 0u);
   EXPECT_EQ(editor.profile().IsUsePrivacy, 0u);
   EXPECT_TRUE(editor.profile().DefaultKeys.empty());
 
   // An ad hoc profile opens with its name and type fixed.
   CProfileEditor adHoc(card_, timers_, editor.profile(), false, nullptr);
-  EXPECT_FALSE(Find<QLineEdit>(adHoc, "1064")->isEnabled());
-  EXPECT_FALSE(Find<QComboBox>(adHoc, "1115")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>(adHoc, ids::profile_editor::kProfileName)->isEnabled());
+  EXPECT_FALSE(Find<QComboBox>(adHoc, ids::general_page::kNetworkType)->isEnabled());
 }
 
 TEST_F(DialogTest, AdHocWithoutSsidStaysOnTheGeneralPage) {
   Start();
   CProfileEditor editor(card_, timers_, DefaultProfile("Peer", ""), true, nullptr);
-  Choose(Find<QComboBox>(editor, "1115"), 1);
+  Choose(Find<QComboBox>(editor, ids::general_page::kNetworkType), 1);
   ShowSecurityPage(editor);
-  EXPECT_EQ(Find<QTabWidget>(editor, "1114")->currentIndex(), 0);
-  EXPECT_EQ(Press(editor, "1"), QDialog::Rejected);
+  EXPECT_EQ(Find<QTabWidget>(editor, ids::profile_editor::kPages)->currentIndex(), 0);
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal_.messages,
             std::vector<std::string>(2, "NULL SSID is not allowed, when apply Adhoc mode."));
 }
@@ -85,29 +87,29 @@ TEST_F(DialogTest, WpaNeedsItsDialogAndTheLoginNameComesFromTheUserName) {
   Start();
   CProfileEditor editor(card_, timers_, DefaultProfile("Corp", "Corp-8021X"), true, nullptr);
   ShowSecurityPage(editor);
-  Find<QRadioButton>(editor, "1117")->click();
-  EXPECT_TRUE(Find<QComboBox>(editor, "1118")->isEnabled());
-  EXPECT_EQ(Press(editor, "1"), QDialog::Rejected);
+  Find<QRadioButton>(editor, ids::security_page::kWpaEap)->click();
+  EXPECT_TRUE(Find<QComboBox>(editor, ids::security_page::kEapType)->isEnabled());
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal_.messages, std::vector<std::string>{kInvalidConfiguration});
 
-  Choose(Find<QComboBox>(editor, "1118"), 1);
+  Choose(Find<QComboBox>(editor, ids::security_page::kEapType), 1);
   modal_.handlers.push_back([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "PEAP(MS-CHAPv2) Property");
-    EXPECT_FALSE(Find<QComboBox>(dialog, "1133")->isEnabled());
-    Find<QLineEdit>(dialog, "1016")->setText("alice");
-    Find<QLineEdit>(dialog, "1121")->setText("secret");
-    Find<QLineEdit>(dialog, "1123")->setText("secret");
-    Find<QCheckBox>(dialog, "1361")->setChecked(true);
-    return Press(dialog, "1");
+    EXPECT_FALSE(Find<QComboBox>(dialog, ids::peap_dialog::kInnerMethod)->isEnabled());
+    Find<QLineEdit>(dialog, ids::peap_dialog::kUserName)->setText("alice");
+    Find<QLineEdit>(dialog, ids::peap_dialog::kPassword)->setText("secret");
+    Find<QLineEdit>(dialog, ids::peap_dialog::kConfirmation)->setText("secret");
+    Find<QCheckBox>(dialog, ids::peap_dialog::kWpa2)->setChecked(true);
+    return Press(dialog, ids::kOk);
   });
-  Find<QPushButton>(editor, "1113")->click();
-  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{"245"});
+  Find<QPushButton>(editor, ids::security_page::kConfigure)->click();
+  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{ids::peap_dialog::kDialog});
 
   // Another EAP type without configuring it fails again.
-  Choose(Find<QComboBox>(editor, "1118"), 2);
-  EXPECT_EQ(Press(editor, "1"), QDialog::Rejected);
-  Choose(Find<QComboBox>(editor, "1118"), 1);
-  EXPECT_EQ(Press(editor, "1"), QDialog::Accepted);
+  Choose(Find<QComboBox>(editor, ids::security_page::kEapType), 2);
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Rejected);
+  Choose(Find<QComboBox>(editor, ids::security_page::kEapType), 1);
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Accepted);
   const Profile& profile = editor.profile();
   EXPECT_EQ(profile.EAPType, 2u);
   EXPECT_EQ(profile.AuthenMode, 6u);
@@ -120,62 +122,62 @@ TEST_F(DialogTest, LeapIsTheFourthEapType) {
   Start();
   CProfileEditor editor(card_, timers_, DefaultProfile("Old", "Corp-8021X"), true, nullptr);
   ShowSecurityPage(editor);
-  Find<QRadioButton>(editor, "1117")->click();
-  Choose(Find<QComboBox>(editor, "1118"), 3);
+  Find<QRadioButton>(editor, ids::security_page::kWpaEap)->click();
+  Choose(Find<QComboBox>(editor, ids::security_page::kEapType), 3);
   modal_.handlers.push_back([](QDialog& dialog) {
-    Find<QLineEdit>(dialog, "1014")->setText("bob");
-    Find<QLineEdit>(dialog, "1120")->setText("pw");
-    Find<QLineEdit>(dialog, "1122")->setText("pW");
-    EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
-    Find<QLineEdit>(dialog, "1122")->setText("pw");
-    return Press(dialog, "1");
+    Find<QLineEdit>(dialog, ids::leap_dialog::kUserName)->setText("bob");
+    Find<QLineEdit>(dialog, ids::leap_dialog::kPassword)->setText("pw");
+    Find<QLineEdit>(dialog, ids::leap_dialog::kConfirmation)->setText("pW");
+    EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
+    Find<QLineEdit>(dialog, ids::leap_dialog::kConfirmation)->setText("pw");
+    return Press(dialog, ids::kOk);
   });
-  Find<QPushButton>(editor, "1113")->click();
-  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{"243"});
+  Find<QPushButton>(editor, ids::security_page::kConfigure)->click();
+  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{ids::leap_dialog::kDialog});
   EXPECT_EQ(modal_.messages, std::vector<std::string>{"Password doesn't match."});
-  EXPECT_EQ(Press(editor, "1"), QDialog::Accepted);
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(editor.profile().EAPType, 1u);
   EXPECT_EQ(editor.profile().UserName, "bob");
 
   // Shown again, the profile selects the fourth item.
   CProfileEditor again(card_, timers_, editor.profile(), false, nullptr);
   ShowSecurityPage(again);
-  EXPECT_TRUE(Find<QRadioButton>(again, "1117")->isChecked());
-  EXPECT_EQ(Find<QComboBox>(again, "1118")->currentIndex(), 3);
+  EXPECT_TRUE(Find<QRadioButton>(again, ids::security_page::kWpaEap)->isChecked());
+  EXPECT_EQ(Find<QComboBox>(again, ids::security_page::kEapType)->currentIndex(), 3);
 }
 
 TEST_F(DialogTest, PreSharedKeyAndWepKeysThroughConfigure) {
   Start();
   CProfileEditor editor(card_, timers_, DefaultProfile("Home", "Home-WPA2"), true, nullptr);
   ShowSecurityPage(editor);
-  Find<QRadioButton>(editor, "1116")->click();
+  Find<QRadioButton>(editor, ids::security_page::kWpaPsk)->click();
   modal_.handlers.push_back([](QDialog& dialog) {
-    EXPECT_EQ(dialog.objectName(), "241");
-    Find<QLineEdit>(dialog, "1119")->setText("correct horse");
-    Find<QCheckBox>(dialog, "1361")->setChecked(true);
-    return Press(dialog, "1");
+    EXPECT_EQ(dialog.objectName(), ids::pre_shared_key_dialog::kDialog);
+    Find<QLineEdit>(dialog, ids::pre_shared_key_dialog::kKey)->setText("correct horse");
+    Find<QCheckBox>(dialog, ids::pre_shared_key_dialog::kWpa2)->setChecked(true);
+    return Press(dialog, ids::kOk);
   });
-  Find<QPushButton>(editor, "1113")->click();
-  EXPECT_EQ(Press(editor, "1"), QDialog::Accepted);
+  Find<QPushButton>(editor, ids::security_page::kConfigure)->click();
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(editor.profile().PSKKey, "correct horse");
   EXPECT_EQ(editor.profile().AuthenMode, 7u);
 
   // Switching to WEP keys needs the key dialog; Cancel leaves the method unconfigured.
   CProfileEditor wep(card_, timers_, editor.profile(), false, nullptr);
   ShowSecurityPage(wep);
-  EXPECT_TRUE(Find<QRadioButton>(wep, "1116")->isChecked());
-  Find<QRadioButton>(wep, "1112")->click();
+  EXPECT_TRUE(Find<QRadioButton>(wep, ids::security_page::kWpaPsk)->isChecked());
+  Find<QRadioButton>(wep, ids::security_page::kWep)->click();
   modal_.handlers.push_back([](QDialog&) { return QDialog::Rejected; });
-  Find<QPushButton>(wep, "1113")->click();
-  EXPECT_EQ(Press(wep, "1"), QDialog::Rejected);
+  Find<QPushButton>(wep, ids::security_page::kConfigure)->click();
+  EXPECT_EQ(Press(wep, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal_.messages.back(), kInvalidConfiguration);
   modal_.handlers.push_back([](QDialog& dialog) {
-    EXPECT_EQ(dialog.objectName(), "238");
-    Find<QLineEdit>(dialog, "1047")->setText("abcde");
-    return Press(dialog, "1");
+    EXPECT_EQ(dialog.objectName(), ids::wep_key_dialog::kDialog);
+    Find<QLineEdit>(dialog, ids::wep_key_dialog::kKeys[0])->setText("abcde");
+    return Press(dialog, ids::kOk);
   });
-  Find<QPushButton>(wep, "1113")->click();
-  EXPECT_EQ(Press(wep, "1"), QDialog::Accepted);
+  Find<QPushButton>(wep, ids::security_page::kConfigure)->click();
+  EXPECT_EQ(Press(wep, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(wep.profile().DefaultKeys, "abcde");
   EXPECT_EQ(wep.profile().bWPAEnabled, 0u);
   EXPECT_TRUE(wep.profile().PSKKey.empty());
@@ -189,13 +191,13 @@ TEST_F(DialogTest, TheSsidPickerFillsTheNetworkName) {
   Tick(3);
   CProfileEditor editor(card_, timers_, DefaultProfile("New", "Mine"), true, nullptr);
   modal_.handlers.push_back([](QDialog& dialog) {
-    EXPECT_EQ(dialog.objectName(), "237");
-    auto* list = Find<QTableWidget>(dialog, "1060");
+    EXPECT_EQ(dialog.objectName(), ids::available_ssid_dialog::kDialog);
+    auto* list = Find<QTableWidget>(dialog, ids::available_ssid_dialog::kList);
     EXPECT_GT(list->rowCount(), 3);
-    return Press(dialog, "1");  // no row chosen: the SSID handed in
+    return Press(dialog, ids::kOk);  // no row chosen: the SSID handed in
   });
   modal_.handlers.push_back([](QDialog& dialog) -> int {
-    auto* list = Find<QTableWidget>(dialog, "1060");
+    auto* list = Find<QTableWidget>(dialog, ids::available_ssid_dialog::kList);
     const QList<QTableWidgetItem*> lobby = list->findItems("Lobby", Qt::MatchExactly);
     if (lobby.size() != 1) {
       ADD_FAILURE() << "no Lobby";
@@ -204,13 +206,13 @@ TEST_F(DialogTest, TheSsidPickerFillsTheNetworkName) {
     EXPECT_EQ(list->item(lobby.first()->row(), 2)->text(), "Infrastructure");
     EXPECT_EQ(list->item(lobby.first()->row(), 3)->text(), "Off");
     list->selectRow(lobby.first()->row());
-    return Press(dialog, "1");
+    return Press(dialog, ids::kOk);
   });
-  Find<QPushButton>(editor, "1057")->click();
-  EXPECT_EQ(Find<QLineEdit>(editor, "1029")->text(), "Mine");
-  Find<QPushButton>(editor, "1057")->click();
-  EXPECT_EQ(Find<QLineEdit>(editor, "1029")->text(), "Lobby");
-  EXPECT_EQ(Press(editor, "1"), QDialog::Accepted);
+  Find<QPushButton>(editor, ids::general_page::kPickSsid)->click();
+  EXPECT_EQ(Find<QLineEdit>(editor, ids::general_page::kSsid)->text(), "Mine");
+  Find<QPushButton>(editor, ids::general_page::kPickSsid)->click();
+  EXPECT_EQ(Find<QLineEdit>(editor, ids::general_page::kSsid)->text(), "Lobby");
+  EXPECT_EQ(Press(editor, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(editor.profile().SSID, "Lobby");
 }
 

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 4> kKeys = {"1047", "1049", "1051", "1053"};
-constexpr std::array<const char*, 4> kSizes = {"1055", "1058", "1061", "1063"};
+using ids::wep_key_dialog::kKeys;
+using ids::wep_key_dialog::kKeySizes;
 
 WepKeySet AsciiKeys() {
   WepKeySet set;
@@ -39,31 +39,32 @@ TEST(WepKeyDialog, TypingAPassphraseShowsTheKeysGeneratedFromIt) {
   ScriptedModal modal;
   CWepKeyDialog dialog(AsciiKeys(), nullptr);
   ShowActive(dialog);
-  EXPECT_EQ(Find<QComboBox>(dialog, "1043")->currentIndex(), 0);
-  for (const char* id : {"1357", "1047", "1049", "1051", "1053"}) EXPECT_TRUE(Masked(dialog, id));
-  EXPECT_FALSE(Find<QLineEdit>(dialog, "1357")->isEnabled());
+  EXPECT_EQ(Find<QComboBox>(dialog, ids::wep_key_dialog::kFormat)->currentIndex(), 0);
+  for (const char* id : {ids::wep_key_dialog::kPassphrase, kKeys[0], kKeys[1], kKeys[2], kKeys[3]})
+    EXPECT_TRUE(Masked(dialog, id));
+  EXPECT_FALSE(Find<QLineEdit>(dialog, ids::wep_key_dialog::kPassphrase)->isEnabled());
 
-  Choose(Find<QComboBox>(dialog, "1043"), 2);
-  EXPECT_TRUE(Find<QLineEdit>(dialog, "1357")->isEnabled());
-  EXPECT_FALSE(Find<QLineEdit>(dialog, "1047")->isEnabled());
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1047")->text(), "");  // another format clears the keys
-  TypeInto(Find<QLineEdit>(dialog, "1357"), "secret");
+  Choose(Find<QComboBox>(dialog, ids::wep_key_dialog::kFormat), 2);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, ids::wep_key_dialog::kPassphrase)->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>(dialog, kKeys[0])->isEnabled());
+  EXPECT_EQ(Find<QLineEdit>(dialog, kKeys[0])->text(), "");  // another format clears the keys
+  TypeInto(Find<QLineEdit>(dialog, ids::wep_key_dialog::kPassphrase), "secret");
   const std::string keys = GeneratePassphraseKeys("secret", 40);
   for (size_t i = 0; i < kKeys.size(); ++i) {
     EXPECT_FALSE(Masked(dialog, kKeys[i]));
     EXPECT_EQ(Find<QLineEdit>(dialog, kKeys[i])->text().toStdString(), keys.substr(10 * i, 10));
   }
-  EXPECT_FALSE(Masked(dialog, "1357"));
+  EXPECT_FALSE(Masked(dialog, ids::wep_key_dialog::kPassphrase));
 
   // The bit size regenerates the keys and resets every key size.
-  Choose(Find<QComboBox>(dialog, "1358"), 1);
-  for (const char* id : kSizes) {
+  Choose(Find<QComboBox>(dialog, ids::wep_key_dialog::kBitSize), 1);
+  for (const char* id : kKeySizes) {
     EXPECT_EQ(Find<QComboBox>(dialog, id)->currentText(), "128 bits( 26 digits )");
     EXPECT_FALSE(Find<QComboBox>(dialog, id)->isEnabled());
   }
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1053")->text().toStdString(),
+  EXPECT_EQ(Find<QLineEdit>(dialog, kKeys[3])->text().toStdString(),
             GeneratePassphraseKeys("secret", 104));
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(dialog.keySet().IsUsePassphrase, 1u);
   EXPECT_EQ(dialog.keySet().Passphrase, "secret");
   EXPECT_EQ(dialog.keySet().Keys[0].size(), 26u);
@@ -72,22 +73,22 @@ TEST(WepKeyDialog, TypingAPassphraseShowsTheKeysGeneratedFromIt) {
 TEST(WepKeyDialog, OnlyAnotherFormatClearsTheKeys) {
   ScriptedModal modal;
   CWepKeyDialog dialog(AsciiKeys(), nullptr);
-  Choose(Find<QComboBox>(dialog, "1058"), 1);
-  Choose(Find<QComboBox>(dialog, "1043"), 0);
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1047")->text(), "abcde");
-  Choose(Find<QComboBox>(dialog, "1043"), 1);
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1047")->text(), "");
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1049")->text(), "");
+  Choose(Find<QComboBox>(dialog, kKeySizes[1]), 1);
+  Choose(Find<QComboBox>(dialog, ids::wep_key_dialog::kFormat), 0);
+  EXPECT_EQ(Find<QLineEdit>(dialog, kKeys[0])->text(), "abcde");
+  Choose(Find<QComboBox>(dialog, ids::wep_key_dialog::kFormat), 1);
+  EXPECT_EQ(Find<QLineEdit>(dialog, kKeys[0])->text(), "");
+  EXPECT_EQ(Find<QLineEdit>(dialog, kKeys[1])->text(), "");
   // The sizes keep their positions under the other format's labels.
-  EXPECT_EQ(Find<QComboBox>(dialog, "1055")->currentText(), "64 bits( 10 digits )");
-  EXPECT_EQ(Find<QComboBox>(dialog, "1058")->currentText(), "128 bits( 26 digits )");
+  EXPECT_EQ(Find<QComboBox>(dialog, kKeySizes[0])->currentText(), "64 bits( 10 digits )");
+  EXPECT_EQ(Find<QComboBox>(dialog, kKeySizes[1])->currentText(), "128 bits( 26 digits )");
   // Opening applies the inferred format without clearing, and remembers it:
   // picking that format clears nothing.
   WepKeySet hex;
   hex.Keys[0] = "0123456789";
   CWepKeyDialog second(hex, nullptr);
-  Choose(Find<QComboBox>(second, "1043"), 1);
-  EXPECT_EQ(Find<QLineEdit>(second, "1047")->text(), "0123456789");
+  Choose(Find<QComboBox>(second, ids::wep_key_dialog::kFormat), 1);
+  EXPECT_EQ(Find<QLineEdit>(second, kKeys[0])->text(), "0123456789");
 }
 
 TEST(WepKeyDialog, HexKeysRefuseOtherCharactersAsTheyAreTyped) {
@@ -96,19 +97,19 @@ TEST(WepKeyDialog, HexKeysRefuseOtherCharactersAsTheyAreTyped) {
   hex.Keys[0] = "0123456789";
   CWepKeyDialog dialog(hex, nullptr);
   ShowActive(dialog);
-  auto* key = Find<QLineEdit>(dialog, "1047");
+  auto* key = Find<QLineEdit>(dialog, kKeys[0]);
   key->setFocus();
   EXPECT_EQ(key->selectedText().size(), 10);  // masked: focus selects it all
   QTest::keyClicks(key, "12g");
-  EXPECT_FALSE(Masked(dialog, "1047"));
+  EXPECT_FALSE(Masked(dialog, kKeys[0]));
   EXPECT_EQ(key->text(), "12");
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal.messages, std::vector<std::string>{"\nLength of WEP Key1 is incorrect."});
   QTest::keyClicks(key, "abcdef01");
   EXPECT_EQ(key->text(), "12abcdef01");
   QTest::keyClicks(key, "5");  // a 64-bit hex key takes ten digits
   EXPECT_EQ(key->text(), "12abcdef01");
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(dialog.keySet().Keys[0], "12abcdef01");
   EXPECT_EQ(dialog.keySet().IsAlpha, 0u);
 }
@@ -117,31 +118,31 @@ TEST(WepKeyDialog, EmptyPassphraseIsRefusedWithTheFocusOnIt) {
   ScriptedModal modal;
   CWepKeyDialog dialog(AsciiKeys(), nullptr);
   ShowActive(dialog);
-  Choose(Find<QComboBox>(dialog, "1043"), 2);
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  Choose(Find<QComboBox>(dialog, ids::wep_key_dialog::kFormat), 2);
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal.messages, std::vector<std::string>{"Length of Passphrase is incorrect!"});
-  EXPECT_TRUE(Find<QLineEdit>(dialog, "1357")->hasFocus());
+  EXPECT_TRUE(Find<QLineEdit>(dialog, ids::wep_key_dialog::kPassphrase)->hasFocus());
 }
 
 TEST(PreSharedKeyDialog, ThePlaceholderKeepsTheStoredKey) {
   ScriptedModal modal;
   CPreSharedKeyDialog stored("correct horse", true, nullptr);
-  EXPECT_EQ(Find<QLineEdit>(stored, "1119")->text(), "********");
-  EXPECT_TRUE(Masked(stored, "1119"));
-  EXPECT_TRUE(Find<QCheckBox>(stored, "1361")->isChecked());
-  Find<QCheckBox>(stored, "1361")->setChecked(false);
-  EXPECT_EQ(Press(stored, "1"), QDialog::Accepted);
+  EXPECT_EQ(Find<QLineEdit>(stored, ids::pre_shared_key_dialog::kKey)->text(), "********");
+  EXPECT_TRUE(Masked(stored, ids::pre_shared_key_dialog::kKey));
+  EXPECT_TRUE(Find<QCheckBox>(stored, ids::pre_shared_key_dialog::kWpa2)->isChecked());
+  Find<QCheckBox>(stored, ids::pre_shared_key_dialog::kWpa2)->setChecked(false);
+  EXPECT_EQ(Press(stored, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(stored.key(), "correct horse");
   EXPECT_FALSE(stored.wpa2());
 
   CPreSharedKeyDialog typed("", false, nullptr);
   ShowActive(typed);
-  Find<QLineEdit>(typed, "1119")->setText("short");
-  EXPECT_EQ(Press(typed, "1"), QDialog::Rejected);
+  Find<QLineEdit>(typed, ids::pre_shared_key_dialog::kKey)->setText("short");
+  EXPECT_EQ(Press(typed, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal.messages, std::vector<std::string>{"Length of Passphrase is incorrect!"});
-  EXPECT_TRUE(Find<QLineEdit>(typed, "1119")->hasFocus());
-  Find<QLineEdit>(typed, "1119")->setText(QString(64, 'f'));
-  EXPECT_EQ(Press(typed, "1"), QDialog::Accepted);
+  EXPECT_TRUE(Find<QLineEdit>(typed, ids::pre_shared_key_dialog::kKey)->hasFocus());
+  Find<QLineEdit>(typed, ids::pre_shared_key_dialog::kKey)->setText(QString(64, 'f'));
+  EXPECT_EQ(Press(typed, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(typed.key(), std::string(64, 'F'));
 }
 
@@ -168,32 +169,32 @@ std::string Shown(QDialog& dialog, const char* id) {
 TEST_F(CertificateDialogTest, TlsListAndTheSelectedCertificate) {
   const CertificateStoreFixture stores(home_.path());
   CTlsDialog dialog(TlsSettings(stores.bob, stores.secondRoot), nullptr);
-  auto* list = Find<QTreeWidget>(dialog, "1124");
+  auto* list = Find<QTreeWidget>(dialog, ids::tls_dialog::kCertificates);
   ASSERT_EQ(list->topLevelItemCount(), 3);
   EXPECT_EQ(list->topLevelItem(0)->text(0), "Alice");
   EXPECT_EQ(list->topLevelItem(2)->text(0), "Carol");
   EXPECT_EQ(list->currentItem(), list->topLevelItem(1));
-  EXPECT_EQ(Shown(dialog, "1126"), "Bob");
-  EXPECT_EQ(Shown(dialog, "1127"), "Lab Root CA");
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1015")->text(), "stored");
-  auto* authority = Find<QComboBox>(dialog, "1131");
+  EXPECT_EQ(Shown(dialog, ids::tls_dialog::kIssuedTo), "Bob");
+  EXPECT_EQ(Shown(dialog, ids::tls_dialog::kIssuedBy), "Lab Root CA");
+  EXPECT_EQ(Find<QLineEdit>(dialog, ids::tls_dialog::kLoginName)->text(), "stored");
+  auto* authority = Find<QComboBox>(dialog, ids::tls_dialog::kAuthority);
   EXPECT_EQ(authority->count(), 3);
   EXPECT_EQ(authority->currentText(), "Second Root");
 
   list->setCurrentItem(list->topLevelItem(0));
-  EXPECT_EQ(Shown(dialog, "1126"), "Alice Example");
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1015")->text(), "alice@example.org");
+  EXPECT_EQ(Shown(dialog, ids::tls_dialog::kIssuedTo), "Alice Example");
+  EXPECT_EQ(Find<QLineEdit>(dialog, ids::tls_dialog::kLoginName)->text(), "alice@example.org");
   // Carol cannot be found again: nothing shown changes.
   list->setCurrentItem(list->topLevelItem(2));
-  EXPECT_EQ(Shown(dialog, "1126"), "Alice Example");
-  EXPECT_EQ(Find<QLineEdit>(dialog, "1015")->text(), "alice@example.org");
+  EXPECT_EQ(Shown(dialog, ids::tls_dialog::kIssuedTo), "Alice Example");
+  EXPECT_EQ(Find<QLineEdit>(dialog, ids::tls_dialog::kLoginName)->text(), "alice@example.org");
 
-  Find<QLineEdit>(dialog, "1015")->setText("");
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  Find<QLineEdit>(dialog, ids::tls_dialog::kLoginName)->setText("");
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal_.messages, std::vector<std::string>{"Invalid Login Name!"});
-  Find<QLineEdit>(dialog, "1015")->setText("carol");
+  Find<QLineEdit>(dialog, ids::tls_dialog::kLoginName)->setText("carol");
   Choose(authority, 1);
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(dialog.settings().UserCertificateName, stores.carol);
   EXPECT_EQ(dialog.settings().CAName, stores.labRoot);
   EXPECT_EQ(dialog.settings().LoginName, "carol");
@@ -202,15 +203,15 @@ TEST_F(CertificateDialogTest, TlsListAndTheSelectedCertificate) {
 TEST_F(CertificateDialogTest, EmptyRootStoreAndNoCertificateChosen) {
   const CertificateStoreFixture stores(home_.path(), /*withRoots=*/false);
   CTlsDialog dialog(TlsSettings("", stores.labRoot), nullptr);
-  auto* authority = Find<QComboBox>(dialog, "1131");
+  auto* authority = Find<QComboBox>(dialog, ids::tls_dialog::kAuthority);
   EXPECT_EQ(authority->count(), 1);
   EXPECT_EQ(authority->itemText(0), "Any");
   EXPECT_EQ(authority->currentIndex(), -1);
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
   EXPECT_EQ(modal_.messages, std::vector<std::string>{"Please assign a certificate."});
-  Find<QTreeWidget>(dialog, "1124")
-      ->setCurrentItem(Find<QTreeWidget>(dialog, "1124")->topLevelItem(1));
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  Find<QTreeWidget>(dialog, ids::tls_dialog::kCertificates)
+      ->setCurrentItem(Find<QTreeWidget>(dialog, ids::tls_dialog::kCertificates)->topLevelItem(1));
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(dialog.settings().CAName, "");
   EXPECT_EQ(dialog.settings().LoginName, "Bob");
 }
@@ -222,23 +223,23 @@ TEST_F(CertificateDialogTest, PeapFaultsPutTheFocusOnTheirField) {
   settings.EAPPhase2 = 4;
   CPeapDialog dialog(settings, nullptr);
   ShowActive(dialog);
-  EXPECT_TRUE(Find<QComboBox>(dialog, "1133")->isEnabled());
-  EXPECT_EQ(Find<QComboBox>(dialog, "1133")->currentText(), "MS-CHAPv2");
-  EXPECT_EQ(Find<QComboBox>(dialog, "1132")->currentText(), "Any");
-  EXPECT_TRUE(Masked(dialog, "1121"));
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
-  EXPECT_TRUE(Find<QLineEdit>(dialog, "1016")->hasFocus());
-  Find<QLineEdit>(dialog, "1016")->setText("alice");
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
-  EXPECT_TRUE(Find<QLineEdit>(dialog, "1121")->hasFocus());
-  Find<QLineEdit>(dialog, "1121")->setText("pw");
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Rejected);
-  EXPECT_TRUE(Find<QLineEdit>(dialog, "1123")->hasFocus());
+  EXPECT_TRUE(Find<QComboBox>(dialog, ids::peap_dialog::kInnerMethod)->isEnabled());
+  EXPECT_EQ(Find<QComboBox>(dialog, ids::peap_dialog::kInnerMethod)->currentText(), "MS-CHAPv2");
+  EXPECT_EQ(Find<QComboBox>(dialog, ids::peap_dialog::kAuthority)->currentText(), "Any");
+  EXPECT_TRUE(Masked(dialog, ids::peap_dialog::kPassword));
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, ids::peap_dialog::kUserName)->hasFocus());
+  Find<QLineEdit>(dialog, ids::peap_dialog::kUserName)->setText("alice");
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, ids::peap_dialog::kPassword)->hasFocus());
+  Find<QLineEdit>(dialog, ids::peap_dialog::kPassword)->setText("pw");
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Rejected);
+  EXPECT_TRUE(Find<QLineEdit>(dialog, ids::peap_dialog::kConfirmation)->hasFocus());
   EXPECT_EQ(modal_.messages, (std::vector<std::string>{"Invalid User Name!", "Invalid Pasword!",
                                                        "Password doesn't match."}));
-  Find<QLineEdit>(dialog, "1123")->setText("pw");
-  Choose(Find<QComboBox>(dialog, "1133"), 1);
-  EXPECT_EQ(Press(dialog, "1"), QDialog::Accepted);
+  Find<QLineEdit>(dialog, ids::peap_dialog::kConfirmation)->setText("pw");
+  Choose(Find<QComboBox>(dialog, ids::peap_dialog::kInnerMethod), 1);
+  EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(dialog.settings().EAPPhase2, 2u);
   EXPECT_EQ(dialog.settings().LoginName, "alice");
 }
@@ -246,7 +247,7 @@ TEST_F(CertificateDialogTest, PeapFaultsPutTheFocusOnTheirField) {
 TEST(CredentialFields, TakeNoMoreThanTheProfileStores) {
   ScriptedModal modal;
   CLeapDialog dialog(EapSettings{}, nullptr);
-  auto* password = Find<QLineEdit>(dialog, "1120");
+  auto* password = Find<QLineEdit>(dialog, ids::leap_dialog::kPassword);
   password->setFocus();
   QTest::keyClicks(password, QString(70, 'x'));
   EXPECT_EQ(password->text().size(), 64);

@@ -45,18 +45,18 @@ TEST_F(PagesTest, AWrongKeyIsRetriedOnceThenTheNextActiveProfileConnects) {
   StoreProfile("Wrong", "Home-WPA2", "not-the-key-2005");
   StoreProfile("Right", "Home-WPA", "correct horse battery", false);
   StoreActiveList({"Wrong"});
-  ShowPage("231");
+  ShowPage(ids::profile_page::kPage);
   Tick(4);
-  EXPECT_TRUE(Find<QPushButton>("1048")->isEnabled());
+  EXPECT_TRUE(Find<QPushButton>(ids::profile_page::kAddToActive)->isEnabled());
   EXPECT_TRUE(JoinedSsids().empty());
 
-  ClickRow("1040", "Right");
-  ClickButton("1048");
-  EXPECT_TRUE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
-  ClickRow("1067", "Wrong");
-  ClickButton("1059");
+  ClickRow(ids::profile_page::kProfiles, "Right");
+  ClickButton(ids::profile_page::kAddToActive);
+  EXPECT_TRUE(Find<QPushButton>(ids::profile_page::kUndo)->isVisibleTo(window_.get()));
+  ClickRow(ids::profile_page::kActiveList, "Wrong");
+  ClickButton(ids::profile_page::kApply);
   EXPECT_EQ(StoredActiveList(), (Names{"Wrong", "Right"}));
-  EXPECT_FALSE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
+  EXPECT_FALSE(Find<QPushButton>(ids::profile_page::kUndo)->isVisibleTo(window_.get()));
   EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
 
   Tick(7);  // the rotation timer's first expiry: the same profile again
@@ -64,8 +64,8 @@ TEST_F(PagesTest, AWrongKeyIsRetriedOnceThenTheNextActiveProfileConnects) {
   Tick(7);  // the next one moves on
   EXPECT_EQ(JoinedSsids(), (Names{"Home-WPA2", "Home-WPA2", "Home-WPA"}));
   Tick(4);
-  EXPECT_EQ(Text("1364"), "Home-WPA");
-  EXPECT_EQ(Text("1031"), "00-1A-2B-00-00-04");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Home-WPA");
+  EXPECT_EQ(Text(ids::status_page::kBssid), "00-1A-2B-00-00-04");
   EXPECT_EQ(shell_.shown.tip.rfind("SSID : Home-WPA\n", 0), 0u) << shell_.shown.tip;
   // Connected, nothing more is tried.
   Tick(30);
@@ -79,18 +79,18 @@ TEST_F(PagesTest, ADroppedWpaPskNetworkIsHeld65SecondsBeforeTheRotationGoesOn) {
   StoreProfile("Spare", "Spare");
   StoreActiveList({"Home", "Spare"});
   Tick(12);  // the fourth disconnected tick starts the pass
-  ASSERT_EQ(Text("1364"), "Home-WPA2");
+  ASSERT_EQ(Text(ids::status_page::kSsid), "Home-WPA2");
   EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
 
   Tick(9);  // off the air at 20 s, noticed by the tick at 20 s
-  EXPECT_NE(Text("1364"), "Home-WPA2");
+  EXPECT_NE(Text(ids::status_page::kSsid), "Home-WPA2");
   Tick(63);
   EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
   Tick(2);  // 65 s after the tick that noticed the drop
   EXPECT_EQ(JoinedSsids(), (Names{"Home-WPA2", "Home-WPA2"}));
   Tick(20);  // retried once on the rotation timer, then the next entry
   EXPECT_EQ(JoinedSsids(), (Names{"Home-WPA2", "Home-WPA2", "Home-WPA2", "Spare"}));
-  EXPECT_EQ(Text("1364"), "Spare");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Spare");
 }
 
 TEST_F(PagesTest, AWpaPskNetworkBackWithinTheHoldIsKeptWithoutTryingAnother) {
@@ -100,14 +100,14 @@ TEST_F(PagesTest, AWpaPskNetworkBackWithinTheHoldIsKeptWithoutTryingAnother) {
   StoreProfile("Spare", "Spare");
   StoreActiveList({"Home", "Spare"});
   Tick(12);
-  ASSERT_EQ(Text("1364"), "Home-WPA2");
+  ASSERT_EQ(Text(ids::status_page::kSsid), "Home-WPA2");
   Tick(20);
-  EXPECT_NE(Text("1364"), "Home-WPA2");
+  EXPECT_NE(Text(ids::status_page::kSsid), "Home-WPA2");
   Tick(30);  // back at 50 s: the card finds it by itself
-  EXPECT_EQ(Text("1364"), "Home-WPA2");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Home-WPA2");
   Tick(120);
   EXPECT_EQ(JoinedSsids(), Names{"Home-WPA2"});
-  EXPECT_EQ(Text("1364"), "Home-WPA2");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Home-WPA2");
 }
 
 TEST_F(PagesTest, DeleteRefusesTheConnectedProfileSilentlyAndDropsAnotherFromTheStoredList) {
@@ -115,21 +115,21 @@ TEST_F(PagesTest, DeleteRefusesTheConnectedProfileSilentlyAndDropsAnotherFromThe
   StoreProfile("Lobby", "Lobby");
   StoreProfile("Attic", "Attic");
   StoreActiveList({"Lobby", "Attic"});
-  ShowPage("231");
+  ShowPage(ids::profile_page::kPage);
   Tick(12);
-  ASSERT_EQ(Text("1364"), "Lobby");
+  ASSERT_EQ(Text(ids::status_page::kSsid), "Lobby");
 
-  ClickRow("1040", "Lobby");
-  ClickButton("1044");
+  ClickRow(ids::profile_page::kProfiles, "Lobby");
+  ClickButton(ids::profile_page::kDelete);
   EXPECT_TRUE(modal_.questions.empty());
-  EXPECT_GE(RowOf(Find<QTableWidget>("1040"), "Lobby"), 0);
+  EXPECT_GE(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Lobby"), 0);
 
-  ClickRow("1040", "Attic");
+  ClickRow(ids::profile_page::kProfiles, "Attic");
   modal_.answers = {true};
-  ClickButton("1044");
+  ClickButton(ids::profile_page::kDelete);
   EXPECT_EQ(modal_.questions, Names{"Are you sure to delete this profile : \r\nAttic ?"});
-  EXPECT_EQ(RowOf(Find<QTableWidget>("1040"), "Attic"), -1);
-  EXPECT_EQ(RowOf(Find<QTableWidget>("1067"), "Attic"), -1);
+  EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Attic"), -1);
+  EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kActiveList), "Attic"), -1);
   EXPECT_EQ(StoredActiveList(), Names{"Lobby"});
 }
 
@@ -138,18 +138,18 @@ TEST_F(PagesTest, LeavingThePageWithUnsavedChangesAsksFirst) {
   StoreProfile("Lobby", "Lobby");
   StoreProfile("Attic", "Attic");
   StoreActiveList({"Lobby"});
-  ShowPage("231");
+  ShowPage(ids::profile_page::kPage);
   Tick(2);
-  ClickRow("1040", "Attic");
-  ClickButton("1048");
-  ASSERT_TRUE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
+  ClickRow(ids::profile_page::kProfiles, "Attic");
+  ClickButton(ids::profile_page::kAddToActive);
+  ASSERT_TRUE(Find<QPushButton>(ids::profile_page::kUndo)->isVisibleTo(window_.get()));
   modal_.answers = {true};
-  ShowPage("232");
+  ShowPage(ids::site_survey_page::kPage);
   EXPECT_EQ(modal_.questions, Names{"Do you want to apply change to active profile list?"});
   EXPECT_EQ(StoredActiveList(), (Names{"Lobby", "Attic"}));
-  EXPECT_FALSE(Find<QPushButton>("1056")->isVisibleTo(window_.get()));
+  EXPECT_FALSE(Find<QPushButton>(ids::profile_page::kUndo)->isVisibleTo(window_.get()));
   // Without changes the page is left without a question.
-  ShowPage("231");
-  ShowPage("233");
+  ShowPage(ids::profile_page::kPage);
+  ShowPage(ids::about_page::kPage);
   EXPECT_EQ(modal_.questions.size(), 1u);
 }

@@ -47,7 +47,7 @@ TEST_F(WindowTest, Screenshots) {
   Tick(30);
   Save(*window_, "window-about");
   window_->sheet().setCurrentIndex(kPageStatus);
-  Find<QPushButton>("1020")->click();
+  Find<QPushButton>(ids::main_window::kRadio)->click();
   Tick(2);
   Save(*window_, "window-radio-off");
   window_->PopupTrayMenu(true);
@@ -70,13 +70,13 @@ TEST_F(PagesTest, PageScreenshots) {
   StoreProfile("Home", "Home-WPA2", "staple-battery-2005");
   StoreProfile("Office", "Office-WEP64");
   StoreActiveList({"Lobby", "Home"});
-  ShowPage("232");
+  ShowPage(ids::site_survey_page::kPage);
   Tick(3);
   Save(*window_, "page-site-survey");
 
-  ShowPage("231");
+  ShowPage(ids::profile_page::kPage);
   Tick(12);
-  ClickRow("1040", "Office");
+  ClickRow(ids::profile_page::kProfiles, "Office");
   Save(*window_, "page-profile");
 }
 
@@ -91,7 +91,8 @@ TEST_F(PagesTest, DialogScreenshots) {
   CProfileEditor editor(window_->logic().session(), window_->logic().timers(), profile, true,
                         window_.get());
   Save(editor, "editor-general");
-  editor.findChild<QTabWidget*>(QStringLiteral("1114"))->setCurrentIndex(1);
+  editor.findChild<QTabWidget*>(QString::fromLatin1(ids::profile_editor::kPages))
+      ->setCurrentIndex(1);
   Save(editor, "editor-security");
   editor.hide();
 

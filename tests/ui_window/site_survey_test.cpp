@@ -44,10 +44,10 @@ std::vector<std::string> Ssids(const Rows& rows) {
 TEST_F(PagesTest, OneScanAtATimeAndTheListOfTheLastFiveSeconds) {
   UseScenario(kLateNetwork);
   Open();
-  ShowPage("232");
-  auto* list = Find<SortableListView>("1233");
-  auto* scan = Find<QPushButton>("1034");
-  auto* progress = Find<QProgressBar>("1088");
+  ShowPage(ids::site_survey_page::kPage);
+  auto* list = Find<SortableListView>(ids::site_survey_page::kList);
+  auto* scan = Find<QPushButton>(ids::site_survey_page::kScan);
+  auto* progress = Find<QProgressBar>(ids::site_survey_page::kProgress);
   // Selecting the adapter started a scan; it is filled 2.4 s later.
   Tick(3);
   EXPECT_EQ(Ssids(Cells(list)), std::vector<std::string>{"Alpha"});
@@ -55,7 +55,7 @@ TEST_F(PagesTest, OneScanAtATimeAndTheListOfTheLastFiveSeconds) {
 
   Tick(3);
   const int scansBefore = RequestCount(ndis::OID_802_11_BSSID_LIST_SCAN, false);
-  ClickButton("1034");
+  ClickButton(ids::site_survey_page::kScan);
   EXPECT_FALSE(scan->isEnabled());
   EXPECT_FALSE(list->isEnabled());
   EXPECT_EQ(list->rowCount(), 0);
@@ -77,20 +77,20 @@ TEST_F(PagesTest, OneScanAtATimeAndTheListOfTheLastFiveSeconds) {
   // "Late" comes up now, but a press 3 s after the last shows the same list:
   // the adapter reads a new one at most every five seconds.
   timers_.Advance(600);
-  ClickButton("1034");
+  ClickButton(ids::site_survey_page::kScan);
   Tick(3);
   EXPECT_EQ(Ssids(Cells(list)), std::vector<std::string>{"Alpha"});
   Tick(2);
-  ClickButton("1034");
+  ClickButton(ids::site_survey_page::kScan);
   Tick(3);
   EXPECT_EQ(Ssids(Cells(list)), (std::vector<std::string>{"Alpha", "Late"}));
 }
 
 TEST_F(PagesTest, RowsShowEveryNetworkWithItsWords) {
   Open();
-  ShowPage("232");
+  ShowPage(ids::site_survey_page::kPage);
   Tick(3);
-  const Rows rows = Cells(Find<SortableListView>("1233"));
+  const Rows rows = Cells(Find<SortableListView>(ids::site_survey_page::kList));
   const auto row = [&rows](const std::string& ssid) {
     for (const auto& cells : rows)
       if (cells[0] == ssid) return cells;
@@ -107,35 +107,35 @@ TEST_F(PagesTest, RowsShowEveryNetworkWithItsWords) {
   EXPECT_EQ(row("Lobby")[3], "None");
   EXPECT_EQ(row("Picnic"), (std::vector<std::string>{"Picnic", "02-1A-2B-00-00-07", "10 (B)",
                                                      "None", "Ad Hoc", "Excellent"}));
-  auto* list = Find<SortableListView>("1233");
+  auto* list = Find<SortableListView>(ids::site_survey_page::kList);
   EXPECT_EQ(list->horizontalHeaderItem(2)->text().toStdString(), "CH");
   EXPECT_EQ(list->columnWidth(1), 120);
 }
 
 TEST_F(PagesTest, DoubleClickingANetworkOpensTheEditorThenShowsTheProfilePage) {
   Open();
-  ShowPage("232");
+  ShowPage(ids::site_survey_page::kPage);
   Tick(3);
   Profile seen;
   modal_.handlers.push_back([&seen](QDialog& dialog) {
     seen = static_cast<CProfileEditor&>(dialog).profile();
     return int(QDialog::Rejected);
   });
-  DoubleClickRow("1233", "Picnic");
-  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{"240"});
+  DoubleClickRow(ids::site_survey_page::kList, "Picnic");
+  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{ids::profile_editor::kDialog});
   EXPECT_EQ(seen.ProfileName, "Picnic");
   EXPECT_EQ(seen.SSID, "Picnic");
   EXPECT_EQ(seen.NetworkType, 0u);
   EXPECT_EQ(seen.IsUsePrivacy, 0u);
   // Cancelled: nothing stored, and still the Profile page comes up.
-  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
+  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), ids::profile_page::kPage);
   Profile profile;
   EXPECT_FALSE(window_->logic().session().LoadProfile("Picnic", profile));
 }
 
 TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
   Open();
-  ShowPage("232");
+  ShowPage(ids::site_survey_page::kPage);
   Tick(3);
   // In the editor: "WPA_PSK / WPA2_PSK", "Configure...", the key, OK.
   const auto press = [](QDialog& dialog, const char* id) {
@@ -143,19 +143,23 @@ TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
     return dialog.result();
   };
   modal_.handlers.push_back([&](QDialog& editor) {
-    editor.findChild<QTabWidget*>(QStringLiteral("1114"))->setCurrentIndex(1);
-    editor.findChild<QRadioButton*>(QStringLiteral("1116"))->click();
+    editor.findChild<QTabWidget*>(QString::fromLatin1(ids::profile_editor::kPages))
+        ->setCurrentIndex(1);
+    editor.findChild<QRadioButton*>(QString::fromLatin1(ids::security_page::kWpaPsk))->click();
     modal_.handlers.push_back([&](QDialog& dialog) {
-      EXPECT_EQ(dialog.objectName().toStdString(), "241");
-      dialog.findChild<QLineEdit*>(QStringLiteral("1119"))->setText("staple-battery-2005");
-      dialog.findChild<QCheckBox*>(QStringLiteral("1361"))->setChecked(true);
-      return press(dialog, "1");
+      EXPECT_EQ(dialog.objectName().toStdString(), ids::pre_shared_key_dialog::kDialog);
+      dialog.findChild<QLineEdit*>(QString::fromLatin1(ids::pre_shared_key_dialog::kKey))
+          ->setText("staple-battery-2005");
+      dialog.findChild<QCheckBox*>(QString::fromLatin1(ids::pre_shared_key_dialog::kWpa2))
+          ->setChecked(true);
+      return press(dialog, ids::kOk);
     });
-    editor.findChild<QPushButton*>(QStringLiteral("1113"))->click();
-    return press(editor, "1");
+    editor.findChild<QPushButton*>(QString::fromLatin1(ids::security_page::kConfigure))->click();
+    return press(editor, ids::kOk);
   });
-  DoubleClickRow("1233", "Home-WPA2");
-  ASSERT_EQ(modal_.dialogs, (std::vector<std::string>{"240", "241"}));
+  DoubleClickRow(ids::site_survey_page::kList, "Home-WPA2");
+  ASSERT_EQ(modal_.dialogs, (std::vector<std::string>{ids::profile_editor::kDialog,
+                                                      ids::pre_shared_key_dialog::kDialog}));
   EXPECT_TRUE(modal_.messages.empty());
 
   // Stored with (0, 0): kept, but not recorded as applied.
@@ -166,20 +170,20 @@ TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
   EXPECT_FALSE(last && last->ProfileName == "Home-WPA2");
   EXPECT_EQ(stored.SSID, "Home-WPA2");
   EXPECT_EQ(stored.AuthenMode, 7u);
-  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
-  EXPECT_GE(RowOf(Find<QTableWidget>("1040"), "Home-WPA2"), 0);
+  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), ids::profile_page::kPage);
+  EXPECT_GE(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Home-WPA2"), 0);
 
   // The default profile the page applied meanwhile must be four seconds old
   // before the manager takes another.
   Tick(4);
-  ClickRow("1040", "Home-WPA2");
-  ClickButton("1048");
-  ClickRow("1067", "Home-WPA2");
-  ClickButton("1059");
+  ClickRow(ids::profile_page::kProfiles, "Home-WPA2");
+  ClickButton(ids::profile_page::kAddToActive);
+  ClickRow(ids::profile_page::kActiveList, "Home-WPA2");
+  ClickButton(ids::profile_page::kApply);
   EXPECT_EQ(StoredActiveList(), std::vector<std::string>{"Home-WPA2"});
   Tick(3);
-  EXPECT_EQ(Text("1364"), "Home-WPA2");
-  EXPECT_EQ(Text("1031"), "00-1A-2B-00-00-05");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Home-WPA2");
+  EXPECT_EQ(Text(ids::status_page::kBssid), "00-1A-2B-00-00-05");
   EXPECT_EQ(shell_.shown.tip.rfind("SSID : Home-WPA2\n", 0), 0u) << shell_.shown.tip;
 }
 
@@ -187,17 +191,17 @@ TEST_F(PagesTest, AProfileTheLibraryRefusesGetsAMessageInsteadOfARow) {
   Open();
   // The library keeps 64 profiles.
   for (int i = 0; i < 64; ++i) StoreProfile("Kept " + std::to_string(i), "kept");
-  ShowPage("232");
+  ShowPage(ids::site_survey_page::kPage);
   Tick(3);
   modal_.handlers.push_back([](QDialog& editor) {
-    editor.findChild<QPushButton*>(QStringLiteral("1"))->click();
+    editor.findChild<QPushButton*>(QString::fromLatin1(ids::kOk))->click();
     return editor.result();
   });
-  DoubleClickRow("1233", "Lobby");
-  ASSERT_EQ(modal_.dialogs, std::vector<std::string>{"240"});
+  DoubleClickRow(ids::site_survey_page::kList, "Lobby");
+  ASSERT_EQ(modal_.dialogs, std::vector<std::string>{ids::profile_editor::kDialog});
   EXPECT_EQ(modal_.messages, std::vector<std::string>{"The profile could not be saved."});
-  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), "231");
+  EXPECT_EQ(window_->sheet().currentWidget()->objectName().toStdString(), ids::profile_page::kPage);
   Tick(2);
-  EXPECT_EQ(RowOf(Find<QTableWidget>("1040"), "Lobby"), -1);
-  EXPECT_EQ(Find<QTableWidget>("1040")->rowCount(), 64);
+  EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Lobby"), -1);
+  EXPECT_EQ(Find<QTableWidget>(ids::profile_page::kProfiles)->rowCount(), 64);
 }

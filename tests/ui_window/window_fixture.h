@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/main_dlg.h"
+#include "resources/control_ids.h"
 #include "tests/support/exported_library.h"
 #include "tests/support/manual_timers.h"
 #include "tests/support/recording_shell.h"

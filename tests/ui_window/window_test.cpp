@@ -14,66 +14,66 @@
 
 TEST_F(WindowTest, ConnectedCardShowsItsLinkOnEveryPageAndInTheTray) {
   Open();
-  EXPECT_EQ(Find<QComboBox>("1002")->currentText().toStdString(),
+  EXPECT_EQ(Find<QComboBox>(ids::main_window::kAdapters)->currentText().toStdString(),
             "[7] Virtual 802.11a/b/g Wireless LAN Card");
   ConnectTo("Lobby");
 
-  EXPECT_EQ(Text("1364"), "Lobby");
-  EXPECT_EQ(Text("1031"), "00-1A-2B-00-00-01");
-  EXPECT_EQ(Text("1033"), "1");
-  EXPECT_EQ(Text("1018"), "NA");
-  EXPECT_EQ(Text("1039"), "United States");
-  EXPECT_TRUE(Find<QPushButton>("1086")->isEnabled());
-  EXPECT_GT(Find<GradientLevelBar>("1005")->Model().Position(), 0);
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Lobby");
+  EXPECT_EQ(Text(ids::status_page::kBssid), "00-1A-2B-00-00-01");
+  EXPECT_EQ(Text(ids::status_page::kChannel), "1");
+  EXPECT_EQ(Text(ids::status_page::kRxLinkSpeed), "NA");
+  EXPECT_EQ(Text(ids::status_page::kDomain), "United States");
+  EXPECT_TRUE(Find<QPushButton>(ids::status_page::kResetCard)->isEnabled());
+  EXPECT_GT(Find<GradientLevelBar>(ids::main_window::kSignalBar)->Model().Position(), 0);
   EXPECT_EQ(shell_.shown.tip.rfind("SSID : Lobby\nSignal ", 0), 0u) << shell_.shown.tip;
 
-  EXPECT_EQ(Text("1110"), "02-4A-56-00-10-01");
-  EXPECT_EQ(Text("1104"), "3.1.0.12");
-  EXPECT_EQ(Text("1105"), "6-14-2005");
-  EXPECT_EQ(Text("1106"), "1.0.0.1");
-  EXPECT_FALSE(Find<QLabel>("1109")->isVisibleTo(window_.get()));
+  EXPECT_EQ(Text(ids::about_page::kMacAddress), "02-4A-56-00-10-01");
+  EXPECT_EQ(Text(ids::about_page::kDriverVersion), "3.1.0.12");
+  EXPECT_EQ(Text(ids::about_page::kDriverDate), "6-14-2005");
+  EXPECT_EQ(Text(ids::about_page::kUtilityVersion), "1.0.0.1");
+  EXPECT_FALSE(Find<QLabel>(ids::about_page::kLibraryVersion)->isVisibleTo(window_.get()));
 }
 
 TEST_F(WindowTest, TheAddressIsLookedUpWhenThePageIsShownAndThenEveryFewTicks) {
   Open();
   ConnectTo("Lobby");
-  EXPECT_NE(Text("1041"), "");
-  const auto mac = ParseMacAddress(Text("1110"));
+  EXPECT_NE(Text(ids::status_page::kIpAddress), "");
+  const auto mac = ParseMacAddress(Text(ids::about_page::kMacAddress));
   ASSERT_TRUE(mac);
 
   // Out of view the page looks nothing up; back in view it does at once.
   window_->sheet().setCurrentIndex(kPageAbout);
   ASSERT_TRUE(PublishVirtualInterface(*mac, "10.9.8.7"));
   Tick();
-  EXPECT_NE(Text("1041"), "10.9.8.7");
+  EXPECT_NE(Text(ids::status_page::kIpAddress), "10.9.8.7");
   window_->sheet().setCurrentIndex(kPageStatus);
-  EXPECT_EQ(Text("1041"), "10.9.8.7");
+  EXPECT_EQ(Text(ids::status_page::kIpAddress), "10.9.8.7");
 
   // A new lease shows at the next lookup, not before.
   ASSERT_TRUE(PublishVirtualInterface(*mac, "10.9.8.8"));
   Tick(kAddressLookupTicks - 1);
-  EXPECT_EQ(Text("1041"), "10.9.8.7");
+  EXPECT_EQ(Text(ids::status_page::kIpAddress), "10.9.8.7");
   Tick();
-  EXPECT_EQ(Text("1041"), "10.9.8.8");
+  EXPECT_EQ(Text(ids::status_page::kIpAddress), "10.9.8.8");
 }
 
 TEST_F(WindowTest, DisconnectedAndRadioOffTexts) {
   Open();
   Tick();
-  EXPECT_EQ(Text("1364"), "Scanning......");
-  EXPECT_EQ(Text("1031"), "00-00-00-00-00-00");
-  EXPECT_EQ(Text("1033"), "0");
-  EXPECT_EQ(Text("1021"), "0");
-  EXPECT_EQ(Text("1014"), "");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Scanning......");
+  EXPECT_EQ(Text(ids::status_page::kBssid), "00-00-00-00-00-00");
+  EXPECT_EQ(Text(ids::status_page::kChannel), "0");
+  EXPECT_EQ(Text(ids::status_page::kTxThroughput), "0");
+  EXPECT_EQ(Text(ids::status_page::kTxLinkSpeed), "");
   EXPECT_EQ(shell_.shown.icon, 230);
 
-  auto* radio = Find<QPushButton>("1020");
+  auto* radio = Find<QPushButton>(ids::main_window::kRadio);
   EXPECT_EQ(radio->text().toStdString(), "Disable Radio");
   radio->click();
   EXPECT_EQ(radio->text().toStdString(), "Enable Radio");
   Tick();
-  EXPECT_EQ(Text("1364"), "Radio is off.");
-  EXPECT_EQ(Text("1039"), "United States");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Radio is off.");
+  EXPECT_EQ(Text(ids::status_page::kDomain), "United States");
   radio->click();
   EXPECT_EQ(radio->text().toStdString(), "Disable Radio");
 }
@@ -83,12 +83,12 @@ TEST_F(WindowTest, WithoutAnAdapterTheWindowLivesInTheTray) {
   Open();
   Tick();
   EXPECT_FALSE(window_->isVisible());
-  EXPECT_FALSE(Find<QComboBox>("1002")->isEnabled());
-  EXPECT_EQ(Find<QComboBox>("1002")->count(), 0);
-  EXPECT_FALSE(Find<QPushButton>("1086")->isEnabled());
-  EXPECT_EQ(Text("1039"), "N/A");
-  EXPECT_EQ(Text("1110"), "00-00-00-00-00-00");
-  EXPECT_EQ(Text("1104"), "");
+  EXPECT_FALSE(Find<QComboBox>(ids::main_window::kAdapters)->isEnabled());
+  EXPECT_EQ(Find<QComboBox>(ids::main_window::kAdapters)->count(), 0);
+  EXPECT_FALSE(Find<QPushButton>(ids::status_page::kResetCard)->isEnabled());
+  EXPECT_EQ(Text(ids::status_page::kDomain), "N/A");
+  EXPECT_EQ(Text(ids::about_page::kMacAddress), "00-00-00-00-00-00");
+  EXPECT_EQ(Text(ids::about_page::kDriverVersion), "");
   EXPECT_EQ(shell_.shown.icon, 230);
   // A second start (the tray double-click) does not bring it back.
   window_->logic().OnTrayNotify(kMouseLeftDoubleClick);
@@ -113,10 +113,10 @@ TEST_F(WindowTest, APulledCardEmptiesTheListAtOnce) {
       },
       window_.get());
   Tick();
-  ASSERT_EQ(Find<QComboBox>("1002")->count(), 1);
+  ASSERT_EQ(Find<QComboBox>(ids::main_window::kAdapters)->count(), 1);
   ASSERT_EQ(RaduruControl_TriggerEvent(0), 1);
   QCoreApplication::processEvents();
-  EXPECT_EQ(Find<QComboBox>("1002")->count(), 0);
+  EXPECT_EQ(Find<QComboBox>(ids::main_window::kAdapters)->count(), 0);
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(shell_.shown.icon, 230);
 }
@@ -127,9 +127,9 @@ TEST_F(WindowTest, ClosingOnlyHidesAndTheMenuOpensTheAboutPage) {
   window_->close();
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(quits_, 0);
-  window_->trayMenu().findChild<QAction*>("32775")->trigger();
+  window_->trayMenu().findChild<QAction*>(ids::main_window::kAboutCommand)->trigger();
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->sheet().currentIndex(), kPageAbout);
-  window_->trayMenu().findChild<QAction*>("57665")->trigger();
+  window_->trayMenu().findChild<QAction*>(ids::main_window::kExitCommand)->trigger();
   EXPECT_EQ(quits_, 1);
 }
