@@ -1,9 +1,8 @@
 // The Secret Service through libsecret, with a schema of our own. Nothing
 // here prompts: a locked collection is reported as such and left to the user.
-#include <libsecret/secret.h>
-
 #include <cstdlib>
 
+#include "raduru/profile_secret_schema.h"
 #include "raduru/secret_vault.h"
 
 namespace raduru {
@@ -12,24 +11,7 @@ namespace {
 // A bus call to a keyring that hangs is given up after this long.
 constexpr int kBusTimeoutMs = 3000;
 
-const SecretSchema* Schema() {
-  static const SecretSchema schema = {"example.wlanutility.ProfileSecret",
-                                      SECRET_SCHEMA_NONE,
-                                      {{"store", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"copy", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"profile", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"field", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                      0,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr};
-  return &schema;
-}
+const SecretSchema* Schema() { return ProfileSecretSchema(); }
 
 // Owns a GHashTable of the address's attributes; the strings stay the
 // address's, which outlives it.

@@ -3,35 +3,17 @@
 // own with a GNOME keyring daemon unlocked for it; elsewhere they skip. The
 // keyring is read and changed here through libsecret, as another program on
 // the desktop would.
-#include <libsecret/secret.h>
-
 #include <filesystem>
 #include <string_view>
 
+#include "raduru/profile_secret_schema.h"
 #include "security/profile_security.h"
 #include "security/psk.h"
 #include "tests/raduru/card_fixture.h"
 
 namespace {
 
-const SecretSchema* OurSchema() {
-  // Matched by name and attributes only: the library's own schema.
-  static const SecretSchema schema = {"example.wlanutility.ProfileSecret",
-                                      SECRET_SCHEMA_DONT_MATCH_NAME,
-                                      {{"profile", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"field", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {"copy", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                      0,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr};
-  return &schema;
-}
+const SecretSchema* OurSchema() { return raduru::ProfileSecretSchema(); }
 
 // The stored copy's secret the keyring holds, or "" when none.
 std::string InKeyring(const std::string& profile, const char* field) {
@@ -67,6 +49,12 @@ void LockKeyring() {
   g_list_free(objects);
   g_object_unref(collection);
   g_object_unref(service);
+}
+
+// Stores a WPA-PSK profile for `ssid` (WPA2 for the WPA2 network) with `key`.
+void SavePsk(CUINICManager& manager, Profile profile, const std::string& key) {
+  StorePreSharedKey(profile, key, profile.SSID.find("WPA2") != std::string::npos);
+  ASSERT_EQ(manager.SaveProfile(profile, 0, 0), 1);
 }
 
 class KeyringTest : public CardTest {
@@ -153,9 +141,7 @@ TEST_F(KeyringTest, SecretsOfEveryKindLiveInTheKeyringAndComeBackWithTheProfile)
 }
 
 TEST_F(KeyringTest, SecretsMoveToTheFileAndBack) {
-  Profile psk = Network("Home-WPA2");
-  StorePreSharedKey(psk, "kr-moving-psk", true);
-  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  SavePsk(*manager_, Network("Home-WPA2"), "kr-moving-psk");
 
   std::string error;
   EXPECT_EQ(Move(false, &error), 1) << error;
@@ -164,9 +150,7 @@ TEST_F(KeyringTest, SecretsMoveToTheFileAndBack) {
   EXPECT_TRUE(FileHolds("kr-moving-psk"));
   EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-moving-psk");
   // The choice holds for later saves while the keyring is there.
-  Profile other = Network("Home-WPA");
-  StorePreSharedKey(other, "kr-later-psk", false);
-  ASSERT_EQ(manager_->SaveProfile(other, 0, 0), 1);
+  SavePsk(*manager_, Network("Home-WPA"), "kr-later-psk");
   EXPECT_EQ(InKeyring("Home-WPA", "PSKKey"), "");
 
   EXPECT_EQ(Move(true, &error), 2) << error;
@@ -180,9 +164,7 @@ TEST_F(KeyringTest, SecretsMoveToTheFileAndBack) {
 // A keyring reset by its user: the profile is refused, never handed out with
 // an empty key, and stays marked until its key is entered again.
 TEST_F(KeyringTest, AProfileWhoseKeyringSecretIsGoneIsRefused) {
-  Profile psk = Network("Home-WPA2");
-  StorePreSharedKey(psk, "kr-lost-psk", true);
-  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  SavePsk(*manager_, Network("Home-WPA2"), "kr-lost-psk");
   ResetKeyring();
 
   Profile loaded;
@@ -195,16 +177,14 @@ TEST_F(KeyringTest, AProfileWhoseKeyringSecretIsGoneIsRefused) {
   EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
 
   // Saved again with its key, it is whole again.
-  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  SavePsk(*manager_, Network("Home-WPA2"), "kr-lost-psk");
   EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-lost-psk");
 }
 
 // Runs in a keyring session of its own: the keyring cannot be unlocked again
 // without a prompt.
 TEST_F(KeyringTest, Locked_SecretsGoToTheFileAndKeyringOnesWaitForTheUnlock) {
-  Profile inKeyring = Network("Home-WPA2");
-  StorePreSharedKey(inKeyring, "kr-before-lock", true);
-  ASSERT_EQ(manager_->SaveProfile(inKeyring, 0, 0), 1);
+  SavePsk(*manager_, Network("Home-WPA2"), "kr-before-lock");
   LockKeyring();
 
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
@@ -217,9 +197,7 @@ TEST_F(KeyringTest, Locked_SecretsGoToTheFileAndKeyringOnesWaitForTheUnlock) {
   EXPECT_EQ(error, "the keyring is locked; unlock it first");
   EXPECT_EQ(Move(false, &error), -1);
 
-  Profile later = Network("Home-WPA");
-  StorePreSharedKey(later, "kr-while-locked", false);
-  ASSERT_EQ(manager_->SaveProfile(later, 0, 0), 1);
+  SavePsk(*manager_, Network("Home-WPA"), "kr-while-locked");
   EXPECT_TRUE(FileHolds("kr-while-locked"));
   EXPECT_EQ(Stored("Home-WPA").PSKKey, "kr-while-locked");
 }
@@ -245,9 +223,7 @@ class KeyringAbsentTest : public CardTest {
 TEST_F(KeyringAbsentTest, WithoutAKeyringTheFileKeepsTheSecrets) {
   Select();
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
-  Profile psk = Network("Home-WPA2");
-  StorePreSharedKey(psk, "file-kept-psk", true);
-  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
+  SavePsk(*manager_, Network("Home-WPA2"), "file-kept-psk");
   Profile loaded;
   ASSERT_TRUE(manager_->GetProfile("Home-WPA2", loaded));
   EXPECT_EQ(loaded.PSKKey, "file-kept-psk");
