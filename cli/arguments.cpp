@@ -29,7 +29,8 @@ constexpr OptionSpec kOptions[] = {
     {"--replace", false},    {"--infrastructure", false},
     {"--channels", false},   {"--with-secrets", false},
     {"--partial", false},    {"--from-qr", true},
-    {"--name", true},
+    {"--name", true},        {"--interval", true},
+    {"--count", true},       {"--csv", false},
 };
 
 // Options every command accepts.

@@ -29,3 +29,4 @@ bool StoredProfileNeedsKey(const std::string& name);
 int RunConnect(CommandContext& context);
 int RunDisconnect(CommandContext& context);
 int RunRadio(CommandContext& context);
+int RunMonitor(CommandContext& context);

@@ -72,6 +72,13 @@ Commands:
   disconnect                drop the card's association (a running window's
                             automatic connection may join again)
   radio [on|off]            show or switch the radio
+  monitor [--interval S] [--count N] [--csv]
+                            a sample of the link every S seconds (default 1):
+                            time, signal (dBm and %), link quality, transmit
+                            rate, frames sent and received since the previous
+                            sample, channel, BSSID and SSID, with roams, drops
+                            and reconnections marked; N samples or until
+                            Ctrl+C. --csv and --json give one line per sample
 
 Security (profiles add and edit):
   --security none|wep|wpa-psk|wpa2-psk|wpa|wpa2
@@ -122,7 +129,7 @@ constexpr Command kCommands[] = {
     {"adapters", RunAdapters, Selection::kNone}, {"status", RunStatus, Selection::kReportWithout},
     {"scan", RunScan, Selection::kUsable},       {"profiles", RunProfiles, Selection::kRequired},
     {"connect", RunConnect, Selection::kUsable}, {"disconnect", RunDisconnect, Selection::kUsable},
-    {"radio", RunRadio, Selection::kUsable},
+    {"radio", RunRadio, Selection::kUsable},     {"monitor", RunMonitor, Selection::kUsable},
 };
 
 }  // namespace

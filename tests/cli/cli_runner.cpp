@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -25,6 +28,11 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input) {
+  return RunCliInterrupted(args, input, std::nullopt);
+}
+
+CliRun RunCliInterrupted(const std::vector<std::string>& args, const std::string& input,
+                         std::optional<int> interruptAfterMs) {
   char folderTemplate[] = "/tmp/wlancli-run-XXXXXX";
   const std::string folder = mkdtemp(folderTemplate);
   const std::string inPath = folder + "/in", outPath = folder + "/out", errPath = folder + "/err";
@@ -49,6 +57,10 @@ CliRun RunCli(const std::vector<std::string>& args, const std::string& input) {
   CliRun run;
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
+    if (interruptAfterMs) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(*interruptAfterMs));
+      kill(pid, SIGINT);
+    }
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct CliRun {
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "");
+// The same, sending Ctrl+C's signal after `interruptAfterMs` (none: never).
+CliRun RunCliInterrupted(const std::vector<std::string>& args, const std::string& input,
+                         std::optional<int> interruptAfterMs);
 
 // A file only its owner may read, as secrets are kept.
 std::string WriteSecretFile(const std::string& folder, const std::string& name,
