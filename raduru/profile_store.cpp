@@ -74,11 +74,13 @@ ProfileStore::ProfileStore(std::shared_ptr<RegistryStore> registry, const std::s
       vault_(std::move(vault)) {}
 
 ProfileStore::Copy ProfileStore::StoredCopy(std::string_view name) const {
-  return {profiles_key_, std::string(name), secret_markers_key_, std::string(name), kStoredCopy};
+  return {profiles_key_,     std::string(name), secret_markers_key_,
+          std::string(name), kStoredCopy,       std::string(name)};
 }
 
 ProfileStore::Copy ProfileStore::AppliedCopy() const {
-  return {applied_key_, kAppliedValue, applied_key_, kAppliedSecretsValue, kAppliedCopy};
+  return {applied_key_,         kAppliedValue, applied_key_,
+          kAppliedSecretsValue, kAppliedCopy,  kAppliedValue};
 }
 
 bool ProfileStore::PrefersFile() {
@@ -92,8 +94,7 @@ ProfileStore::SecretPlace ProfileStore::CurrentSecretPlace() {
              : SecretPlace::kFile;
 }
 
-bool ProfileStore::Write(const Copy& copy, const std::string& name, ByteSpan blob,
-                         std::string* fault) {
+bool ProfileStore::Write(const Copy& copy, ByteSpan blob, std::string* fault) {
   std::vector<uint8_t> kept(blob.begin(), blob.end());
   std::vector<std::string> inKeyring;
   if (CurrentSecretPlace() == SecretPlace::kKeyring) {
@@ -101,7 +102,7 @@ bool ProfileStore::Write(const Copy& copy, const std::string& name, ByteSpan blo
       if (row.as != LoggedAs::kSecret) continue;
       const std::string secret = ReadFixedText(blob, row.place.offset, row.place.size);
       if (secret.empty()) continue;
-      if (!vault_->Store({key_, copy.vaultCopy, name, row.name}, secret)) {
+      if (!vault_->Store({key_, copy.vaultCopy, copy.vaultProfile, row.name}, secret)) {
         // The registry file stays the store for this save.
         inKeyring.clear();
         kept.assign(blob.begin(), blob.end());
@@ -124,12 +125,12 @@ bool ProfileStore::Write(const Copy& copy, const std::string& name, ByteSpan blo
   if (inKeyring.empty()) {
     registry_->DeleteValue(copy.markerKey, copy.markerValue);
     // Copies left in the keyring by an earlier save would outlive their use.
-    if (vault_ != nullptr) vault_->Forget({key_, copy.vaultCopy, name, ""});
+    if (vault_ != nullptr) vault_->Forget({key_, copy.vaultCopy, copy.vaultProfile, ""});
   } else {
     for (const LoggedField& row : layout_.rows)
       if (row.as == LoggedAs::kSecret &&
           std::find(inKeyring.begin(), inKeyring.end(), row.name) == inKeyring.end())
-        vault_->Forget({key_, copy.vaultCopy, name, row.name});
+        vault_->Forget({key_, copy.vaultCopy, copy.vaultProfile, row.name});
   }
   return true;
 }
@@ -145,9 +146,9 @@ bool ProfileStore::Save(ByteSpan blob, bool recordApplied, std::string* fault) {
     if (fault != nullptr) *fault = "profile list is full";
     return false;
   }
-  if (!Write(StoredCopy(name), name, blob, fault)) return false;
+  if (!Write(StoredCopy(name), blob, fault)) return false;
   if (!recordApplied) return true;
-  if (!Write(AppliedCopy(), name, blob, fault)) {
+  if (!Write(AppliedCopy(), blob, fault)) {
     if (fault != nullptr) *fault = "profile store refused the last applied profile";
     return false;
   }
@@ -171,15 +172,15 @@ bool ProfileStore::Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::stri
   if (!Read(copy.key, copy.value, read, fault)) return false;
   const std::optional<RegistryValue> marker = registry_->GetValue(copy.markerKey, copy.markerValue);
   if (marker) {
-    const std::string name = ProfileNameOf(layout_, read);
     for (const std::string& field : SplitFields(RegistryValueText(*marker))) {
       const auto row = std::find_if(layout_.rows.begin(), layout_.rows.end(),
                                     [&field](const LoggedField& r) { return r.name == field; });
       if (row == layout_.rows.end() || row->as != LoggedAs::kSecret) continue;
       std::string secret;
-      const SecretLookup found = vault_ != nullptr
-                                     ? vault_->Lookup({key_, copy.vaultCopy, name, field}, &secret)
-                                     : SecretLookup::kUnavailable;
+      const SecretLookup found =
+          vault_ != nullptr
+              ? vault_->Lookup({key_, copy.vaultCopy, copy.vaultProfile, field}, &secret)
+              : SecretLookup::kUnavailable;
       if (found != SecretLookup::kFound) {
         if (fault != nullptr)
           *fault = found == SecretLookup::kMissing
@@ -247,14 +248,13 @@ bool ProfileStore::MoveSecrets(SecretPlace place, int* moved, std::string* fault
   std::vector<uint8_t> blob;
   for (const std::string& name : Names()) {
     std::string ignored;
-    if (Fetch(StoredCopy(name), blob, &ignored) && Write(StoredCopy(name), name, blob, &ignored))
+    if (Fetch(StoredCopy(name), blob, &ignored) && Write(StoredCopy(name), blob, &ignored))
       ++*moved;
     else
       failed.push_back(name);
   }
   std::string ignored;
-  if (Fetch(AppliedCopy(), blob, &ignored) &&
-      !Write(AppliedCopy(), ProfileNameOf(layout_, blob), blob, &ignored))
+  if (Fetch(AppliedCopy(), blob, &ignored) && !Write(AppliedCopy(), blob, &ignored))
     failed.emplace_back("the last applied profile");
   if (failed.empty()) return true;
   *fault = "not moved: " + JoinFields(failed);

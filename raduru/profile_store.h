@@ -75,11 +75,16 @@ class ProfileStore {
     std::string value;
     std::string markerKey;
     std::string markerValue;
+    // How the keyring names this copy's secrets: the copy, and the profile's
+    // name for a stored copy; the one last applied copy is named by a constant,
+    // so that a new one replaces the last one's secrets instead of leaving
+    // them behind.
     const char* vaultCopy;
+    std::string vaultProfile;
   };
   Copy StoredCopy(std::string_view name) const;
   Copy AppliedCopy() const;
-  bool Write(const Copy& copy, const std::string& name, ByteSpan blob, std::string* fault);
+  bool Write(const Copy& copy, ByteSpan blob, std::string* fault);
   bool Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::string* fault);
   bool PrefersFile();
 

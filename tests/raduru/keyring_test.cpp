@@ -15,12 +15,13 @@ namespace {
 
 const SecretSchema* OurSchema() { return raduru::ProfileSecretSchema(); }
 
-// The stored copy's secret the keyring holds, or "" when none.
-std::string InKeyring(const std::string& profile, const char* field) {
+// The secret the keyring holds for a copy of a profile (the last applied
+// copy is named "Profile"), or "" when none.
+std::string InKeyring(const std::string& profile, const char* field, const char* copy = "stored") {
   GError* error = nullptr;
   gchar* secret =
       secret_password_lookup_sync(OurSchema(), nullptr, &error, "profile", profile.c_str(), "field",
-                                  field, "copy", "stored", nullptr);
+                                  field, "copy", copy, nullptr);
   if (error != nullptr) g_error_free(error);
   std::string text = secret != nullptr ? secret : "";
   if (secret != nullptr) secret_password_free(secret);
@@ -128,6 +129,13 @@ TEST_F(KeyringTest, SecretsOfEveryKindLiveInTheKeyringAndComeBackWithTheProfile)
   Profile applied;
   ASSERT_TRUE(manager_->GetLastAppliedProfile(applied));
   EXPECT_EQ(applied.Keys, keys.Keys);
+  // The next apply's copy takes the place of this one's, keys and all.
+  EXPECT_EQ(InKeyring("Profile", "key2", "last-applied"), "kr-k2");
+  Apply(psk);
+  EXPECT_EQ(InKeyring("Profile", "key2", "last-applied"), "");
+  EXPECT_EQ(InKeyring("Profile", "PSKKey", "last-applied"), "kr-psk-secret-1");
+  ASSERT_TRUE(manager_->GetLastAppliedProfile(applied));
+  EXPECT_EQ(applied.PSKKey, "kr-psk-secret-1");
 
   // A key cleared on the next save leaves the keyring too.
   keys.Keys[3].clear();
