@@ -84,7 +84,12 @@ class KeyringTest : public CardTest {
     EXPECT_TRUE(manager_->GetProfile(name, profile)) << name;
     return profile;
   }
-  std::string LibraryLog() { return ReadFile(base_.path() + "/logs/raduru.log"); }
+  // The stored Home-WPA2 is refused, and the library's log says why.
+  void ExpectHomeRefused(const std::string& why) {
+    Profile loaded;
+    EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
+    EXPECT_NE(ReadFile(base_.path() + "/logs/raduru.log").find(why), std::string::npos) << why;
+  }
 
   static int Move(bool toKeyring, std::string* error) {
     char reason[256] = {};
@@ -175,13 +180,11 @@ TEST_F(KeyringTest, AProfileWhoseKeyringSecretIsGoneIsRefused) {
   SavePsk(*manager_, Network("Home-WPA2"), "kr-lost-psk");
   ResetKeyring();
 
-  Profile loaded;
-  EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
-  EXPECT_NE(LibraryLog().find("the keyring no longer holds its PSKKey; enter it again"),
-            std::string::npos);
+  ExpectHomeRefused("the keyring no longer holds its PSKKey; enter it again");
   std::string error;
   EXPECT_EQ(Move(false, &error), -1);
   EXPECT_EQ(error, "not moved: Home-WPA2");
+  Profile loaded;
   EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
 
   // Saved again with its key, it is whole again.
@@ -196,10 +199,7 @@ TEST_F(KeyringTest, Locked_SecretsGoToTheFileAndKeyringOnesWaitForTheUnlock) {
   LockKeyring();
 
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
-  Profile loaded;
-  EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
-  EXPECT_NE(LibraryLog().find("its PSKKey is in a keyring that is locked or not running"),
-            std::string::npos);
+  ExpectHomeRefused("its PSKKey is in a keyring that is locked or not running");
   std::string error;
   EXPECT_EQ(Move(true, &error), -1);
   EXPECT_EQ(error, "the keyring is locked; unlock it first");
