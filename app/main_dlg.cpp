@@ -5,8 +5,11 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QShortcut>
 
+#include "app/window_accessibility.h"
 #include "app/window_activation.h"
+#include "controls/accessible_names.h"
 #include "controls/dialog_units.h"
 #include "pages/page_about.h"
 #include "pages/page_profile.h"
@@ -34,6 +37,7 @@ CMainDlg::CMainDlg(Services services)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       quit_(std::move(services.quit)) {
+  InstallWindowAccessibility();
   setObjectName(QString::fromLatin1(ids::main_window::kWindow));
   setWindowTitle(ResourceText(strings::kCaption));
   setWindowIcon(Icon(kWindowIcon));
@@ -60,6 +64,7 @@ void CMainDlg::BuildControls() {
   adapters_ = new QComboBox(this);
   adapters_->setObjectName(QString::fromLatin1(ids::main_window::kAdapters));
   du.Place(adapters_, 222, 9, 171, 13);
+  TieCaption(adapterLabel, adapters_);
   connect(adapters_, &QComboBox::activated, this,
           [this](int index) { logic_->OnAdapterListSelection(index); });
 
@@ -82,6 +87,7 @@ void CMainDlg::BuildControls() {
     if (shownPage_ == kPageProfile && index != kPageProfile) profilePage_->OnPageLeft();
     shownPage_ = index;
   });
+  AddPageSwitchKeys();
 
   privacyIcon_ = new QLabel(this);
   privacyIcon_->setObjectName(QString::fromLatin1(ids::main_window::kPrivacyIcon));
@@ -95,12 +101,14 @@ void CMainDlg::BuildControls() {
   signalBar_ = new GradientLevelBar(this);
   signalBar_->setObjectName(QString::fromLatin1(ids::main_window::kSignalBar));
   du.Place(signalBar_, 78, 229, 220, 11);
+  TieCaption(signalLabel, signalBar_);
   auto* linkLabel = new QLabel(QStringLiteral(" Link Quality:"), this);
   linkLabel->setObjectName(QString::fromLatin1(ids::main_window::kLinkCaption));
   du.Place(linkLabel, 24, 245, 52, 10);
   linkBar_ = new GradientLevelBar(this);
   linkBar_->setObjectName(QString::fromLatin1(ids::main_window::kLinkBar));
   du.Place(linkBar_, 78, 244, 220, 11);
+  TieCaption(linkLabel, linkBar_);
 
   radioButton_ = new QPushButton(this);
   radioButton_->setObjectName(QString::fromLatin1(ids::main_window::kRadio));
@@ -111,6 +119,25 @@ void CMainDlg::BuildControls() {
   connect(radioButton_, &QPushButton::clicked, this, [this] { logic_->ToggleRadio(); });
 
   setFixedSize(du.X(400), du.Y(262));
+}
+
+void CMainDlg::AddPageSwitchKeys() {
+  // From any control, lists included, as a property sheet does.
+  const auto step = [this](int by) {
+    const int count = sheet_->count();
+    sheet_->setCurrentIndex((sheet_->currentIndex() + by + count) % count);
+  };
+  const struct {
+    QKeySequence keys;
+    int by;
+  } switches[] = {{QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+                  {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+                  {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+  for (const auto& entry : switches) {
+    connect(new QShortcut(entry.keys, this), &QShortcut::activated, this,
+            [step, by = entry.by] { step(by); });
+  }
 }
 
 void CMainDlg::BuildTrayMenu() {
@@ -181,8 +208,14 @@ void CMainDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return ||
-      event->key() == Qt::Key_Enter) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // Enter on a focused push button presses it; elsewhere it closes the
+  // window like Escape.
+  if (auto* button = qobject_cast<QPushButton*>(focusWidget()); enter && button != nullptr) {
+    button->click();
+    return;
+  }
+  if (event->key() == Qt::Key_Escape || enter) {
     hide();
     return;
   }

@@ -83,6 +83,8 @@ class CMainDlg final : public QWidget, public MainView {
  private:
   void BuildControls();
   void BuildTrayMenu();
+  // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PgDn and Ctrl+PgUp switch pages.
+  void AddPageSwitchKeys();
 
   std::function<void()> quit_;
   std::unique_ptr<MainDlgLogic> logic_;

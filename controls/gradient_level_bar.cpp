@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "controls/level_accessibility.h"
 #include "controls/qt_pixel_geometry.h"
 
 namespace {
@@ -23,6 +24,7 @@ GradientLevelBar::GradientLevelBar(QWidget* parent)
     : QWidget(parent), model_(ToRgbColour(palette().color(QPalette::Button))), font_(BarFont()) {
   // Every pixel is painted, so the background is never erased first: no flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  InstallLevelAccessibility();
 }
 
 void GradientLevelBar::SetRange(int lower, int upper) {
@@ -30,7 +32,10 @@ void GradientLevelBar::SetRange(int lower, int upper) {
 }
 
 void GradientLevelBar::SetPosition(int value, const QString& text) {
-  if (model_.SetPosition(value, text.toStdString())) update();
+  const int shown = model_.Percent();
+  if (!model_.SetPosition(value, text.toStdString())) return;
+  update();
+  if (model_.Percent() != shown) AnnounceLevelChange(this, model_.Percent());
 }
 
 void GradientLevelBar::SetBackgroundColour(const QColor& colour) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include "controls/level_accessibility.h"
 #include "controls/qt_pixel_geometry.h"
 
 namespace {
@@ -21,17 +22,21 @@ void DrawLabel(QPainter& painter, PixelRect box, int alignment, std::string_view
 HistoryGraph::HistoryGraph(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(kGraphSize);
+  InstallLevelAccessibility();
 }
 
 QSize HistoryGraph::sizeHint() const { return kGraphSize; }
 
 void HistoryGraph::SetCaption(const QString& caption) {
   model_.SetCaption(caption.toStdString());
+  setAccessibleName(caption);
   update();
 }
 
 void HistoryGraph::AddSample(int percent) {
+  const int before = model_.Latest();
   if (model_.AddSample(percent)) update();
+  if (model_.Latest() != before) AnnounceLevelChange(this, model_.Latest());
 }
 
 void HistoryGraph::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 
+#include "controls/accessible_names.h"
 #include "controls/image_strip.h"
 #include "controls/report_list.h"
 #include "pages/dialog_controls.h"
@@ -28,6 +29,7 @@ CAvailableSsidDialog::CAvailableSsidDialog(CardSession& card, const std::string&
   list_->setObjectName(QString::fromLatin1(ids::available_ssid_dialog::kList));
   DialogUnits().Place(list_, 7, 7, 236, 114);
   SetUpReportList(*list_);
+  list_->setAccessibleName(QStringLiteral("Available SSID"));
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setShowGrid(true);
   for (int column = 0; column < 4; ++column) {

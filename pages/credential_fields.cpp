@@ -1,5 +1,6 @@
 #include "pages/credential_fields.h"
 
+#include "controls/accessible_names.h"
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/key_edit.h"
@@ -10,8 +11,9 @@ CredentialFields AddCredentialFields(QWidget* parent, LabelledEdit userName, Lab
                                      int editWidth) {
   const auto row = [&](LabelledEdit edit, int index, const char* field) {
     const int top = y + 16 * index;
-    AddLabel(parent, edit.label, x, top + 2, editX - x - 2);
+    QLabel* caption = AddLabel(parent, edit.label, x, top + 2, editX - x - 2);
     QLineEdit* line = AddEdit(parent, edit.id, editX, top, editWidth);
+    TieCaption(caption, line);
     LimitEditToField(*line, field);
     return line;
   };

@@ -1,5 +1,6 @@
 #include "pages/dialog_controls.h"
 
+#include "controls/accessible_combo_box.h"
 #include "resources/control_ids.h"
 
 namespace {
@@ -15,6 +16,7 @@ Control* Placed(Control* control, const char* id, int x, int y, int width, int h
 
 void SetUpDialog(QDialog& dialog, const char* id, const char* caption, int width, int height) {
   dialog.setObjectName(QString::fromLatin1(id));
+  InstallComboBoxAccessibility();
   dialog.setWindowTitle(QString::fromLatin1(caption));
   dialog.setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
@@ -52,8 +54,8 @@ QGroupBox* AddGroup(QWidget* parent, const char* title, int x, int y, int width,
 
 QPushButton* AddButton(QWidget* parent, const char* id, const char* text, int x, int y, int width,
                        int height) {
+  // Left auto-default, so that Enter on the focused button presses it.
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
-  button->setAutoDefault(false);
   return Placed(button, id, x, y, width, height);
 }
 

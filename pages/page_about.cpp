@@ -72,6 +72,7 @@ QLabel* CPageAbout::AddField(QWidget* frame, const char* id, const char* labelId
   field->setTextFormat(Qt::PlainText);
   field->setTextInteractionFlags(Qt::TextSelectableByMouse);
   du.Place(field, 72, y, 104, 10);
+  caption->setBuddy(field);  // labelled-by for a screen reader
   return field;
 }
 

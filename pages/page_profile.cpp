@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <iterator>
 
+#include "controls/accessible_names.h"
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
 #include "controls/report_list.h"
@@ -88,6 +89,7 @@ void CPageProfile::BuildLists() {
     profiles_->setColumnWidth(column, kProfileColumnWidths[column]);
   }
   du.Place(profiles_, 7, 14, 214, 130);
+  TieCaption(profilesLabel, profiles_);
   connect(profiles_, &QTableWidget::itemSelectionChanged, this,
           [this] { model_.SetProfileSelection(SelectedRow(profiles_)); });
   connect(profiles_, &QTableWidget::cellClicked, this, [this] { model_.ClickProfileList(); });
@@ -108,6 +110,7 @@ void CPageProfile::BuildLists() {
   grey.setColor(QPalette::Text, QColor(128, 128, 128));
   active_->setPalette(grey);
   du.Place(active_, 253, 14, 122, 100);
+  TieCaption(activeLabel, active_);
   connect(active_, &QTableWidget::itemSelectionChanged, this,
           [this] { model_.SetActiveSelection(SelectedRow(active_)); });
   connect(active_, &QTableWidget::cellClicked, this,
@@ -139,17 +142,21 @@ void CPageProfile::BuildButtons() {
   const struct {
     const char* id;
     QStyle::StandardPixmap icon;
+    const char* name;  // read by screen readers: the buttons show only an arrow
     void (ProfilePageModel::*command)();
   } arrows[] = {
-      {ids::profile_page::kAddToActive, QStyle::SP_ArrowRight, &ProfilePageModel::AddToActiveList},
+      {ids::profile_page::kAddToActive, QStyle::SP_ArrowRight, "Add to Active Profile List",
+       &ProfilePageModel::AddToActiveList},
       {ids::profile_page::kRemoveFromActive, QStyle::SP_ArrowLeft,
-       &ProfilePageModel::RemoveFromActiveList},
-      {ids::profile_page::kMoveUp, QStyle::SP_ArrowUp, &ProfilePageModel::MoveUp},
-      {ids::profile_page::kMoveDown, QStyle::SP_ArrowDown, &ProfilePageModel::MoveDown}};
+       "Remove from Active Profile List", &ProfilePageModel::RemoveFromActiveList},
+      {ids::profile_page::kMoveUp, QStyle::SP_ArrowUp, "Move Up", &ProfilePageModel::MoveUp},
+      {ids::profile_page::kMoveDown, QStyle::SP_ArrowDown, "Move Down",
+       &ProfilePageModel::MoveDown}};
   for (size_t i = 0; i < std::size(arrows); ++i) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(arrows[i].id));
     button->setIcon(style()->standardIcon(arrows[i].icon));
+    button->setAccessibleName(QString::fromLatin1(arrows[i].name));
     button->setFlat(true);
     button->setGeometry(arrowsLeft, arrowsTop + static_cast<int>(i) * kArrowSize * 2, kArrowSize,
                         kArrowSize);

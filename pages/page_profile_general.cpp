@@ -1,5 +1,6 @@
 #include "pages/page_profile_general.h"
 
+#include "controls/accessible_names.h"
 #include "pages/available_ssid_dialog.h"
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
@@ -13,11 +14,13 @@ CPageProfileGeneral::CPageProfileGeneral(CardSession& card, Profile& profile, bo
   AddGroup(this, "Network Name (SSID)", 7, 7, 283, 40);
   ssid_ = AddEdit(this, ids::general_page::kSsid, 17, 24, 200);
   LimitEditToField(*ssid_, "SSID");
+  ssid_->setAccessibleName(QStringLiteral("Network Name (SSID)"));
   QPushButton* pick = AddButton(this, ids::general_page::kPickSsid, "&SSIDs", 225, 23, 55);
-  AddLabel(this, "Network Type:", 17, 62, 60);
+  QLabel* networkTypeCaption = AddLabel(this, "Network Type:", 17, 62, 60);
   networkType_ = AddCombo(
       this, ids::general_page::kNetworkType,
       {"Infrastructure (Computer-to-Access Point)", "Ad-Hoc (Computer-to-Computer)"}, 80, 60, 200);
+  TieCaption(networkTypeCaption, networkType_);
   connect(pick, &QPushButton::clicked, this, &CPageProfileGeneral::PickSsid);
   connect(networkType_, &QComboBox::activated, this,
           [this](int item) { model_.ChooseTypeItem(item); });

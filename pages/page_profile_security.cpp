@@ -2,6 +2,7 @@
 
 #include <QRadioButton>
 
+#include "controls/accessible_names.h"
 #include "pages/dialog_controls.h"
 #include "pages/leap_dialog.h"
 #include "pages/modal_runner.h"
@@ -47,10 +48,11 @@ CPageProfileSecurity::CPageProfileSecurity(Profile& profile, QWidget* parent)
     // The EAP type sits beside the WPA button.
     y += button.method == SecurityMethod::kWpaEap ? 24 : 16;
   }
-  AddLabel(this, "EAP TYPE : ", 36, 36, 44);
+  QLabel* eapTypeCaption = AddLabel(this, "EAP TYPE : ", 36, 36, 44);
   // The fourth item opens the "Leap Property" dialog.
   eapType_ = AddCombo(this, ids::security_page::kEapType,
                       {"TLS", "PEAP (MS-CHAPv2)", "TTLS", "LEAP"}, 82, 34, 110);
+  TieCaption(eapTypeCaption, eapType_);
   configure_ = AddButton(this, ids::security_page::kConfigure, "Configure...", 220, 85, 60);
 
   connect(methods_, &QButtonGroup::idClicked, this, [this](int id) {

@@ -38,6 +38,8 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
   list_->setObjectName(QString::fromLatin1(ids::site_survey_page::kList));
   du.Place(list_, 12, 8, 365, 120);
   SetUpColumns();
+  // No caption on the page names the list.
+  list_->setAccessibleName(QStringLiteral("Site Survey"));
   list_->SetImages(LoadImageStrip(QStringLiteral(":/bitmaps/200.svg")));
   connect(list_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { OnDoubleClick(row); });
@@ -47,6 +49,7 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
   progress_->setRange(0, kScanProgressRange);
   progress_->setValue(0);
   progress_->setTextVisible(false);
+  progress_->setAccessibleName(QStringLiteral("Scan Progress"));
   du.Place(progress_, 10, 135, 316, 7);
 
   auto* hint = new QLabel(

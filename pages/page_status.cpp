@@ -56,6 +56,9 @@ QLabel* CPageStatus::AddField(const char* id, const char* label, int x, int y, i
   field->setTextFormat(Qt::PlainText);
   field->setTextInteractionFlags(Qt::TextSelectableByMouse);
   du.Place(field, x + labelWidth + 2, y, width, 10);
+  // The caption names the field for a screen reader (labelled-by), which
+  // still reads the field's text as its own.
+  caption->setBuddy(field);
   return field;
 }
 

@@ -1,5 +1,6 @@
 #include "pages/pre_shared_key_dialog.h"
 
+#include "controls/accessible_names.h"
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
@@ -9,8 +10,10 @@
 CPreSharedKeyDialog::CPreSharedKeyDialog(const std::string& storedKey, bool wpa2, QWidget* parent)
     : QDialog(parent), model_(storedKey, wpa2) {
   SetUpDialog(*this, ids::pre_shared_key_dialog::kDialog, "WPA_PSK", 220, 82);
-  AddLabel(this, "Enter your WPA passphrase, and the minimum length is 8.", 10, 10, 200);
+  QLabel* keyCaption =
+      AddLabel(this, "Enter your WPA passphrase, and the minimum length is 8.", 10, 10, 200);
   key_ = new CKeyEdit(KeyEntryKind::SecretEdit, this);
+  TieCaption(keyCaption, key_);
   key_->setObjectName(QString::fromLatin1(ids::pre_shared_key_dialog::kKey));
   DialogUnits().Place(key_, 10, 24, 200, 12);
   key_->SetAllowAny(true);

@@ -1,5 +1,6 @@
 #include "pages/profile_editor.h"
 
+#include "controls/accessible_names.h"
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
@@ -23,8 +24,9 @@ CProfileEditor::CProfileEditor(CardSession& card, TimerService& timers, const Pr
                                bool isNew, QWidget* parent)
     : QDialog(parent), card_(card), timers_(timers), model_(profile, isNew, LastAppliedName(card)) {
   SetUpDialog(*this, ids::profile_editor::kDialog, kCaption, 316, 214);
-  AddLabel(this, "Profile Name:", 7, 9, 50);
+  QLabel* nameCaption = AddLabel(this, "Profile Name:", 7, 9, 50);
   name_ = AddEdit(this, ids::profile_editor::kProfileName, 60, 7, 150);
+  TieCaption(nameCaption, name_);
   LimitEditToField(*name_, "ProfileName");
   name_->setText(FromText(model_.ShownName()));
   name_->setEnabled(model_.NameEditEnabled());

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "controls/accessible_names.h"
 #include "controls/image_strip.h"
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
@@ -13,9 +14,10 @@ namespace {
 constexpr int kCertificateImage = 4;
 
 QLabel* AddShownText(QWidget* parent, const char* id, const char* caption, int y) {
-  AddLabel(parent, caption, 15, y, 55);
+  QLabel* shownCaption = AddLabel(parent, caption, 15, y, 55);
   QLabel* text = AddLabel(parent, "", 72, y, 204);
   text->setObjectName(QString::fromLatin1(id));
+  shownCaption->setBuddy(text);  // labelled-by; the text stays its own name
   return text;
 }
 
@@ -26,12 +28,14 @@ CTlsDialog::CTlsDialog(const EapSettings& settings, QWidget* parent)
   SetUpDialog(*this, ids::tls_dialog::kDialog, "TLS Property", 290, 230);
   AddGroup(this, "Trusted Certificate Authority", 7, 4, 276, 30);
   authority_ = AddCombo(this, ids::tls_dialog::kAuthority, {}, 15, 15, 260);
+  authority_->setAccessibleName(QStringLiteral("Trusted Certificate Authority"));
   ShowAuthorities(*authority_, model_.authorities());
 
   AddGroup(this, "Certificate", 7, 37, 276, 70);
   certificates_ = new QTreeWidget(this);
   certificates_->setObjectName(QString::fromLatin1(ids::tls_dialog::kCertificates));
   DialogUnits().Place(certificates_, 15, 48, 260, 53);
+  certificates_->setAccessibleName(QStringLiteral("Certificate"));
   certificates_->setHeaderLabels({QStringLiteral("Cert")});
   certificates_->setRootIsDecorated(false);
   certificates_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -48,10 +52,12 @@ CTlsDialog::CTlsDialog(const EapSettings& settings, QWidget* parent)
   expiryDate_ = AddShownText(this, ids::tls_dialog::kExpiryDate, "Expired Date :", 145);
   friendlyName_ = AddShownText(this, ids::tls_dialog::kFriendlyName, "Friendly Name :", 157);
 
-  AddLabel(this, "Server / Domain Name:", 10, 178, 82);
+  QLabel* domainCaption = AddLabel(this, "Server / Domain Name:", 10, 178, 82);
   domain_ = AddEdit(this, ids::tls_dialog::kDomain, 95, 176, 130);
-  AddLabel(this, "Login Name: ", 10, 194, 82);
+  TieCaption(domainCaption, domain_);
+  QLabel* loginCaption = AddLabel(this, "Login Name: ", 10, 194, 82);
   login_ = AddEdit(this, ids::tls_dialog::kLoginName, 95, 192, 130);
+  TieCaption(loginCaption, login_);
   LimitEditToField(*domain_, "DomainName");
   LimitEditToField(*login_, "LoginName");
   wpa2_ = AddCheck(this, ids::tls_dialog::kWpa2, "WPA2", 10, 212, 60);

@@ -1,5 +1,6 @@
 #include "pages/wep_key_dialog.h"
 
+#include "controls/accessible_names.h"
 #include "pages/byte_limit_validator.h"
 #include "pages/dialog_controls.h"
 #include "pages/modal_runner.h"
@@ -19,16 +20,19 @@ void ShowText(CKeyEdit& edit, const std::string& text) {
 
 CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent) : QDialog(parent), model_(set) {
   SetUpDialog(*this, ids::wep_key_dialog::kDialog, "Pre-Shared Key", 282, 196);
-  AddLabel(this, "Key Format:", 10, 10, 52);
+  QLabel* formatCaption = AddLabel(this, "Key Format:", 10, 10, 52);
   format_ = AddCombo(this, ids::wep_key_dialog::kFormat,
                      {WepKeyFormatLabel(WepKeyFormat::Ascii), WepKeyFormatLabel(WepKeyFormat::Hex),
                       WepKeyFormatLabel(WepKeyFormat::Passphrase)},
                      65, 8, 150);
-  AddLabel(this, "Key Index:", 10, 28, 52);
+  TieCaption(formatCaption, format_);
+  QLabel* keyIndexCaption = AddLabel(this, "Key Index:", 10, 28, 52);
   keyIndex_ = AddCombo(this, ids::wep_key_dialog::kKeyIndex, {"Key 1", "Key 2", "Key 3", "Key 4"},
                        65, 26, 60);
-  AddLabel(this, "Passphrase:", 10, 48, 52);
+  TieCaption(keyIndexCaption, keyIndex_);
+  QLabel* passphraseCaption = AddLabel(this, "Passphrase:", 10, 48, 52);
   passphrase_ = new CKeyEdit(KeyEntryKind::KeyEdit, this);
+  TieCaption(passphraseCaption, passphrase_);
   passphrase_->setObjectName(QString::fromLatin1(ids::wep_key_dialog::kPassphrase));
   DialogUnits().Place(passphrase_, 65, 46, 104, 12);
   LimitEditBytes(*passphrase_, static_cast<int>(kWepPassphraseMaxChars));
@@ -37,14 +41,17 @@ CWepKeyDialog::CWepKeyDialog(const WepKeySet& set, QWidget* parent) : QDialog(pa
                       {WepKeySizeLabel(WepKeyFormat::Passphrase, WepKeySize::Bits64),
                        WepKeySizeLabel(WepKeyFormat::Passphrase, WepKeySize::Bits128)},
                       174, 46, 100);
+  bitSize_->setAccessibleName(QStringLiteral("Passphrase Key Size"));
   for (size_t i = 0; i < keys_.size(); ++i) {
     const int y = 70 + 20 * static_cast<int>(i);
-    AddLabel(this, kKeyLabels[i], 10, y + 2, 52);
+    QLabel* keysCaption = AddLabel(this, kKeyLabels[i], 10, y + 2, 52);
     keys_[i] = new CKeyEdit(KeyEntryKind::KeyEdit, this);
+    TieCaption(keysCaption, keys_[i]);
     keys_[i]->setObjectName(QString::fromLatin1(ids::wep_key_dialog::kKeys[i]));
     DialogUnits().Place(keys_[i], 65, y, 104, 12);
     LimitEditBytes(*keys_[i], 0);
     sizes_[i] = AddCombo(this, ids::wep_key_dialog::kKeySizes[i], {}, 174, y, 100);
+    sizes_[i]->setAccessibleName(NameOfCaption(keysCaption->text()) + QStringLiteral(" Size"));
   }
   QPushButton* ok = AddOkCancel(*this, 170, 174);
 

@@ -37,7 +37,7 @@ GradientBarPaint GradientLevelBarModel::Paint(int width, int height) const {
   paint.background = background_;
   paint.textColour = kTextColour;
   paint.text = text_;
-  if (lower_ >= position_ || position_ > upper_ || lower_ == upper_) return paint;
+  if (!BarShown()) return paint;
 
   paint.barShown = true;
   paint.vertical = width < height;
@@ -47,13 +47,22 @@ GradientBarPaint GradientLevelBarModel::Paint(int width, int height) const {
   paint.filledExtent = offset / span * (paint.vertical ? height : width);
   AddBands(width, height, paint);
   paint.textPlacement = LevelTextPlacement::kCentred;
-  if (paint.text.empty()) {
-    // Half up by adding 0.5 and truncating, as the percentage is defined; the
-    // value is never negative here.
-    const double percent = offset * 100 / span + 0.5;
-    paint.text = std::to_string(static_cast<int64_t>(percent)) + " %";
-  }
+  if (paint.text.empty()) paint.text = std::to_string(Percent()) + " %";
   return paint;
+}
+
+bool GradientLevelBarModel::BarShown() const {
+  return lower_ < position_ && position_ <= upper_ && lower_ != upper_;
+}
+
+int32_t GradientLevelBarModel::Percent() const {
+  if (!BarShown()) return 0;
+  const double span = static_cast<double>(int64_t{upper_} - lower_);
+  const double offset = static_cast<double>(int64_t{position_} - lower_);
+  // Half up by adding 0.5 and truncating, as the percentage is defined; the
+  // value is never negative here.
+  const double percent = offset * 100 / span + 0.5;
+  return static_cast<int32_t>(percent);
 }
 
 void GradientLevelBarModel::AddBands(int width, int height, GradientBarPaint& paint) const {

@@ -56,8 +56,11 @@ class GradientLevelBarModel {
   int32_t Lower() const { return lower_; }
   int32_t Upper() const { return upper_; }
   int32_t Position() const { return position_; }
+  // The percentage the bar shows (rounded half up); 0 while it shows no bar.
+  int32_t Percent() const;
 
  private:
+  bool BarShown() const;
   void AddBands(int width, int height, GradientBarPaint& paint) const;
 
   int32_t lower_ = 0;

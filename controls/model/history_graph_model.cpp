@@ -23,6 +23,7 @@ std::vector<int> HistoryGraphModel::GridLines() {
 
 bool HistoryGraphModel::AddSample(int32_t percent) {
   const std::vector<PixelPoint> before = Line();
+  latest_ = percent;
   if (samples_.empty()) samples_.push_back(0);
   // In 64 bits, so that a sample near the top of the 32-bit range clamps
   // instead of overflowing.

@@ -41,6 +41,8 @@ class HistoryGraphModel {
   bool AddSample(int32_t percent);
   // Oldest first.
   const std::deque<int32_t>& Samples() const { return samples_; }
+  // The percentage last added, as it was given; 0 before the first.
+  int32_t Latest() const { return latest_; }
 
   // The line's points from the right edge leftwards; empty without samples.
   std::vector<PixelPoint> Line() const;
@@ -48,4 +50,5 @@ class HistoryGraphModel {
  private:
   std::string caption_;
   std::deque<int32_t> samples_;
+  int32_t latest_ = 0;
 };

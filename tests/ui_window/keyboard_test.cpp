@@ -1,0 +1,119 @@
+// The window by keyboard alone: Enter on a focused button, Tab out of the
+// lists, Ctrl+Tab and its siblings from every page.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "tests/ui_window/pages_fixture.h"
+
+namespace {
+
+class KeyboardTest : public PagesTest {
+ protected:
+  void OpenActive() {
+    Open();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    Tick(3);
+  }
+  void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    QCoreApplication::processEvents();
+  }
+  QWidget* Focused() const { return QApplication::focusWidget(); }
+  int ShownPage() const { return window_->sheet().currentIndex(); }
+};
+
+TEST_F(KeyboardTest, EnterPressesTheFocusedButtonAndElsewhereHidesTheWindow) {
+  OpenActive();
+  // The radio button: pressed, its text follows, the window stays.
+  auto* radio = Find<QPushButton>(ids::main_window::kRadio);
+  const QString before = radio->text();
+  radio->setFocus();
+  Press(radio, Qt::Key_Return);
+  EXPECT_NE(radio->text(), before);
+  EXPECT_TRUE(window_->isVisible());
+  Press(radio, Qt::Key_Enter);
+  EXPECT_EQ(radio->text(), before);
+
+  // A page's button that opens a dialog.
+  ShowPage(ids::profile_page::kPage);
+  modal_.handlers.push_back([](QDialog&) { return QDialog::Rejected; });
+  auto* newButton = Find<QPushButton>(ids::profile_page::kNew);
+  newButton->setFocus();
+  Press(newButton, Qt::Key_Return);
+  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{ids::profile_editor::kDialog});
+  EXPECT_TRUE(window_->isVisible());
+
+  // A page's button that starts work: Scan disables itself while it scans.
+  ShowPage(ids::site_survey_page::kPage);
+  auto* scan = Find<QPushButton>(ids::site_survey_page::kScan);
+  scan->setFocus();
+  Press(scan, Qt::Key_Return);
+  EXPECT_FALSE(scan->isEnabled());
+  EXPECT_TRUE(window_->isVisible());
+
+  // Enter on a control that is not a button keeps closing the window.
+  auto* adapters = Find<QWidget>(ids::main_window::kAdapters);
+  adapters->setFocus();
+  Press(adapters, Qt::Key_Return);
+  EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(KeyboardTest, TabLeavesEveryListForTheNextControl) {
+  OpenActive();
+  StoreProfile("Office", "Lobby");
+  const struct {
+    const char* page;
+    const char* list;
+  } lists[] = {{ids::profile_page::kPage, ids::profile_page::kProfiles},
+               {ids::profile_page::kPage, ids::profile_page::kActiveList},
+               {ids::site_survey_page::kPage, ids::site_survey_page::kList}};
+  for (const auto& entry : lists) {
+    SCOPED_TRACE(entry.list);
+    ShowPage(entry.page);
+    Tick(3);
+    auto* list = Find<QTableWidget>(entry.list);
+    ASSERT_GT(list->rowCount(), 0);
+    list->setFocus();
+    list->setCurrentCell(0, 0);
+    Press(list, Qt::Key_Tab);
+    ASSERT_NE(Focused(), nullptr);
+    EXPECT_NE(Focused(), list);
+    // Shift+Tab comes back to it, not into its last cell.
+    Press(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(Focused(), list);
+    EXPECT_EQ(list->currentRow(), 0);
+  }
+}
+
+TEST_F(KeyboardTest, ControlTabAndControlPageKeysSwitchPagesFromAnyControl) {
+  OpenActive();
+  const int pages = window_->sheet().count();
+  // From the first focusable control of each page, lists included.
+  const char* startIn[] = {ids::status_page::kResetCard, ids::profile_page::kProfiles,
+                           ids::site_survey_page::kList, ids::main_window::kAdapters};
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int step;
+  } switches[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                  {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                  {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                  {Qt::Key_PageUp, Qt::ControlModifier, -1}};
+  for (const auto& keys : switches) {
+    for (int page = 0; page < pages; ++page) {
+      SCOPED_TRACE(testing::Message() << "key " << keys.key << " from page " << page);
+      window_->sheet().setCurrentIndex(page);
+      QCoreApplication::processEvents();
+      QWidget* start = Find<QWidget>(startIn[page]);
+      start->setFocus();
+      Press(start, keys.key, keys.modifiers);
+      EXPECT_EQ(ShownPage(), (page + keys.step + pages) % pages);
+    }
+  }
+}
+
+}  // namespace
