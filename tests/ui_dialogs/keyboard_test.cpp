@@ -1,5 +1,5 @@
 // The editor by keyboard: Enter presses the focused button, and on a field
-// presses OK.
+// presses OK; the mnemonic of "&SSIDs" opens the picker.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -42,6 +42,17 @@ TEST_F(DialogTest, EnterPressesTheFocusedButtonOrOkFromAField) {
   QTest::keyClick(name, Qt::Key_Return);
   EXPECT_EQ(editor.result(), QDialog::Accepted);
   EXPECT_EQ(editor.profile().PSKKey, "correct horse");
+}
+
+TEST_F(DialogTest, TheSsidsMnemonicOpensThePicker) {
+  Start();
+  CProfileEditor editor(card_, timers_, DefaultProfile("New", "Mine"), true, nullptr);
+  ShowActive(editor);
+  modal_.handlers.push_back([](QDialog&) { return QDialog::Rejected; });
+  QTest::keyClick(&editor, Qt::Key_S, Qt::AltModifier);
+  // A mnemonic presses its button as a short animated click.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !modal_.dialogs.empty(); }, 2000));
+  EXPECT_EQ(modal_.dialogs, std::vector<std::string>{ids::available_ssid_dialog::kDialog});
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The window by keyboard alone: Enter on a focused button, Tab out of the
-// lists, Ctrl+Tab and its siblings from every page.
+// lists, Ctrl+Tab and its siblings from every page, and the mnemonics.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -114,6 +114,31 @@ TEST_F(KeyboardTest, ControlTabAndControlPageKeysSwitchPagesFromAnyControl) {
       EXPECT_EQ(ShownPage(), (page + keys.step + pages) % pages);
     }
   }
+}
+
+TEST_F(KeyboardTest, MnemonicsPressTheirButtons) {
+  OpenActive();
+  StoreProfile("Office", "Lobby");
+  ShowPage(ids::profile_page::kPage);
+  Tick(3);
+  // A mnemonic presses its button as a short animated click.
+  const auto pressed = [this](size_t dialogs) {
+    return QTest::qWaitFor([&] { return modal_.dialogs.size() == dialogs; }, 2000);
+  };
+  // Alt+N opens the editor for a new profile.
+  modal_.handlers.push_back([](QDialog&) { return QDialog::Rejected; });
+  Press(window_.get(), Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(pressed(1));
+  // Alt+M modifies the selected one.
+  ClickRow(ids::profile_page::kProfiles, "Office");
+  modal_.handlers.push_back([](QDialog&) { return QDialog::Rejected; });
+  Press(window_.get(), Qt::Key_M, Qt::AltModifier);
+  EXPECT_TRUE(pressed(2));
+  // Alt+D asks whether to delete it; no keeps it.
+  modal_.answers.push_back(false);
+  Press(window_.get(), Qt::Key_D, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return modal_.questions.size() == 1; }, 2000));
+  EXPECT_GE(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Office"), 0);
 }
 
 }  // namespace
