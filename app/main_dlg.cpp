@@ -10,6 +10,7 @@
 #include "app/window_accessibility.h"
 #include "app/window_activation.h"
 #include "controls/accessible_names.h"
+#include "controls/accessible_tab_bar.h"
 #include "controls/dialog_units.h"
 #include "pages/page_about.h"
 #include "pages/page_profile.h"
@@ -38,6 +39,7 @@ CMainDlg::CMainDlg(Services services)
                            Qt::MSWindowsFixedSizeDialogHint),
       quit_(std::move(services.quit)) {
   InstallWindowAccessibility();
+  InstallTabBarAccessibility();
   setObjectName(QString::fromLatin1(ids::main_window::kWindow));
   setWindowTitle(ResourceText(strings::kCaption));
   setWindowIcon(Icon(kWindowIcon));

@@ -1,6 +1,7 @@
 #include "pages/dialog_controls.h"
 
 #include "controls/accessible_combo_box.h"
+#include "controls/accessible_tab_bar.h"
 #include "resources/control_ids.h"
 
 namespace {
@@ -17,6 +18,7 @@ Control* Placed(Control* control, const char* id, int x, int y, int width, int h
 void SetUpDialog(QDialog& dialog, const char* id, const char* caption, int width, int height) {
   dialog.setObjectName(QString::fromLatin1(id));
   InstallComboBoxAccessibility();
+  InstallTabBarAccessibility();
   dialog.setWindowTitle(QString::fromLatin1(caption));
   dialog.setFont(DialogUnits::TemplateFont());
   const DialogUnits du;

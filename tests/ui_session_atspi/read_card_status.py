@@ -12,6 +12,7 @@ except ImportError:
     sys.exit(77)
 
 ACCESSIBLE = "org.a11y.atspi.Accessible"
+STATE_SELECTED = 23
 PROPERTIES = "org.freedesktop.DBus.Properties"
 RELATION_LABEL_FOR = 1
 TITLE = "802.11 Wireless LAN Card Utility"
@@ -43,6 +44,10 @@ class Node:
 
     def children(self):
         return [Node(self.bus, n, p) for n, p in self.proxy.GetChildren(dbus_interface=ACCESSIBLE)]
+
+    def states(self):
+        low, high = self.proxy.GetState(dbus_interface=ACCESSIBLE)
+        return int(low) | int(high) << 32
 
     def labelled(self):
         return [Node(self.bus, n, p) for kind, targets in
@@ -84,9 +89,13 @@ def main():
     for node in nodes:
         by_name.setdefault(node.name(), []).append(node)
 
-    tabs = [n.name() for n in nodes if n.role() == "page tab"]
-    if tabs != ["Card Status", "Profile", "Site Survey", "About"]:
-        faults.append("tabs %r" % tabs)
+    tabs = [n for n in nodes if n.role() == "page tab"]
+    names = [t.name() for t in tabs]
+    if names != ["Card Status", "Profile", "Site Survey", "About"]:
+        faults.append("tabs %r" % names)
+    selected = [t.name() for t in tabs if t.states() & (1 << STATE_SELECTED)]
+    if selected != ["Card Status"]:
+        faults.append("selected tabs %r, not ['Card Status']" % selected)
 
     for name in ("Signal Level", "Link Quality"):
         # The window's bar, and the About page's graph of the same name.

@@ -1,5 +1,5 @@
 // The window as a screen reader finds it: every control named, the level
-// bars and graphs with the values they show, a frame with its tabs.
+// bars and graphs with the values they show, a frame, the shown tab selected.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -69,20 +69,30 @@ TEST_F(PagesTest, TheBarsAndGraphsReadTheValuesTheyShow) {
   EXPECT_EQ(AccessibleValue(signal), 100);
 }
 
-TEST_F(PagesTest, TheWindowReadsAsAFrameWithItsTabs) {
+TEST_F(PagesTest, TheWindowReadsAsAFrameWithItsShownTabSelected) {
   Open();
   QAccessibleInterface* window = QAccessible::queryAccessibleInterface(window_.get());
   EXPECT_EQ(window->role(), QAccessible::Window);
   EXPECT_EQ(window->text(QAccessible::Name), window_->windowTitle());
 
-  // The tabs read by their texts.
+  // The tabs read by their texts, the shown one selected.
+  ShowPage(ids::site_survey_page::kPage);
   QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(window_->sheet().tabBar());
+  EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
   std::vector<std::string> names;
+  std::vector<std::string> selected;
   for (int child = 0; child < tabs->childCount(); ++child) {
-    if (tabs->child(child)->role() == QAccessible::PageTab)
-      names.push_back(tabs->child(child)->text(QAccessible::Name).toStdString());
+    QAccessibleInterface* tab = tabs->child(child);
+    EXPECT_EQ(tab->role(), QAccessible::PageTab);
+    EXPECT_EQ(tabs->indexOfChild(tab), child);
+    names.push_back(tab->text(QAccessible::Name).toStdString());
+    if (tab->state().selected) selected.push_back(names.back());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Card Status", "Profile", "Site Survey", "About"}));
+  EXPECT_EQ(selected, std::vector<std::string>{"Site Survey"});
+  // Pressing a tab shows its page.
+  tabs->child(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(window_->sheet().currentIndex(), 3);
 }
 
 }  // namespace
