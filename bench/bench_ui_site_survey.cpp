@@ -7,7 +7,6 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <cstdio>
 #include <string>
 
 #include "app/main_dlg.h"
@@ -17,6 +16,7 @@
 #include "pages/page_site_survey.h"
 #include "raduru/raduru_control.h"
 #include "resources/control_ids.h"
+#include "tests/support/crowded_scenario.h"
 #include "tests/support/exported_library.h"
 #include "tests/support/library_scenario.h"
 #include "tests/support/manual_timers.h"
@@ -31,33 +31,11 @@ constexpr int kNetworks = 150;
 // falls into the measured part.
 constexpr uint32_t kBetweenScans = 5600;
 
-std::string Scenario() {
-  std::string networks;
-  for (int i = 0; i < kNetworks; ++i) {
-    char network[512];
-    const char* security =
-        i % 3 == 0 ? ""
-        : i % 3 == 1
-            ? R"(, "rsn": {"group": "ccmp", "pairwise": ["ccmp"], "keyManagement": ["psk"]}, "psk": "staple-battery-2005")"
-            : R"(, "wep": {"key": "1A2B3C4D5E"})";
-    std::snprintf(network, sizeof network,
-                  R"(%s{"bssid": "00:1A:2B:3C:%02X:%02X", "ssid": "Network %d", "channel": %d,)"
-                  R"( "signalDbm": %d%s%s})",
-                  i == 0 ? "" : ",", i >> 8, i & 0xFF, i * 7919 % kNetworks, 1 + i % 11,
-                  -40 - i % 45, i % 2 == 0 ? R"(, "rates": [130, 132, 139, 150])" : "", security);
-    networks += network;
-  }
-  return R"({"adapters": [{"kind": 6, "adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
-             "displayName": "Virtual Card", "driverKey": "SYSTEM\\Class\\0007",
-             "mac": "02:4A:56:00:10:01"}], "networks": [)" +
-         networks + "]}";
-}
-
 void BM_SiteSurveyScanFillAndChannelSort(benchmark::State& state) {
   TempBaseFolder home;
   RaduruControl_Reset();
   RaduruControl_UseSimulatedTime(1);
-  const std::string error = LoadScenarioText(home.path(), Scenario());
+  const std::string error = LoadScenarioText(home.path(), CrowdedScenarioText(kNetworks));
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
     return;

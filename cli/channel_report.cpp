@@ -9,13 +9,6 @@ namespace {
 
 // One mark per this much load, so a channel's row shows its crowd at a glance.
 constexpr int kLoadPerMark = 10;
-// 802.11b's fastest rate (with PBCC): a network offering no more is DSSS only.
-constexpr int kFastestDsssRateMbps = 22;
-
-ChannelSignal ChannelSignalOf(const BssEntry& entry) {
-  return {entry.configuration.dsConfig, entry.rssi, HighestRateMbps(entry) <= kFastestDsssRateMbps};
-}
-
 std::vector<std::vector<std::string>> Rows(const std::vector<ChannelLoad>& loads,
                                            uint8_t leastCrowded) {
   std::vector<std::vector<std::string>> rows;

@@ -44,6 +44,11 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
   connect(list_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { OnDoubleClick(row); });
 
+  channels_ = new ChannelView(this);
+  channels_->setObjectName(QString::fromLatin1(ids::site_survey_page::kChannelView));
+  du.Place(channels_, 12, 8, 365, 120);
+  channels_->hide();
+
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QString::fromLatin1(ids::site_survey_page::kProgress));
   progress_->setRange(0, kScanProgressRange);
@@ -61,6 +66,23 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
   scan_->setObjectName(QString::fromLatin1(ids::site_survey_page::kScan));
   du.Place(scan_, 334, 145, 43, 28);
   connect(scan_, &QPushButton::clicked, this, [this] { model_.Scan(); });
+
+  channelsToggle_ = new QPushButton(tr("C&hannels"), this);
+  channelsToggle_->setObjectName(QString::fromLatin1(ids::site_survey_page::kChannelsToggle));
+  channelsToggle_->setCheckable(true);
+  du.Place(channelsToggle_, 289, 145, 43, 28);
+  connect(channelsToggle_, &QPushButton::toggled, this, &CPageSiteSurvey::ShowChannelView);
+  setTabOrder(channels_, channelsToggle_);
+  setTabOrder(channelsToggle_, scan_);
+}
+
+void CPageSiteSurvey::ShowChannelView(bool shown) {
+  list_->setVisible(!shown);
+  channels_->setVisible(shown);
+}
+
+void CPageSiteSurvey::ShowChannels(ChannelOccupancy occupancy, std::vector<std::string> ssids) {
+  channels_->SetOccupancy(std::move(occupancy), std::move(ssids));
 }
 
 void CPageSiteSurvey::SetUpColumns() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include "controls/channel_view.h"
 #include "controls/sortable_list_view.h"
 #include "pages/model/site_survey_page_model.h"
 #include "pages/page_services.h"
@@ -31,6 +32,10 @@ class CPageSiteSurvey final : public QWidget, private SiteSurveyView {
   bool EditNewProfile(Profile& profile) override;
   void Warn(const std::string& text) override;
   void ShowProfilePage() override;
+  void ShowChannels(ChannelOccupancy occupancy, std::vector<std::string> ssids) override;
+
+  // The channel view takes the list's place while "Channels" is down.
+  void ShowChannelView(bool shown);
 
   void SetUpColumns();
   void OnDoubleClick(int row);
@@ -41,5 +46,7 @@ class CPageSiteSurvey final : public QWidget, private SiteSurveyView {
   SortableListView* list_;
   QProgressBar* progress_;
   QPushButton* scan_;
+  ChannelView* channels_;
+  QPushButton* channelsToggle_;
   SiteSurveyPageModel model_;
 };

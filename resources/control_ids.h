@@ -70,6 +70,9 @@ inline constexpr const char* kList = "1233";
 inline constexpr const char* kProgress = "1088";
 inline constexpr const char* kHint = "1091";
 inline constexpr const char* kScan = "1034";
+// Ours, without a resource number.
+inline constexpr const char* kChannelView = "channelView";
+inline constexpr const char* kChannelsToggle = "channelsToggle";
 }  // namespace site_survey_page
 
 namespace about_page {

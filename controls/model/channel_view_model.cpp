@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 
 #include "model/frequency.h"
 
@@ -30,6 +29,29 @@ std::string Networks(int count) {
 
 }  // namespace
 
+void ChannelViewModel::NameHills(std::vector<NetworkHill>& hills) const {
+  // Strongest first; a label goes over its hill's whole width, and only
+  // where it covers no label given already, so a crowd stays readable.
+  std::vector<size_t> order(hills.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&hills](size_t a, size_t b) { return hills[a].top < hills[b].top; });
+  std::vector<PixelRect> taken;
+  for (const size_t i : order) {
+    const size_t source = occupancy_.spans[i].source;
+    if (source >= ssids_.size()) continue;
+    NetworkHill& hill = hills[i];
+    const PixelRect box{hill.left, hill.top - kHillLabelHeight, hill.right, hill.top};
+    const bool covers = std::any_of(taken.begin(), taken.end(), [&box](const PixelRect& other) {
+      return box.left < other.right && other.left < box.right && box.top < other.bottom &&
+             other.top < box.bottom;
+    });
+    if (covers) continue;
+    hill.label = ssids_[source];
+    taken.push_back(box);
+  }
+}
+
 void ChannelViewModel::SetOccupancy(ChannelOccupancy occupancy, std::vector<std::string> ssids) {
   occupancy_ = std::move(occupancy);
   ssids_ = std::move(ssids);
@@ -56,24 +78,16 @@ ChannelViewPaint ChannelViewModel::Paint(int width, int height) const {
   paint.leastCrowdedBand = {x(least - kHalfChannelKHz), plot.top, x(least + kHalfChannelKHz),
                             plot.bottom};
   const int rise = std::max(0, plot.bottom - plot.top - kHillLabelHeight);
-  // In a crowd the labels would cover each other: only the strongest
-  // network of each channel is named.
-  std::map<uint8_t, const ChannelSpan*> strongest;
-  for (const ChannelSpan& span : occupancy_.spans) {
-    const ChannelSpan*& best = strongest[span.channel];
-    if (best == nullptr || span.weight > best->weight) best = &span;
-  }
   for (const ChannelSpan& span : occupancy_.spans) {
     NetworkHill hill;
     hill.left = x(span.lowKHz);
     hill.right = x(span.highKHz);
     hill.baseline = plot.bottom;
     hill.top = plot.bottom - span.weight * rise / kMaxSignalWeight;
-    if (strongest[span.channel] == &span && span.source < ssids_.size())
-      hill.label = ssids_[span.source];
     hill.colour = kPalette[span.source % std::size(kPalette)];
     paint.hills.push_back(std::move(hill));
   }
+  NameHills(paint.hills);
   paint.caption24 =
       "2.4 GHz: least crowded of 1, 6 and 11 is " + std::to_string(occupancy_.leastCrowded);
 

@@ -23,7 +23,8 @@ struct NetworkHill {
   int right = 0;
   int top = 0;
   int baseline = 0;
-  std::string label;  // the SSID over the top; only the strongest of a channel has one
+  // The SSID over the top; empty where it would cover a stronger one's.
+  std::string label;
   RgbColour colour;
 };
 
@@ -66,6 +67,8 @@ class ChannelViewModel {
   std::string Summary() const;
 
  private:
+  void NameHills(std::vector<NetworkHill>& hills) const;
+
   ChannelOccupancy occupancy_ = MeasureChannelOccupancy({});
   std::vector<std::string> ssids_;
 };

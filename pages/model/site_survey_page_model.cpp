@@ -57,10 +57,15 @@ void SiteSurveyPageModel::Fill() {
   rows_.clear();
   view_.DeleteAllRows();
   rows_.reserve(entries->size());
+  std::vector<ChannelSignal> signals;
+  std::vector<std::string> ssids;
   for (const BssEntry& entry : *entries) {
     rows_.push_back(BuildSiteSurveyRow(entry, extended));
     view_.AddRow(rows_.back());
+    signals.push_back(ChannelSignalOf(entry));
+    ssids.push_back(VisibleText(rows_.back().ssid));
   }
+  view_.ShowChannels(MeasureChannelOccupancy(signals), std::move(ssids));
 }
 
 void SiteSurveyPageModel::OpenProfileFor(const std::string& bssidText, const std::string& shownSsid,

@@ -33,6 +33,9 @@ class SiteSurveyView {
   virtual bool EditNewProfile(Profile& profile) = 0;
   virtual void Warn(const std::string& text) = 0;
   virtual void ShowProfilePage() = 0;
+  // How crowded the channels are, after every fill; `ssids` index for index
+  // with the networks measured.
+  virtual void ShowChannels(ChannelOccupancy occupancy, std::vector<std::string> ssids) = 0;
 };
 
 class SiteSurveyPageModel {

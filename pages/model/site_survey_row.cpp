@@ -69,7 +69,7 @@ SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries
   SiteSurveyRow row;
   row.ssid = SsidText(entry);
   row.bssid = BssidText(entry);
-  const char* band = HighestRateMbps(entry) > kFastest11bRateMbps ? "G" : "B";
+  const char* band = ChannelSignalOf(entry).dsss ? "B" : "G";
   row.channel =
       std::to_string(FrequencyToChannel(entry.configuration.dsConfig)) + " (" + band + ")";
   row.encryption = EncryptionWord(entry, extendedScanEntries);
@@ -77,4 +77,8 @@ SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries
   row.signal = SignalWord(entry);
   row.image = IsInfrastructure(entry) ? 1 : 0;
   return row;
+}
+
+ChannelSignal ChannelSignalOf(const BssEntry& entry) {
+  return {entry.configuration.dsConfig, entry.rssi, HighestRateMbps(entry) <= kFastest11bRateMbps};
 }

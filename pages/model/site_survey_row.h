@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/channel_occupancy.h"
 #include "nic/adapter_records.h"
 
 struct SiteSurveyRow {
@@ -26,3 +27,7 @@ SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries
 int HighestRateMbps(const BssEntry& entry);
 std::string EncryptionWord(const BssEntry& entry, bool extendedScanEntries);
 std::string SignalWord(const BssEntry& entry);
+
+// What the channel occupancy needs of a scanned network: its frequency, its
+// signal, and whether it is 802.11b only (the list's "(B)").
+ChannelSignal ChannelSignalOf(const BssEntry& entry);

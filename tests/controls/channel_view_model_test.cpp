@@ -41,10 +41,11 @@ TEST(ChannelViewModel, HillsSpanTheirSignalAndRiseWithIt) {
     EXPECT_EQ(hill.baseline, paint.plot24.bottom);
     EXPECT_EQ(hill.top, paint.plot24.bottom - expected[i].weight * rise / 100) << i;
   }
-  // Of a channel's networks only the first of the strongest is named.
-  EXPECT_EQ(paint.hills[1].label, "");
+  // A label that would cover a stronger network's is left out: the two
+  // equal ones on 6 share a place, the weaker one below them has its own.
   EXPECT_EQ(paint.hills[3].label, "net4");
   EXPECT_EQ(paint.hills[4].label, "");
+  EXPECT_EQ(paint.hills[1].label, "net1");
   // The tallest hill still leaves room for its label under the caption.
   EXPECT_GE(paint.hills[0].top - ChannelViewModel::kHillLabelHeight, paint.plot24.top);
   EXPECT_EQ(paint.hills[0].label, "net0");

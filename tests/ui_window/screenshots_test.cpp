@@ -19,6 +19,7 @@
 #include "pages/wep_key_dialog.h"
 #include "raduru/raduru_control.h"
 #include "security/psk.h"
+#include "tests/support/crowded_scenario.h"
 #include "tests/ui_window/pages_fixture.h"
 #include "tests/ui_window/window_fixture.h"
 
@@ -78,6 +79,16 @@ TEST_F(PagesTest, PageScreenshots) {
   Tick(12);
   ClickRow(ids::profile_page::kProfiles, "Office");
   Save(*window_, "page-profile");
+}
+
+TEST_F(PagesTest, ChannelViewScreenshot) {
+  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
+  UseScenario(CrowdedScenarioText(150));
+  Open();
+  ShowPage(ids::site_survey_page::kPage);
+  Tick(3);
+  ClickButton(ids::site_survey_page::kChannelsToggle);
+  Save(*window_, "page-site-survey-channels");
 }
 
 TEST_F(PagesTest, DialogScreenshots) {
