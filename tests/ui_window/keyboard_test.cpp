@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <set>
 
 #include "tests/ui_window/pages_fixture.h"
 
@@ -86,6 +88,43 @@ TEST_F(KeyboardTest, TabLeavesEveryListForTheNextControl) {
     Press(Focused(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(Focused(), list);
     EXPECT_EQ(list->currentRow(), 0);
+  }
+}
+
+TEST_F(KeyboardTest, TabReachesEveryControlOfEveryPage) {
+  OpenActive();
+  StoreProfile("Office", "Lobby");
+  for (const char* id : {ids::status_page::kPage, ids::profile_page::kPage,
+                         ids::site_survey_page::kPage, ids::about_page::kPage}) {
+    SCOPED_TRACE(id);
+    ShowPage(id);
+    Tick(3);
+    std::set<QWidget*> expected;
+    for (QWidget* control : window_->findChildren<QWidget*>()) {
+      if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled() &&
+          control->focusProxy() == nullptr)
+        expected.insert(control);
+    }
+    std::set<QWidget*> reached;
+    Find<QWidget>(ids::main_window::kAdapters)->setFocus();
+    for (size_t step = 0; step < 2 * expected.size() + 2; ++step) {
+      reached.insert(Focused());
+      Press(Focused(), Qt::Key_Tab);
+    }
+    // Tab reaches a radio group at one of its buttons; the arrows move in it.
+    const auto reachedGroup = [&reached](QWidget* control) {
+      if (qobject_cast<QRadioButton*>(control) == nullptr) return false;
+      for (QWidget* other : reached) {
+        if (qobject_cast<QRadioButton*>(other) != nullptr &&
+            other->parentWidget() == control->parentWidget())
+          return true;
+      }
+      return false;
+    };
+    for (QWidget* control : expected) {
+      EXPECT_TRUE(reached.count(control) != 0 || reachedGroup(control))
+          << control->metaObject()->className() << " " << control->objectName().toStdString();
+    }
   }
 }
 
