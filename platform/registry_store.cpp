@@ -215,7 +215,9 @@ std::string ProblemOpening(sqlite3* db, RegistryAccess access) {
   if (access == RegistryAccess::ReadOnly)
     return *format == FileFormat::Current ? "" : "holds no registry yet";
   if (!EnableWal(db) || !Exec(db, "PRAGMA synchronous=NORMAL")) return sqlite3_errmsg(db);
-  PrepareSchema(db, &problem);
+  // Only a fresh file needs the write lock: opening a ready one must not
+  // wait for another process's write.
+  if (*format == FileFormat::Empty) PrepareSchema(db, &problem);
   return problem;
 }
 

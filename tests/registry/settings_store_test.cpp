@@ -125,8 +125,8 @@ TEST(SettingsStore, AKeptConnectionRefusesWritesOnceTheFileIsMadeReadOnly) {
   EXPECT_EQ(SettingsStore("app").GetInt("S", "Value", 0), 3);
 }
 
-// Another process in the middle of a write: reads go on, a write gives up
-// after a short wait and says it was not saved.
+// Another process in the middle of a write: reads go on (a store opened
+// now too), a write gives up after a short wait and says it was not saved.
 TEST(SettingsStore, AWriteThatCannotGetTheLockFailsAndIsNotSaved) {
   TempBaseFolder base;
   const SettingsStore settings("app");
@@ -138,6 +138,7 @@ TEST(SettingsStore, AWriteThatCannotGetTheLockFailsAndIsNotSaved) {
 
   EXPECT_FALSE(settings.WriteInt("S", "Value", 2));
   EXPECT_EQ(settings.GetInt("S", "Value", 0), 1);
+  EXPECT_EQ(SettingsStore("app").GetInt("S", "Value", 0), 1);
 
   ASSERT_TRUE(sqlitedb::Exec(other, "COMMIT"));
   sqlite3_close(other);
