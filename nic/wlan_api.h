@@ -59,42 +59,61 @@ typedef struct ProfileFieldDesc {
 #define WLAN_SUPPLICANT_AUTHENTICATED 5
 #define WLAN_WZC_RUNNING 2
 
-WLAN_EXPORT int WLAN_GetNICCount(void);
-WLAN_EXPORT int WLAN_GetNICInfo(int index, NicInfo* info);
-/* name: NicInfo.AdapterName; table: the profile field table up to its closing
- * row; keyPath: registry path of the adapter's settings; a and b: always 0, 4. */
-WLAN_EXPORT int WLAN_SetSelectedNIC(const char* name, const ProfileFieldDesc* table,
-                                    const char* keyPath, int a, int b);
-WLAN_EXPORT int WLAN_IsCurNICActive(void);
-WLAN_EXPORT int WLAN_ReloadNIC(void);
-/* query: WLAN_OID_QUERY or WLAN_OID_SET. On failure *status holds the NDIS
- * status; with WLAN_NDIS_STATUS_BUFFER_TOO_SHORT *bytes holds the length
- * needed, otherwise *bytes holds the bytes written (query) or read (set). */
-WLAN_EXPORT int WLAN_MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes,
-                                   int query, uint32_t* status);
-WLAN_EXPORT int WLAN_GetWZCStatus(void);
-WLAN_EXPORT void WLAN_EnableWZCService(int enable);
-WLAN_EXPORT int WLAN_EnableZeroConfiguration(int enable);
-WLAN_EXPORT int WLAN_GetWPASuppStatus(void);
-WLAN_EXPORT int WLAN_CreateSupplicant(void);
-WLAN_EXPORT int WLAN_ReleaseSupplicant(void);
-WLAN_EXPORT int WLAN_SupplicantEnd(void);
-/* config: WLAN_SUPPLICANT_CONFIG_SIZE bytes. */
-WLAN_EXPORT int WLAN_ConfigSupplicant(const void* config);
-WLAN_EXPORT void WLAN_SetSupplicantLog(const char* path, int flag);
-/* settings: WLAN_IP_SETTINGS_SIZE bytes. */
-WLAN_EXPORT int WLAN_ApplyIPSetting(const void* settings);
-/* settings: receives the adapter's current WLAN_IP_SETTINGS_SIZE-byte record. */
-WLAN_EXPORT int WLAN_GetIPInfo(void* settings);
-WLAN_EXPORT void WLAN_WriteLog(const char* line);
-/* buffer: WLAN_PROFILE_NAME_LIST_SIZE bytes; names at a stride of
- * WLAN_PROFILE_NAME_STRIDE, each NUL-terminated. */
-WLAN_EXPORT int WLAN_GetProfileNameList(char* buffer, int* count);
-/* *blob stays the library's and valid until the next call of the same function. */
-WLAN_EXPORT int WLAN_GetProfile(const char* name, const uint8_t** blob);
-WLAN_EXPORT int WLAN_GetLastAppliedProfile(const uint8_t** blob);
-WLAN_EXPORT int WLAN_SaveProfile(const uint8_t* blob, int a, int b);
-WLAN_EXPORT int WLAN_RemoveProfile(const char* name);
+/* Every export, once: X(result type, name without the WLAN_ prefix,
+ * parameter list, argument list). The declarations below, the library's
+ * exports and the program's bindings are all written from these lists. */
+
+/* The functions the program calls. */
+#define WLAN_PROGRAM_FUNCTIONS(X)                                                                \
+  X(int, GetNICCount, (void), ())                                                                \
+  X(int, GetNICInfo, (int index, NicInfo* info), (index, info))                                  \
+  /* name: NicInfo.AdapterName; table: the profile field table up to its closing                 \
+   * row; keyPath: registry path of the adapter's settings; a and b: always 0, 4. */             \
+  X(int, SetSelectedNIC,                                                                         \
+    (const char* name, const ProfileFieldDesc* table, const char* keyPath, int a, int b),        \
+    (name, table, keyPath, a, b))                                                                \
+  X(int, IsCurNICActive, (void), ())                                                             \
+  X(int, ReloadNIC, (void), ())                                                                  \
+  /* query: WLAN_OID_QUERY or WLAN_OID_SET. On failure *status holds the NDIS                    \
+   * status; with WLAN_NDIS_STATUS_BUFFER_TOO_SHORT *bytes holds the length                      \
+   * needed, otherwise *bytes holds the bytes written (query) or read (set). */                  \
+  X(int, MacOIDRequest,                                                                          \
+    (uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query, uint32_t* status), \
+    (oid, buffer, length, bytes, query, status))                                                 \
+  X(int, GetWZCStatus, (void), ())                                                               \
+  X(void, EnableWZCService, (int enable), (enable))                                              \
+  X(int, GetWPASuppStatus, (void), ())                                                           \
+  X(int, CreateSupplicant, (void), ())                                                           \
+  X(int, ReleaseSupplicant, (void), ())                                                          \
+  X(int, SupplicantEnd, (void), ())                                                              \
+  /* config: WLAN_SUPPLICANT_CONFIG_SIZE bytes. */                                               \
+  X(int, ConfigSupplicant, (const void* config), (config))                                       \
+  X(void, SetSupplicantLog, (const char* path, int flag), (path, flag))                          \
+  /* settings: WLAN_IP_SETTINGS_SIZE bytes. */                                                   \
+  X(int, ApplyIPSetting, (const void* settings), (settings))                                     \
+  X(void, WriteLog, (const char* line), (line))                                                  \
+  /* buffer: WLAN_PROFILE_NAME_LIST_SIZE bytes; names at a stride of                             \
+   * WLAN_PROFILE_NAME_STRIDE, each NUL-terminated. */                                           \
+  X(int, GetProfileNameList, (char* buffer, int* count), (buffer, count))                        \
+  /* *blob stays the library's, valid until the next call of the same function. */               \
+  X(int, GetProfile, (const char* name, const uint8_t** blob), (name, blob))                     \
+  X(int, GetLastAppliedProfile, (const uint8_t** blob), (blob))                                  \
+  X(int, SaveProfile, (const uint8_t* blob, int a, int b), (blob, a, b))                         \
+  X(int, RemoveProfile, (const char* name), (name))
+
+/* The functions the library offers other callers as well. */
+#define WLAN_OTHER_FUNCTIONS(X)                                                     \
+  /* The same switch as WLAN_EnableWZCService, under another name; returns 1. */    \
+  X(int, EnableZeroConfiguration, (int enable), (enable))                           \
+  /* settings: receives the adapter's current WLAN_IP_SETTINGS_SIZE-byte record. */ \
+  X(int, GetIPInfo, (void* settings), (settings))
+
+#define WLAN_API_FUNCTIONS(X) WLAN_PROGRAM_FUNCTIONS(X) WLAN_OTHER_FUNCTIONS(X)
+
+#define WLAN_DECLARE_FUNCTION(result, name, parameters, arguments) \
+  WLAN_EXPORT result WLAN_##name parameters;
+WLAN_API_FUNCTIONS(WLAN_DECLARE_FUNCTION)
+#undef WLAN_DECLARE_FUNCTION
 
 #ifdef __cplusplus
 }

@@ -133,7 +133,8 @@ int Library::GetNICInfo(int index, NicInfo* info) {
   return filled;
 }
 
-int Library::SetSelectedNIC(const char* name, const ProfileFieldDesc* table, const char* keyPath) {
+int Library::SetSelectedNIC(const char* name, const ProfileFieldDesc* table, const char* keyPath,
+                            int /*a*/, int /*b*/) {
   if (name == nullptr) return 0;
   std::string fault;
   std::optional<ProfileLayout> layout = CheckFieldTable(table, &fault);
@@ -212,11 +213,16 @@ int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t
   return ok ? 1 : 0;
 }
 
-int Library::GetWZCStatus() const { return wzc_running_ ? WLAN_WZC_RUNNING : kWzcStopped; }
+int Library::GetWZCStatus() { return wzc_running_ ? WLAN_WZC_RUNNING : kWzcStopped; }
 
 void Library::EnableWZCService(int enable) {
   wzc_running_ = enable != 0;
   log_.Write(wzc_running_ ? "WZC service may run" : "WZC service stopped");
+}
+
+int Library::EnableZeroConfiguration(int enable) {
+  EnableWZCService(enable);
+  return 1;
 }
 
 int Library::GetWPASuppStatus() {
@@ -248,7 +254,7 @@ int Library::ConfigSupplicant(const void* config) {
               [&](CardBackend& backend) { return backend.ConfigureSupplicant(record); });
 }
 
-void Library::SetSupplicantLog(const char* path) {
+void Library::SetSupplicantLog(const char* path, int /*flag*/) {
   log_.SetSupplicantLogPath(path);
   log_.Write("Supplicant log " + log_.SupplicantLogPath());
 }

@@ -54,29 +54,10 @@ class Library {
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
 
-  int GetNICCount();
-  int GetNICInfo(int index, NicInfo* info);
-  int SetSelectedNIC(const char* name, const ProfileFieldDesc* table, const char* keyPath);
-  int IsCurNICActive();
-  int ReloadNIC();
-  int MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t* bytes, int query,
-                    uint32_t* status);
-  int GetWZCStatus() const;
-  void EnableWZCService(int enable);
-  int GetWPASuppStatus();
-  int CreateSupplicant();
-  int ReleaseSupplicant();
-  int SupplicantEnd();
-  int ConfigSupplicant(const void* config);
-  void SetSupplicantLog(const char* path);
-  int ApplyIPSetting(const void* settings);
-  int GetIPInfo(void* settings);
-  void WriteLog(const char* line);
-  int GetProfileNameList(char* buffer, int* count);
-  int GetProfile(const char* name, const uint8_t** blob);
-  int GetLastAppliedProfile(const uint8_t** blob);
-  int SaveProfile(const uint8_t* blob, int a, int b);
-  int RemoveProfile(const char* name);
+  // One method per WLAN_ export, with its parameters.
+#define LIBRARY_METHOD(result, name, parameters, arguments) result name parameters;
+  WLAN_API_FUNCTIONS(LIBRARY_METHOD)
+#undef LIBRARY_METHOD
   // RaduruControl_MoveProfileSecrets and RaduruControl_ProfileSecretPlace.
   int MoveProfileSecrets(bool toKeyring, std::string* fault);
   int ProfileSecretPlace();

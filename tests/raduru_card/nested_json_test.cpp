@@ -1,5 +1,5 @@
-// Every JSON document the card reads caps its nesting: a deep one is refused
-// at once, naming where, by each reader in turn.
+// Every JSON document the program reads caps its nesting: a deep one is
+// refused at once, naming where, by each reader in turn.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,15 +7,17 @@
 
 #include "platform/checked_json.h"
 #include "tests/raduru_card/card_harness.h"
+#include "transfer/profile_document.h"
 
 namespace {
 
 using cardtest::Harness;
 
-// The error a reader gives for `text`.
+// The error a reader gives for `text`, and the nesting it allows.
 struct Reader {
   const char* name;
   std::string (*read)(const std::string& text);
+  size_t maxDepth;
 };
 
 void PrintTo(const Reader& reader, std::ostream* out) { *out << reader.name; }
@@ -31,31 +33,43 @@ std::string ReadStoredCard(const std::string& text) {
   return next->events().empty() ? "" : next->events().front().text;
 }
 
+std::string ReadProfiles(const std::string& text) {
+  std::string fault;
+  return ReadProfileDocument(text, fault) ? "" : fault;
+}
+
 std::string ReadAnyJson(const std::string& text) {
   std::string fault;
   return ParseCheckedJson(text, 8, fault) ? "" : fault;
 }
 
+// An object whose "header" holds `levels` - 1 nested lists, on line 2.
+std::string Nested(size_t levels) {
+  return "{\"header\":\n" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+}
+
 class NestedJson : public testing::TestWithParam<Reader> {};
 
 TEST_P(NestedJson, ADeepDocumentIsRefusedWhereItGoesTooDeep) {
-  const std::string deep =
-      "{\"header\":\n" + std::string(100000, '[') + std::string(100000, ']') + "}";
-  EXPECT_NE(GetParam().read(deep).find("line 2, column 8: nested deeper than 8 levels"),
+  const Reader& reader = GetParam();
+  const std::string fault = reader.read(Nested(100000));
+  EXPECT_NE(fault.find("line 2, column " + std::to_string(reader.maxDepth) +
+                       ": nested deeper than " + std::to_string(reader.maxDepth) + " levels"),
             std::string::npos)
-      << GetParam().read(deep);
+      << fault;
 }
 
-TEST_P(NestedJson, EightLevelsAreLeftToTheSchema) {
-  const std::string eight = "{\"header\": " + std::string(7, '[') + std::string(7, ']') + "}";
-  EXPECT_EQ(GetParam().read(eight).find("nested deeper"), std::string::npos)
-      << GetParam().read(eight);
+TEST_P(NestedJson, NestingUpToTheLimitIsLeftToTheSchema) {
+  const Reader& reader = GetParam();
+  EXPECT_EQ(reader.read(Nested(reader.maxDepth)).find("nested deeper"), std::string::npos)
+      << reader.read(Nested(reader.maxDepth));
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, NestedJson,
-                         testing::Values(Reader{"Scenario", ReadScenario},
-                                         Reader{"StoredCardState", ReadStoredCard},
-                                         Reader{"AnyOtherJson", ReadAnyJson}),
+                         testing::Values(Reader{"Scenario", ReadScenario, 8},
+                                         Reader{"StoredCardState", ReadStoredCard, 8},
+                                         Reader{"ProfileDocument", ReadProfiles, 4},
+                                         Reader{"AnyOtherJson", ReadAnyJson, 8}),
                          [](const testing::TestParamInfo<Reader>& info) {
                            return info.param.name;
                          });
