@@ -77,7 +77,10 @@ for program in wlanutility wlan-cli; do
 done
 export WLANUTIL_HOME=$work/home
 cli=$root/usr/bin/wlan-cli
-"$cli" --help | grep -q '^Usage: wlan-cli' || fail "wlan-cli --help"
+# Read whole, not piped into grep -q: grep stops at the first match, and under
+# pipefail the help text's writer then dies of SIGPIPE and fails the line.
+"$cli" --help >"$work/help" || fail "wlan-cli --help"
+grep -q '^Usage: wlan-cli' "$work/help" || fail "wlan-cli --help printed no usage"
 "$cli" status >"$work/status" || { cat "$work/status"; fail "wlan-cli status"; }
 grep -q 'SSID' "$work/status" || { cat "$work/status"; fail "wlan-cli status printed no SSID line"; }
 
