@@ -1,8 +1,11 @@
 #include "pages/page_profile.h"
 
 #include <QButtonGroup>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMenu>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <iterator>
@@ -13,9 +16,11 @@
 #include "controls/report_list.h"
 #include "pages/edit_profile.h"
 #include "pages/modal_runner.h"
+#include "pages/share_qr_dialog.h"
 #include "platform/visible_text.h"
 #include "resources/control_ids.h"
 #include "resources/string_table.h"
+#include "transfer/qr_code.h"
 
 namespace {
 
@@ -67,6 +72,7 @@ CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
     : QWidget(parent),
       card_(services.card),
       timers_(services.timers),
+      transfer_(services.card),
       model_(services.card, *this, services.timers,
              ActiveListStore(SettingsStore(services.program.applicationName))) {
   setObjectName(QString::fromLatin1(ids::profile_page::kPage));
@@ -93,6 +99,14 @@ void CPageProfile::BuildLists() {
   connect(profiles_, &QTableWidget::itemSelectionChanged, this,
           [this] { model_.SetProfileSelection(SelectedRow(profiles_)); });
   connect(profiles_, &QTableWidget::cellClicked, this, [this] { model_.ClickProfileList(); });
+  profiles_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(profiles_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ShowTransferMenu(profiles_->viewport()->mapToGlobal(at)); });
+  // The Menu key reaches the list as a context menu event; Shift+F10 too.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), profiles_, nullptr, nullptr,
+                                Qt::WidgetShortcut);
+  connect(menuKey, &QShortcut::activated, this,
+          [this] { ShowTransferMenu(profiles_->mapToGlobal(profiles_->rect().center())); });
   connect(profiles_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
     model_.SetProfileSelection(row);
     model_.Modify();
@@ -254,4 +268,61 @@ void CPageProfile::Warn(const std::string& text) {
 
 bool CPageProfile::AskYesNo(const std::string& text) {
   return Modal().AskYesNo(this, QString::fromStdString(text));
+}
+
+void CPageProfile::ShowTransferMenu(const QPoint& globalPosition) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::fromLatin1(ids::profile_page::kTransferMenu));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction(tr("&Export..."), this, &CPageProfile::ExportProfiles);
+  menu->addAction(tr("&Import..."), this, &CPageProfile::ImportProfiles);
+  QAction* share = menu->addAction(tr("&Share..."), this, &CPageProfile::ShareProfile);
+  share->setEnabled(SelectedRow(profiles_) >= 0);
+  menu->popup(globalPosition);
+}
+
+void CPageProfile::ExportProfiles() {
+  QFileDialog dialog(this, tr("Export Profiles"));
+  dialog.setObjectName(QString::fromLatin1(ids::profile_page::kExportDialog));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("json"));
+  if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const bool withSecrets = Modal().AskYesNo(
+      this, tr("Write the keys and passwords into the file too?\nThe file will be readable by you "
+               "only."));
+  Modal().Warn(this, QString::fromStdString(transfer_.Export(
+                         dialog.selectedFiles().front().toStdString(), withSecrets)));
+}
+
+void CPageProfile::ImportProfiles() {
+  QFileDialog dialog(this, tr("Import Profiles"));
+  dialog.setObjectName(QString::fromLatin1(ids::profile_page::kImportDialog));
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string report = transfer_.Import(
+      dialog.selectedFiles().front().toStdString(),
+      [this](const std::string& q) { return Modal().AskYesNo(this, QString::fromStdString(q)); });
+  model_.ReloadProfileList();
+  Modal().Warn(this, QString::fromStdString(report));
+}
+
+void CPageProfile::ShareProfile() {
+  const int row = SelectedRow(profiles_);
+  const auto& rows = model_.profileRows();
+  if (row < 0 || row >= static_cast<int>(rows.size())) return;
+  const std::string& name = rows[static_cast<size_t>(row)].name;
+  std::string why;
+  const auto text = transfer_.ShareText(name, why);
+  const auto code = text ? EncodeQrCode(*text) : std::nullopt;
+  if (!text || !code) {
+    Modal().Warn(this,
+                 QString::fromStdString("Profile \"" + VisibleText(name) + "\" cannot be shared: " +
+                                        (text ? "it does not fit a QR code" : why) + "."));
+    return;
+  }
+  if (!Modal().AskYesNo(this, QString::fromStdString(ShareQuestion(name)))) return;
+  ShareQrDialog dialog(QString::fromStdString(VisibleText(rows[static_cast<size_t>(row)].ssid)),
+                       QString::fromStdString(*text), *code, this);
+  Modal().Exec(dialog);
 }

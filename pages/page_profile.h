@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "pages/model/profile_page_model.h"
+#include "pages/model/profile_transfer_actions.h"
 #include "pages/page_services.h"
 
 class CPageProfile final : public QWidget, private ProfilePageView {
@@ -37,6 +38,11 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   bool AskYesNo(const std::string& text) override;
 
   void BuildLists();
+  // The profile list's context menu: Export..., Import..., Share...
+  void ShowTransferMenu(const QPoint& globalPosition);
+  void ExportProfiles();
+  void ImportProfiles();
+  void ShareProfile();
   void BuildButtons();
   QPushButton* AddButton(const char* id, const QString& text, int x, int y, int width, int height,
                          void (ProfilePageModel::*command)());
@@ -54,6 +60,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   QRadioButton* infrastructure_;
   QRadioButton* adHoc_;
   QList<QIcon> images_;
+  ProfileTransferActions transfer_;
   // Last: it starts the page's timer and calls back into the controls.
   ProfilePageModel model_;
 };

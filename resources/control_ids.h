@@ -62,6 +62,11 @@ inline constexpr const char* kAdHoc = "1065";
 inline constexpr const char* kUndo = "1056";
 inline constexpr const char* kUndoPicture = "1363";
 inline constexpr const char* kApply = "1059";
+// Ours, without a resource number.
+inline constexpr const char* kTransferMenu = "profileTransferMenu";
+inline constexpr const char* kExportDialog = "exportProfilesDialog";
+inline constexpr const char* kImportDialog = "importProfilesDialog";
+inline constexpr const char* kShareDialog = "shareQrDialog";
 }  // namespace profile_page
 
 namespace site_survey_page {
