@@ -14,8 +14,6 @@
 
 namespace {
 
-// What a listing shows in place of the settings of a damaged record.
-constexpr const char* kDamagedText = "(damaged record)";
 constexpr const char* kNeedsKeyText = "(needs its key)";
 
 int Usage(Output& out, const std::string& message) {
@@ -126,7 +124,7 @@ int List(CommandContext& context) {
         continue;
       }
       list.push_back({{"name", name}, {"damaged", true}});
-      rows.push_back({name, kDamagedText, "", ""});
+      rows.push_back({name, kDamagedRecordText, "", ""});
       continue;
     }
     const ProfileRow row = MakeProfileRow(profile);

@@ -18,11 +18,16 @@ StatusReport CollectStatus(Session& session, bool selected, long samples) {
   report.usable = selected && session.IsAdapterUsable();
 
   // The status ticks of the main window: connection state, the radio on the
-  // first tick and every fifth after it, frame counts, the running means.
+  // first tick and every fifth after it, frame rates, the running means.
+  // Each tick reads the frames sent since the one before, a rate as the
+  // window shows it; the first read is only the start of the count.
   SignalHistory history;
-  if (report.usable) session.Capabilities();
+  if (report.usable) {
+    session.Capabilities();
+    card.RefreshFrames();
+  }
   for (long tick = 0; report.usable && tick < samples; ++tick) {
-    if (tick > 0) session.clock().Sleep(kStatusTickMs);
+    session.clock().Sleep(kStatusTickMs);
     card.RefreshStatus();
     if (tick % kRadioReadEveryTicks == 0) card.ReadRadio();
     card.RefreshFrames();

@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "platform/utf8.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ Decoded DecodeUtf8(std::string_view text, size_t at) {
   Decoded decoded;
   decoded.length = Utf8SequenceLength(text, at, decoded.code);
   return decoded;
-}
-
-void AppendHexEscape(std::string& out, unsigned char byte) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += "\\x";
-  out += kHex[byte >> 4];
-  out += kHex[byte & 0xF];
 }
 
 // wcwidth answers for Unicode only under a UTF-8 character type, whatever
@@ -44,21 +38,14 @@ std::string TerminalText(std::string_view text) {
     const Decoded decoded = DecodeUtf8(text, at);
     const uint32_t code = decoded.code;
     if (decoded.length == 0) {
-      AppendHexEscape(out, static_cast<unsigned char>(text[at]));
+      AppendHexEscapes(out, text.substr(at, 1));
       ++at;
       continue;
     }
     if (code == '\\') {
       out += "\\\\";
-    } else if (code == '\n') {
-      out += "\\n";
-    } else if (code == '\r') {
-      out += "\\r";
-    } else if (code == '\t') {
-      out += "\\t";
-    } else if (code < 0x20 || (code >= 0x7F && code < 0xA0)) {
-      for (size_t i = 0; i < decoded.length; ++i)
-        AppendHexEscape(out, static_cast<unsigned char>(text[at + i]));
+    } else if (IsControlCharacter(code)) {
+      AppendControlEscape(out, code, text.substr(at, decoded.length));
     } else {
       out.append(text.substr(at, decoded.length));
     }

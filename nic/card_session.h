@@ -32,7 +32,7 @@ class CardSession {
 
   // The card's state as the last status read left it.
   virtual const DynamicProperty& StatusRecord() const = 0;
-  virtual FrameRates Frames() const = 0;
+  virtual FrameRates GetTxRxFrames() const = 0;
   virtual uint32_t RadioState() const = 0;  // non-zero on
   // The capabilities, read once per selected adapter.
   virtual const StaticProperty& StaticRecord() = 0;

@@ -66,7 +66,7 @@ class ManagerSession final : public CardSession {
   bool IsAdapterUsable() override;
   const std::string& AdapterEntryText() const override { return adapterEntryText_; }
   const DynamicProperty& StatusRecord() const override { return status_; }
-  FrameRates Frames() const override { return frames_; }
+  FrameRates GetTxRxFrames() const override { return frames_; }
   uint32_t RadioState() const override { return radio_.state(); }
   const StaticProperty& StaticRecord() override;
   int SupplicantStatus() override;

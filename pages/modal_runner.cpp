@@ -13,9 +13,9 @@ class QtModalRunner final : public ModalRunner {
   void Warn(QWidget* parent, const QString& text) override {
     QMessageBox::warning(parent, Caption(), text, QMessageBox::Ok);
   }
-  bool AskYesNo(QWidget* parent, const QString& text) override {
-    return QMessageBox::question(parent, Caption(), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+  bool AskYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) override {
+    QMessageBox box(icon, Caption(), text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
   }
   int Exec(QDialog& dialog) override { return dialog.exec(); }
 };

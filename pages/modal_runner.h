@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 #include <QWidget>
 
@@ -12,8 +13,8 @@ class ModalRunner {
   virtual ~ModalRunner() = default;
   // A warning box: exclamation icon, OK.
   virtual void Warn(QWidget* parent, const QString& text) = 0;
-  // A Yes/No question; true for Yes.
-  virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
+  // A Yes/No question with `icon`; true for Yes.
+  virtual bool AskYesNo(QWidget* parent, const QString& text, QMessageBox::Icon icon) = 0;
   // Runs `dialog` modally; its result code (QDialog::Accepted or Rejected).
   virtual int Exec(QDialog& dialog) = 0;
 };

@@ -266,8 +266,9 @@ void CPageProfile::Warn(const std::string& text) {
   Modal().Warn(this, QString::fromStdString(text));
 }
 
-bool CPageProfile::AskYesNo(const std::string& text) {
-  return Modal().AskYesNo(this, QString::fromStdString(text));
+bool CPageProfile::AskYesNo(const std::string& text, Icon icon) {
+  return Modal().AskYesNo(this, QString::fromStdString(text),
+                          icon == Icon::kWarning ? QMessageBox::Warning : QMessageBox::Question);
 }
 
 void CPageProfile::ShowTransferMenu(const QPoint& globalPosition) {
@@ -288,8 +289,10 @@ void CPageProfile::ExportProfiles() {
   dialog.setDefaultSuffix(QStringLiteral("json"));
   if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const bool withSecrets = Modal().AskYesNo(
-      this, tr("Write the keys and passwords into the file too?\nThe file will be readable by you "
-               "only."));
+      this,
+      tr("Write the keys and passwords into the file too?\nThe file will be readable by you "
+         "only."),
+      QMessageBox::Question);
   Modal().Warn(this, QString::fromStdString(transfer_.Export(
                          dialog.selectedFiles().front().toStdString(), withSecrets)));
 }
@@ -300,9 +303,10 @@ void CPageProfile::ImportProfiles() {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string report = transfer_.Import(
-      dialog.selectedFiles().front().toStdString(),
-      [this](const std::string& q) { return Modal().AskYesNo(this, QString::fromStdString(q)); });
+  const std::string report =
+      transfer_.Import(dialog.selectedFiles().front().toStdString(), [this](const std::string& q) {
+        return Modal().AskYesNo(this, QString::fromStdString(q), QMessageBox::Question);
+      });
   model_.ReloadProfileList();
   Modal().Warn(this, QString::fromStdString(report));
 }
@@ -321,7 +325,8 @@ void CPageProfile::ShareProfile() {
                                         (text ? "it does not fit a QR code" : why) + "."));
     return;
   }
-  if (!Modal().AskYesNo(this, QString::fromStdString(ShareQuestion(name)))) return;
+  if (!Modal().AskYesNo(this, QString::fromStdString(ShareQuestion(name)), QMessageBox::Question))
+    return;
   ShareQrDialog dialog(QString::fromStdString(VisibleText(rows[static_cast<size_t>(row)].ssid)),
                        QString::fromStdString(*text), *code, this);
   Modal().Exec(dialog);

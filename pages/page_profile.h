@@ -35,7 +35,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   void ShowNetworkKind(bool infrastructure) override;
   bool EditProfile(Profile& profile, bool isNew) override;
   void Warn(const std::string& text) override;
-  bool AskYesNo(const std::string& text) override;
+  bool AskYesNo(const std::string& text, Icon icon) override;
 
   void BuildLists();
   // The profile list's context menu: Export..., Import..., Share...

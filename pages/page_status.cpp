@@ -42,7 +42,7 @@ CPageStatus::CPageStatus(const PageServices& services, QWidget* parent)
   resetButton_ = new QPushButton(QStringLiteral("Reset Card"), this);
   resetButton_->setObjectName(QString::fromLatin1(ids::status_page::kResetCard));
   du.Place(resetButton_, 305, 157, 70, 15);
-  connect(resetButton_, &QPushButton::clicked, this, [this] { reset_.Run(); });
+  connect(resetButton_, &QPushButton::clicked, this, [this] { reset_.ResetCard(); });
   resetButton_->setEnabled(false);
 }
 

@@ -79,7 +79,7 @@ void CProfileEditor::OnPageChanged(int index) {
 }
 
 void CProfileEditor::OnOk() {
-  if (auto message = model_.TakeName(ToText(name_->text()))) {
+  if (auto message = model_.TakeName(ToText(name_->text()), LastAppliedName(card_))) {
     Modal().Warn(this, FromText(*message));
     name_->setFocus();
     return;

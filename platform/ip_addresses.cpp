@@ -135,7 +135,7 @@ std::vector<InterfaceAddress> ListInterfaceAddresses() {
   return interfaces;
 }
 
-std::optional<std::string> FindIPv4AddressByMac(const MacAddress& mac) {
+std::optional<std::string> FindIPAddress(const MacAddress& mac) {
   std::optional<std::string> address;
   for (const InterfaceAddress& item : ListInterfaceAddresses())
     if (item.mac == mac) address = item.ipv4;

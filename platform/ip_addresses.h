@@ -30,7 +30,7 @@ std::vector<InterfaceAddress> ListInterfaceAddresses();
 
 // The address of the last interface with this hardware address; nullopt when
 // none has it (the caller then leaves its text as it was).
-std::optional<std::string> FindIPv4AddressByMac(const MacAddress& mac);
+std::optional<std::string> FindIPAddress(const MacAddress& mac);
 
 // Adds or replaces the virtual interface with this hardware address. The file
 // is replaced atomically. False when the address is not dotted IPv4 or the

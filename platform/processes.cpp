@@ -2,18 +2,21 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cstdlib>
+#include <cwctype>
 #include <memory>
 #include <thread>
 
-#include "platform/ascii_case.h"
 #include "platform/base_folder.h"
+#include "platform/utf8.h"
 
 extern char** environ;
 
@@ -34,6 +37,38 @@ std::string ReadProcFile(const std::string& path) {
   return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string();
 }
 
+// The lower case of a code point under a fixed UTF-8 character type, so that
+// a match does not depend on the user's locale.
+uint32_t LowerCodePoint(uint32_t code) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (utf8 == static_cast<locale_t>(0))
+    return code < 0x80 ? std::tolower(static_cast<int>(code)) : code;
+  return static_cast<uint32_t>(towlower_l(static_cast<wint_t>(code), utf8));
+}
+
+// Names compared as the platform compares file names: letters in any case,
+// beyond ASCII too; bytes that are not UTF-8 must be equal.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    uint32_t codeA = 0;
+    uint32_t codeB = 0;
+    const size_t lengthA = Utf8SequenceLength(a, i, codeA);
+    const size_t lengthB = Utf8SequenceLength(b, j, codeB);
+    if (lengthA == 0 || lengthB == 0) {
+      if (lengthA != lengthB || a[i] != b[j]) return false;
+      ++i;
+      ++j;
+      continue;
+    }
+    if (LowerCodePoint(codeA) != LowerCodePoint(codeB)) return false;
+    i += lengthA;
+    j += lengthB;
+  }
+  return i == a.size() && j == b.size();
+}
+
 std::string ExecutableName(const std::string& pidFolder) {
   std::array<char, 4096> target{};
   const ssize_t n = readlink((pidFolder + "/exe").c_str(), target.data(), target.size() - 1);
@@ -47,6 +82,30 @@ std::string ExecutableName(const std::string& pidFolder) {
   const std::string commandLine = ReadProcFile(pidFolder + "/cmdline");
   const std::string_view argv0(commandLine.c_str());  // up to the first NUL
   return std::string(FileNameOf(argv0));
+}
+
+// A program started as a script runs its interpreter: /proc/<pid>/exe names
+// the interpreter, while the kernel's command name is the script's file name
+// (cut to 15 bytes). The script's name is then the file name of the command
+// line word that the command name begins.
+std::string ScriptName(const std::string& pidFolder, std::string_view executable) {
+  std::string command = ReadProcFile(pidFolder + "/comm");
+  if (!command.empty() && command.back() == '\n') command.pop_back();
+  if (command.empty() || command == executable.substr(0, command.size())) return {};
+  const std::string commandLine = ReadProcFile(pidFolder + "/cmdline");
+  for (size_t at = 0; at < commandLine.size();) {
+    const std::string_view word(commandLine.c_str() + at);
+    const std::string_view fileName = FileNameOf(word);
+    if (fileName.starts_with(command)) return std::string(fileName);
+    at += word.size() + 1;
+  }
+  return {};
+}
+
+bool IsScriptNamed(const std::string& pidFolder, std::string_view executable,
+                   std::string_view name) {
+  const std::string script = ScriptName(pidFolder, executable);
+  return !script.empty() && EqualsIgnoringCase(script, name);
 }
 
 bool IsProcessId(const char* name) {
@@ -107,8 +166,10 @@ pid_t FindProcessIdByName(std::string_view name) {
   while (const dirent* entry = readdir(proc.get())) {
     if (!IsProcessId(entry->d_name)) continue;
     // Kernel threads have no executable name; nothing matches them.
-    const std::string executable = ExecutableName(std::string("/proc/") + entry->d_name);
-    if (!executable.empty() && EqualsIgnoringAsciiCase(executable, name))
+    const std::string folder = std::string("/proc/") + entry->d_name;
+    const std::string executable = ExecutableName(folder);
+    if (executable.empty()) continue;
+    if (EqualsIgnoringCase(executable, name) || IsScriptNamed(folder, executable, name))
       return static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
   }
   return 0;
@@ -156,8 +217,8 @@ bool RunQuietly(const std::vector<std::string>& arguments, std::chrono::millisec
   return false;
 }
 
-std::string SystemDirectory() {
-  return EnvironmentOr(kSystemDirectoryVariable, BaseFolder() + "/system");
+std::string SystemDirectory(const std::string& programFolder) {
+  return EnvironmentOr(kSystemDirectoryVariable, programFolder);
 }
 
 bool StartServiceByName(std::string_view name) {

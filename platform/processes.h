@@ -13,7 +13,8 @@
 // The executable name of a process is the file name of /proc/<pid>/exe (the
 // program actually running, whatever argv[0] claims); when that link cannot
 // be read (another user's process, a kernel thread) it is the file name of
-// argv[0]. Names are compared ignoring ASCII case.
+// argv[0]. A script also answers to its own file name. Names are compared
+// ignoring letter case, beyond ASCII too.
 
 // Process id of the first process, in /proc order, whose executable name is
 // `name`; 0 when there is none.
@@ -34,10 +35,10 @@ bool StartHidden(const std::string& path);
 // then is killed. True when it ran and exited with status 0.
 bool RunQuietly(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout);
 
-// Where companion programs are installed: $WLANUTIL_SYSTEM_DIR, else
-// <base folder>/system.
+// Where companion programs are installed: $WLANUTIL_SYSTEM_DIR, else the
+// program's own folder, where they ship.
 inline constexpr const char* kSystemDirectoryVariable = "WLANUTIL_SYSTEM_DIR";
-std::string SystemDirectory();
+std::string SystemDirectory(const std::string& programFolder);
 
 // Asks systemd to start `name` (a unit name; ".service" is implied by
 // systemctl) without waiting for the job and without asking for a password.

@@ -8,55 +8,47 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-void AppendCodePoint(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
+}  // namespace
+
+void AppendHexEscapes(std::string& out, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
   }
 }
 
-}  // namespace
+void AppendControlEscape(std::string& out, uint32_t code, std::string_view sequence) {
+  if (code == '\n') {
+    out += "\\n";
+  } else if (code == '\r') {
+    out += "\\r";
+  } else if (code == '\t') {
+    out += "\\t";
+  } else {
+    AppendHexEscapes(out, sequence);
+  }
+}
 
 std::string VisibleText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (size_t at = 0; at < bytes.size();) {
-    const auto byte = static_cast<uint8_t>(bytes[at]);
-    if (byte < 0x20) {
-      AppendCodePoint(out, 0x2400 + byte);
+    uint32_t code = 0;
+    const size_t length = Utf8SequenceLength(bytes, at, code);
+    if (length == 0) {
+      out += kReplacement;
       ++at;
-    } else if (byte == 0x7F) {
-      AppendCodePoint(out, 0x2421);
-      ++at;
-    } else if (byte < 0x80) {
-      out += static_cast<char>(byte);
-      ++at;
-    } else {
-      uint32_t code = 0;
-      const size_t length = Utf8SequenceLength(bytes, at, code);
-      if (length == 0) {
-        out += kReplacement;
-        ++at;
-      } else if (code >= 0x80 && code < 0xA0) {
-        // C1 controls are escape sequences to some terminals too.
-        out += kReplacement;
-        at += length;
-      } else {
-        out.append(bytes.substr(at, length));
-        at += length;
-      }
+      continue;
     }
+    const std::string_view sequence = bytes.substr(at, length);
+    if (IsControlCharacter(code))
+      AppendControlEscape(out, code, sequence);
+    else
+      out.append(sequence);
+    at += length;
   }
   return out;
 }

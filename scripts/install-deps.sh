@@ -10,7 +10,7 @@ packages=("$@"
   libnl-genl-3-dev libsystemd-dev libqrencode-dev libxcb1-dev
   dpkg-dev lintian desktop-file-utils appstream man-db weston qt6-wayland
   libsecret-1-dev gnome-keyring libsecret-tools
-  at-spi2-core python3-dbus
+  at-spi2-core python3-dbus python3-dbusmock
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -53,7 +53,9 @@ MainDlgEnvironment MainDlgEnvironment::ForProgram(const std::string& programPath
   static_cast<ProgramPaths&>(environment) = ProgramPaths::ForProgram(programPath);
   environment.killProcess = KillProcessByName;
   environment.startHidden = StartHidden;
-  environment.systemDirectory = SystemDirectory;
+  environment.systemDirectory = [folder = environment.programFolder] {
+    return SystemDirectory(folder);
+  };
   return environment;
 }
 
@@ -272,7 +274,8 @@ void MainDlgLogic::OnTrayNotify(uint32_t mouseMessage) {
 
 void MainDlgLogic::OnAboutCommand() {
   if (!view_.WindowExists() || !IsAdapterUsable()) return;
-  view_.ShowWindowInFront();
+  // A minimised window is restored too, not only shown.
+  view_.RestoreWindowInFront();
   view_.ShowAboutPage();
 }
 
@@ -317,7 +320,12 @@ void MainDlgLogic::OnSuspendQuery(std::function<void()> done) {
     done();
     return;
   }
-  environment_.startHidden(environment_.systemDirectory() + "/" + kCompanionProgramName);
+  // Without a companion nobody would start the program after the wake-up,
+  // so it only ends when one was started.
+  if (!environment_.startHidden(environment_.systemDirectory() + "/" + kCompanionProgramName)) {
+    done();
+    return;
+  }
   // The program ends once the companion had its moment; the sleep waits for it.
   timers_.After(kSuspendHandOverWait, [this, done = std::move(done)] {
     done();

@@ -28,7 +28,7 @@ class MainView {
   virtual bool IsWindowVisible() const = 0;
   virtual void HideWindow() = 0;
   virtual void ShowWindowInFront() = 0;     // show, bring to the foreground
-  virtual void RestoreWindowInFront() = 0;  // restore when minimised, foreground
+  virtual void RestoreWindowInFront() = 0;  // show, restore when minimised, foreground
   virtual void ShowAboutPage() = 0;
   // The tray's popup menu at the cursor, "Auto Run" checked or not.
   virtual void PopupTrayMenu(bool autoRunChecked) = 0;

@@ -76,7 +76,10 @@ void AutoConnection::Tick(TimerId timer, Done done) {
     done();
     return;
   }
-  if (!host_.IsPopulated()) host_.Populate();
+  if (host_.IsPopulated())
+    host_.FollowStore();
+  else
+    host_.Populate();
   host_.RefreshActiveMarkers();
   const bool connected = card_.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
   if (connected) {

@@ -55,6 +55,9 @@ class AutoConnectionHost {
   virtual bool IsPopulated() const = 0;
   virtual void Populate() = 0;
   virtual void Depopulate() = 0;
+  // Brings populated lists in line with profiles other programs stored,
+  // changed or removed since they were read.
+  virtual void FollowStore() = 0;
   virtual void RefreshActiveMarkers() = 0;
   virtual const std::vector<ActiveEntry>& ActiveEntries() const = 0;
   virtual bool HasSavedActiveNames() const = 0;

@@ -2,7 +2,7 @@
 
 #include "platform/os_version.h"
 
-void CardReset::Run() {
+void CardReset::ResetCard() {
   if (pending_) return;
   const OsVersionClass os = GetOsVersionClass();
   if (os != OS_WINXP && os != OS_WIN2000) {

@@ -15,7 +15,7 @@ inline constexpr uint32_t kCardResetWait = 2000;
 class CardReset {
  public:
   CardReset(CardSession& card, TimerService& timers) : card_(card), timers_(timers) {}
-  void Run();
+  void ResetCard();
   bool pending() const { return pending_; }
 
  private:

@@ -60,10 +60,10 @@ CardStatusInput ReadCardStatusInput(CardSession& card, AddressLookupPace* pace) 
   input.status = card.StatusRecord();
   input.capabilities = card.StaticRecord();
   input.radioOn = card.RadioState() != 0;
-  const FrameRates frames = card.Frames();
+  const FrameRates frames = card.GetTxRxFrames();
   input.transmittedFrames = frames.transmitted;
   input.receivedFrames = frames.received;
   if (connected && pace != nullptr && pace->Due(FromFixed(input.status.bssid)))
-    input.ipAddress = FindIPv4AddressByMac(input.capabilities.macAddress);
+    input.ipAddress = FindIPAddress(input.capabilities.macAddress);
   return input;
 }

@@ -9,8 +9,7 @@ ProfileEditorModel::ProfileEditorModel(const Profile& profile, bool isNew,
                                        std::optional<std::string> lastAppliedName)
     : profile_(profile),
       isNew_(isNew),
-      lastAppliedName_(std::move(lastAppliedName)),
-      current_(lastAppliedName_ && *lastAppliedName_ == profile.ProfileName) {}
+      current_(lastAppliedName && *lastAppliedName == profile.ProfileName) {}
 
 bool ProfileEditorModel::NameEditEnabled() const {
   if (current_ && !isNew_) return false;
@@ -23,13 +22,14 @@ std::string ProfileEditorModel::Caption(std::string_view dialogCaption) const {
   return std::string(dialogCaption) + " : " + ShownName();
 }
 
-std::optional<std::string> ProfileEditorModel::TakeName(std::string_view editText) {
+std::optional<std::string> ProfileEditorModel::TakeName(
+    std::string_view editText, const std::optional<std::string>& lastAppliedName) {
   const std::string name =
       TextFromEdit(editText, profile_.ProfileName, TextFieldBytes("ProfileName"));
   // Without a last applied profile there is no name to collide with.
-  const bool checkDuplicate = lastAppliedName_ && (isNew_ || !current_);
+  const bool checkDuplicate = lastAppliedName && (isNew_ || !current_);
   if (auto message =
-          CheckProfileName(name, checkDuplicate, lastAppliedName_.value_or(std::string())))
+          CheckProfileName(name, checkDuplicate, lastAppliedName.value_or(std::string())))
     return message;
   profile_.ProfileName = name;
   return std::nullopt;

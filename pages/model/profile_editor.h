@@ -32,12 +32,13 @@ class ProfileEditorModel {
   std::string Caption(std::string_view dialogCaption) const;
 
   // OK's first steps: the message to show, or nothing when the name was
-  // taken into the working profile.
-  std::optional<std::string> TakeName(std::string_view editText);
+  // taken into the working profile. `lastAppliedName` is read at OK: the
+  // automatic connection may have applied another profile since opening.
+  std::optional<std::string> TakeName(std::string_view editText,
+                                      const std::optional<std::string>& lastAppliedName);
 
  private:
   Profile profile_;
   bool isNew_;
-  std::optional<std::string> lastAppliedName_;
   bool current_;
 };

@@ -66,17 +66,51 @@ void ProfilePageModel::UpdateProfileRow(const Profile& profile) {
   }
 }
 
-void ProfilePageModel::ReloadProfileList() {
-  if (!card_.IsAdapterUsable()) return;
+std::vector<ProfileRow> ProfilePageModel::ReadProfileRows() {
   std::vector<std::string> names = card_.ProfileNames().value_or(std::vector<std::string>{});
-  rows_.clear();
-  profileSelection_ = -1;
+  std::vector<ProfileRow> rows;
   for (const std::string& name : SortProfileNames(std::move(names))) {
     Profile profile;
-    if (LoadProfile(name, profile)) rows_.push_back(MakeProfileRow(profile));
+    rows.push_back(LoadProfile(name, profile) ? MakeProfileRow(profile) : MakeDamagedRow(name));
   }
+  return rows;
+}
+
+void ProfilePageModel::ReloadProfileList() {
+  if (!card_.IsAdapterUsable()) return;
+  rows_ = ReadProfileRows();
+  profileSelection_ = -1;
   ShowProfileRows();
   LoadActiveList();
+}
+
+void ProfilePageModel::FollowStore() {
+  std::vector<ProfileRow> stored = ReadProfileRows();
+  if (stored == rows_) return;
+  const auto indexOf = [](const auto& list, const std::string& name) {
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const auto& item) { return item.name == name; });
+    return found == list.end() ? -1 : static_cast<int>(found - list.begin());
+  };
+  const std::string selectedRow =
+      HasProfileSelection() ? rows_[static_cast<size_t>(profileSelection_)].name : std::string();
+  const bool activeSelected =
+      activeSelection_ >= 0 && activeSelection_ < static_cast<int>(active_.size());
+  const std::string selectedEntry =
+      activeSelected ? active_[static_cast<size_t>(activeSelection_)].name : std::string();
+  rows_ = std::move(stored);
+  profileSelection_ = selectedRow.empty() ? -1 : indexOf(rows_, selectedRow);
+  ShowProfileRows();
+  if (dirty_) {
+    // The user's unsaved order stands; only entries whose profiles are gone
+    // leave it, as they could never be applied.
+    std::erase_if(active_,
+                  [&](const ActiveEntry& entry) { return indexOf(rows_, entry.name) < 0; });
+  } else {
+    LoadActiveList();
+  }
+  activeSelection_ = selectedEntry.empty() ? -1 : indexOf(active_, selectedEntry);
+  ShowActiveEntries();
 }
 
 void ProfilePageModel::LoadActiveList() {
@@ -143,6 +177,8 @@ void ProfilePageModel::New() {
 
 void ProfilePageModel::Modify() {
   if (!HasProfileSelection() || !card_.IsAdapterUsable()) return;
+  // A damaged record can only be deleted.
+  if (rows_[static_cast<size_t>(profileSelection_)].damaged) return;
   Profile profile;
   if (!LoadProfile(rows_[static_cast<size_t>(profileSelection_)].name, profile)) {
     // Removed by another program since the list was read.
@@ -160,8 +196,8 @@ void ProfilePageModel::Delete() {
   const std::string name = rows_[static_cast<size_t>(profileSelection_)].name;
   // The profile in use cannot go.
   if (IsConnected() && name == LastAppliedName()) return;
-  if (!view_.AskYesNo(Text(strings::kDeleteProfileQuestion) + " : \r\n" + VisibleText(name) +
-                      " ?")) {
+  if (!view_.AskYesNo(Text(strings::kDeleteProfileQuestion) + " : \r\n" + VisibleText(name) + " ?",
+                      ProfilePageView::Icon::kQuestion)) {
     return;
   }
   if (!card_.RemoveProfile(name)) {
@@ -179,6 +215,8 @@ void ProfilePageModel::Delete() {
 void ProfilePageModel::AddToActiveList() {
   if (!HasProfileSelection() || !card_.IsAdapterUsable()) return;
   const ProfileRow& row = rows_[static_cast<size_t>(profileSelection_)];
+  // Never applied, so never in the rotation.
+  if (row.damaged) return;
   const auto found = std::find_if(active_.begin(), active_.end(), [&](const ActiveEntry& entry) {
     return EqualsIgnoringAsciiCase(entry.name, row.name);
   });
@@ -231,7 +269,7 @@ void ProfilePageModel::Undo() {
 
 void ProfilePageModel::LeavePage() {
   if (!dirty_) return;
-  if (!view_.AskYesNo(Text(strings::kApplyActiveListQuestion))) {
+  if (!view_.AskYesNo(Text(strings::kApplyActiveListQuestion), ProfilePageView::Icon::kWarning)) {
     Undo();
   } else if (SaveActiveList()) {
     SetDirty(false);

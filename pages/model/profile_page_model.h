@@ -30,7 +30,9 @@ class ProfilePageView {
   // The profile editor on `profile`; true, with `profile` edited, on OK.
   virtual bool EditProfile(Profile& profile, bool isNew) = 0;
   virtual void Warn(const std::string& text) = 0;
-  virtual bool AskYesNo(const std::string& text) = 0;
+  // A Yes/No question; a warning icon where the answer may lose the user's edits.
+  enum class Icon { kQuestion, kWarning };
+  virtual bool AskYesNo(const std::string& text, Icon icon) = 0;
 };
 
 class ProfilePageModel final : private AutoConnectionHost {
@@ -82,12 +84,15 @@ class ProfilePageModel final : private AutoConnectionHost {
   bool IsPopulated() const override { return populated_; }
   void Populate() override;
   void Depopulate() override;
+  void FollowStore() override;
   void RefreshActiveMarkers() override;
   const std::vector<ActiveEntry>& ActiveEntries() const override { return active_; }
   bool HasSavedActiveNames() const override { return !savedNames_.empty(); }
   void ChooseAdHoc() override;
   void SelectActiveEntry(int index) override;
 
+  // The rows of the stored profiles, sorted.
+  std::vector<ProfileRow> ReadProfileRows();
   void LoadActiveList();
   bool SaveActiveList();
   std::vector<std::string> ActiveNames() const;

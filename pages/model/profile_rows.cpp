@@ -15,6 +15,10 @@ ProfileRow MakeProfileRow(const Profile& profile) {
       infrastructure ? 1 : 0};
 }
 
+ProfileRow MakeDamagedRow(const std::string& name) {
+  return ProfileRow{name, kDamagedRecordText, "", "", -1, true};
+}
+
 bool HoldsValuesOutOfRange(const Profile& profile) {
   constexpr uint32_t kLastInnerMethod = 4;  // MS-CHAPv2
   const bool knownEap = profile.EAPType <= 4 || profile.EAPType == 6;

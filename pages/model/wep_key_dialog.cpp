@@ -14,11 +14,8 @@ WepKeyDialogModel::WepKeyDialogModel(const WepKeySet& set, WepFormatMemory& memo
   } else {
     for (size_t i = 0; i < sizes_.size(); ++i) sizes_[i] = InferKeySize(set_.Keys[i]);
   }
+  labels_ = format_ == WepKeyFormat::Ascii ? WepKeyFormat::Ascii : WepKeyFormat::Hex;
   memory_.last = format_;
-}
-
-WepKeyFormat WepKeyDialogModel::KeySizeLabels() const {
-  return format_ == WepKeyFormat::Ascii ? WepKeyFormat::Ascii : WepKeyFormat::Hex;
 }
 
 size_t WepKeyDialogModel::KeyLimit(int key) const {
@@ -35,16 +32,16 @@ void WepKeyDialogModel::ChooseFormat(WepKeyFormat format) {
 }
 
 void WepKeyDialogModel::ApplyFormat(WepKeyFormat format) {
-  const bool enteringPassphrase =
-      format == WepKeyFormat::Passphrase && format_ != WepKeyFormat::Passphrase;
   format_ = format;
-  // Generated keys all have the passphrase's bit size.
-  if (enteringPassphrase) sizes_.fill(bitSize_);
+  // The disabled selectors keep the user's sizes under passphrase format;
+  // only a new bit size resets them.
+  if (format != WepKeyFormat::Passphrase) labels_ = format;
 }
 
 void WepKeyDialogModel::ChooseBitSize(WepKeySize size) {
   bitSize_ = size;
   sizes_.fill(size);
+  labels_ = WepKeyFormat::Hex;
   if (format_ == WepKeyFormat::Passphrase) Regenerate();
 }
 

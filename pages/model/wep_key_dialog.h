@@ -36,9 +36,9 @@ class WepKeyDialogModel {
   // keys and their sizes.
   bool PassphraseEnabled() const { return format_ == WepKeyFormat::Passphrase; }
   bool KeysEnabled() const { return !PassphraseEnabled(); }
-  // The labels the key size lists show: the ASCII ones in ASCII format, the
-  // hex ones otherwise (generated keys are hex).
-  WepKeyFormat KeySizeLabels() const;
+  // The labels the key size lists show: the ASCII ones after ASCII format,
+  // the hex ones after HEX format or a bit size (generated keys are hex).
+  WepKeyFormat KeySizeLabels() const { return labels_; }
   size_t KeyLimit(int key) const;
   bool KeysAllowAny() const { return format_ != WepKeyFormat::Hex; }
 
@@ -67,4 +67,5 @@ class WepKeyDialogModel {
   WepKeyFormat format_;
   WepKeySize bitSize_ = WepKeySize::Bits64;
   WepKeySizes sizes_{};
+  WepKeyFormat labels_;
 };

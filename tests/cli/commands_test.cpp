@@ -8,7 +8,7 @@
 
 #include "platform/bytes.h"
 #include "platform/registry_store.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/test_support.h"
 
 using nlohmann::json;

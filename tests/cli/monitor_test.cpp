@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "nic/link_history_csv.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/support/cli_runner.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "nic/adapter_selection.h"
 #include "platform/registry_store.h"
 #include "profiles/profile_blob.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/support/cli_runner.h"
 #include "tests/support/test_support.h"
 
 using nlohmann::json;

@@ -11,7 +11,7 @@ void MainWindowTest::Start() {
   };
   environment.startHidden = [this](const std::string& path) {
     started_.push_back(path);
-    return true;
+    return companionStarts_;
   };
   environment.systemDirectory = [] { return std::string("/opt/system"); };
   logic_ = std::make_unique<MainDlgLogic>(library_, clock_, timers_, view_, shell_,

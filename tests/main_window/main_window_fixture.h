@@ -19,5 +19,6 @@ class MainWindowTest : public ScriptedCardTest {
   RecordingShell shell_;
   std::vector<std::string> killed_;
   std::vector<std::string> started_;
+  bool companionStarts_ = true;  // what starting the companion answers
   std::unique_ptr<MainDlgLogic> logic_;
 };

@@ -2,6 +2,7 @@
 // ticks, the tray icon, the radio, the menu commands and the suspend hand-over.
 #include <gtest/gtest.h>
 
+#include "nic/ndis.h"
 #include "platform/os_version.h"
 #include "platform/registry_key.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -94,9 +95,7 @@ TEST_F(MainWindowTest, TrayIconAndTooltipFollowTheCurrentSignal) {
       {"no figure", 0, 1, "Office", 312, "SSID : Office\nSignal Fair"},
       {"ampersands", 80, 1, "R&D & Co", 307, "SSID : R^D ^ Co\nSignal Excellent"},
       {"ad hoc", 70, 0, "Party", 312, "Connected - Party\nSignal Good"},
-      {"control bytes", 90, 1, "A\nB", 307,
-       "SSID : A\xE2\x90\x8A"
-       "B\nSignal Excellent"},
+      {"control bytes", 90, 1, "A\nB\x01", 307, "SSID : A\\nB\\x01\nSignal Excellent"},
   };
   PlugIn();
   Start();
@@ -110,6 +109,22 @@ TEST_F(MainWindowTest, TrayIconAndTooltipFollowTheCurrentSignal) {
   Tick();
   EXPECT_EQ(shell_.shown.icon, 230);
   EXPECT_EQ(shell_.shown.tip, "Disconnect");
+}
+
+// The bar count changes exactly at each threshold; no figure at 0 and above 100.
+TEST_F(MainWindowTest, TrayIconBarsChangeAtEachThreshold) {
+  const std::pair<int, int> signalToIcon[] = {{100, 307}, {80, 307}, {79, 308}, {60, 308},
+                                              {59, 309},  {40, 309}, {39, 310}, {20, 310},
+                                              {19, 311},  {1, 311},  {0, 312}};
+  PlugIn();
+  Start();
+  for (const auto& [signal, icon] : signalToIcon) {
+    AnswerConnected(signal);
+    Tick();
+    EXPECT_EQ(shell_.shown.icon, icon) << signal;
+  }
+  // The card's answer is clamped to 100; a figure above it shows no bars.
+  EXPECT_EQ(TrayIconForSignal(ndis::Ndis802_11Infrastructure, 101), kTrayIconNoFigure);
 }
 
 TEST_F(MainWindowTest, OldReleasesSayOnlyConnected) {
@@ -262,6 +277,15 @@ TEST_F(MainWindowTest, SuspendHandsOverOnXpAndOnlyLogsElsewhere) {
   EXPECT_EQ(done, 2);
   EXPECT_EQ(view_.quits, 1);
   EXPECT_EQ(Count("WriteLog The Computer will Standby or Hiberate"), 2);
+
+  // A companion that could not be started takes nothing over: the program
+  // keeps running, and the sleep goes on at once.
+  companionStarts_ = false;
+  logic_->OnSuspendQuery([&done] { ++done; });
+  EXPECT_EQ(started_.size(), 2u);
+  EXPECT_EQ(done, 3);
+  timers_.Advance(1000);
+  EXPECT_EQ(view_.quits, 1);
 }
 
 TEST_F(MainWindowTest, SavingAProfileUpdatesItsRowAndUsesTheFlagPairs) {

@@ -173,21 +173,21 @@ TEST_F(ProfilePageTest, WithoutASavedActiveListTheDefaultProfileIsAppliedEveryTi
   EXPECT_EQ(library_.saveFlags.size(), 1u);  // only the test's own save
 }
 
-TEST_F(ProfilePageTest, AnEntryWhoseProfileWasRemovedIsSkippedWithoutSavingADefault) {
+// A profile removed by another program leaves the active list at the next
+// tick; the pass goes to the next entry, and no default profile is applied.
+TEST_F(ProfilePageTest, AnEntryWhoseProfileWasRemovedLeavesTheListWithoutADefaultApplied) {
   OpenPage();
   StoreProfile("A", "net-a");
   StoreProfile("B", "net-b");
   StoreActiveList({"A", "B"});
   Advance(2000);
   library_.profiles.erase("A");
-  library_.saveFlags.clear();
-  Advance(6000);  // the pass starts at A, which is gone
-  EXPECT_TRUE(JoinedSsids().empty());
-  EXPECT_TRUE(library_.saveFlags.empty());
-  EXPECT_TRUE(timers_.IsTimerRunning(kTimerRotation));
-  Advance(5000);  // first expiry: A again
-  Advance(5000);  // then B
+  Advance(2000);
+  EXPECT_EQ(NamesOf(pageView_.entries), NameList{"B"});
+  Advance(4000);  // the pass starts at the first entry left
   EXPECT_EQ(JoinedSsids(), NameList{"net-b"});
+  // The stored list changes only when the user saves one.
+  EXPECT_EQ(StoredActiveList(), (NameList{"A", "B"}));
 }
 
 TEST_F(ProfilePageTest, ThePageGoingAwayDuringAWaitDropsTheRest) {

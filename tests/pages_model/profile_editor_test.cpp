@@ -63,20 +63,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(ProfileEditor, NameChecksOnOk) {
-  ProfileEditorModel modify(Infrastructure("Office"), false, "Home");
-  EXPECT_EQ(modify.TakeName(""), "Invalid Profile Name");
-  EXPECT_EQ(modify.TakeName("Home"), "Duplicated Profile.");
-  EXPECT_EQ(modify.TakeName("Work"), std::nullopt);
+  const std::optional<std::string> home = "Home";
+  ProfileEditorModel modify(Infrastructure("Office"), false, home);
+  EXPECT_EQ(modify.TakeName("", home), "Invalid Profile Name");
+  EXPECT_EQ(modify.TakeName("Home", home), "Duplicated Profile.");
+  EXPECT_EQ(modify.TakeName("Work", home), std::nullopt);
   EXPECT_EQ(modify.profile().ProfileName, "Work");
 
   // The profile applied last keeps its own name; a new one may not take it.
-  ProfileEditorModel current(Infrastructure("Home"), false, "Home");
-  EXPECT_EQ(current.TakeName("Home"), std::nullopt);
-  ProfileEditorModel fresh(Infrastructure("Home"), true, "Home");
-  EXPECT_EQ(fresh.TakeName("Home"), "Duplicated Profile.");
+  ProfileEditorModel current(Infrastructure("Home"), false, home);
+  EXPECT_EQ(current.TakeName("Home", home), std::nullopt);
+  ProfileEditorModel fresh(Infrastructure("Home"), true, home);
+  EXPECT_EQ(fresh.TakeName("Home", home), "Duplicated Profile.");
   // Without a profile applied last nothing collides.
   ProfileEditorModel unknown(Infrastructure(""), true, std::nullopt);
-  EXPECT_EQ(unknown.TakeName("Anything"), std::nullopt);
+  EXPECT_EQ(unknown.TakeName("Anything", std::nullopt), std::nullopt);
+  // The check reads the profile applied at OK, not at opening.
+  ProfileEditorModel later(Infrastructure("Lab"), true, std::nullopt);
+  EXPECT_EQ(later.TakeName("Lab", "Lab"), "Duplicated Profile.");
+  ProfileEditorModel earlier(Infrastructure("Lab"), true, "Lab");
+  EXPECT_EQ(earlier.TakeName("Lab", "Home"), std::nullopt);
 }
 
 TEST(ProfileEditor, UnchangedNameKeepsItsStoredBytes) {
@@ -84,7 +90,7 @@ TEST(ProfileEditor, UnchangedNameKeepsItsStoredBytes) {
   ProfileEditorModel editor(Infrastructure(stored), false, std::nullopt);
   EXPECT_EQ(editor.Caption("Profile"), "Profile : " + editor.ShownName());
   EXPECT_NE(editor.ShownName(), stored);
-  EXPECT_EQ(editor.TakeName(editor.ShownName()), std::nullopt);
+  EXPECT_EQ(editor.TakeName(editor.ShownName(), std::nullopt), std::nullopt);
   EXPECT_EQ(editor.profile().ProfileName, stored);
 }
 

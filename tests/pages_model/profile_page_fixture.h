@@ -44,7 +44,7 @@ class RecordingProfileView : public ProfilePageView {
     return editor && editor(profile, isNew);
   }
   void Warn(const std::string& text) override { messages.push_back(text); }
-  bool AskYesNo(const std::string& text) override {
+  bool AskYesNo(const std::string& text, Icon /*icon*/) override {
     questions.push_back(text);
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << text;

@@ -18,7 +18,7 @@ TEST_F(ProfilePageTest, FirstTickFillsThePageAndAnUnusableAdapterEmptiesIt) {
   StoreProfile("Cafe", "cafe", false);
   StoreProfile("Attic", "attic");
   // A record no editor writes (key index 9) is listed by the library but is
-  // not a profile to show or to connect with.
+  // not a profile to connect with: it is listed marked, so it can be deleted.
   std::vector<uint8_t> damaged = library_.profiles.at("Attic");
   WriteU32LE(damaged, 732, 9);
   library_.profiles["Damaged"] = damaged;
@@ -29,7 +29,10 @@ TEST_F(ProfilePageTest, FirstTickFillsThePageAndAnUnusableAdapterEmptiesIt) {
 
   Advance(2000);
   EXPECT_TRUE(pageView_.populated);
-  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Attic", "Cafe", "Office"}));
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Attic", "Cafe", "Damaged", "Office"}));
+  EXPECT_TRUE(pageView_.rows[2].damaged);
+  EXPECT_EQ(pageView_.rows[2].ssid, "(damaged record)");
+  EXPECT_FALSE(pageView_.rows[3].damaged);
   EXPECT_EQ(pageView_.rows[1].networkType, "Ad Hoc");
   EXPECT_EQ(pageView_.rows[1].encryption, "Off");
   EXPECT_EQ(pageView_.rows[1].image, 0);
@@ -42,6 +45,20 @@ TEST_F(ProfilePageTest, FirstTickFillsThePageAndAnUnusableAdapterEmptiesIt) {
   page_->AddToActiveList();
   page_->Apply();
   EXPECT_EQ(StoredActiveList(), (NameList{"Office", "Cafe", "Attic"}));
+
+  // The damaged record joins no active list and opens no editor; Delete removes it.
+  SelectProfile("Damaged");
+  page_->AddToActiveList();
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"Office", "Cafe", "Attic"}));
+  pageView_.editor = [](Profile&, bool) {
+    ADD_FAILURE() << "editor opened on a damaged record";
+    return false;
+  };
+  page_->Modify();
+  pageView_.answers = {true};
+  page_->Delete();
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Attic", "Cafe", "Office"}));
+  EXPECT_EQ(library_.profiles.count("Damaged"), 0u);
 
   library_.isActive = 0;
   Advance(2000);
@@ -126,6 +143,41 @@ TEST_F(ProfilePageTest, ActiveListEditsMarkItDirtyUntilUndo) {
   EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"A", "B"}));
   EXPECT_FALSE(pageView_.dirty);
   EXPECT_EQ(StoredActiveList(), (NameList{"A", "B"}));
+}
+
+// Profiles another program stores, changes or removes show at the next tick;
+// unsaved edits of the active list are kept, less entries whose profiles went.
+TEST_F(ProfilePageTest, TheListsFollowTheStoreAndKeepUnsavedActiveListEdits) {
+  OpenPage();
+  StoreProfile("A", "a");
+  StoreProfile("B", "b");
+  StoreActiveList({"A", "B"});
+  Advance(2000);
+  StoreProfile("C", "c");
+  Advance(2000);
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"A", "B", "C"}));
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"A", "B"}));
+
+  SelectProfile("C");
+  page_->AddToActiveList();
+  ASSERT_TRUE(pageView_.dirty);
+  ASSERT_TRUE(session_.RemoveProfile("B"));
+  StoreProfile("C", "c", false);
+  Advance(2000);
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"A", "C"}));
+  EXPECT_EQ(pageView_.rows[1].image, 0);  // now ad hoc
+  EXPECT_EQ(pageView_.rowSelection, 1);   // still on C
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"A", "C"}));
+  EXPECT_TRUE(pageView_.dirty);
+  EXPECT_EQ(StoredActiveList(), (NameList{"A", "B"}));
+
+  // Without unsaved edits the active list is the stored one again.
+  page_->Undo();
+  EXPECT_EQ(NamesOf(pageView_.entries), NameList{"A"});
+  StoreActiveList({"C", "A"});
+  StoreProfile("D", "d");
+  Advance(2000);
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"C", "A"}));
 }
 
 TEST_F(ProfilePageTest, LeavingThePageAsksAboutUnsavedChanges) {

@@ -74,11 +74,28 @@ TEST(WepKeyDialog, PickingAnotherFormatClearsPassphraseAndKeys) {
   EXPECT_EQ(dialog.KeySizeLabels(), WepKeyFormat::Hex);
 }
 
+// Entering passphrase format leaves the sizes and labels the user chose;
+// a bit size resets them to its own size under the hex labels.
+TEST(WepKeyDialog, PassphraseFormatKeepsTheKeySizesUntilABitSizeIsChosen) {
+  WepFormatMemory memory;
+  WepKeyDialogModel dialog(Set({"abcde", "", "", ""}, 1), memory);
+  dialog.ChooseKeySize(1, k128);
+  dialog.ChooseFormat(WepKeyFormat::Passphrase);
+  EXPECT_EQ(dialog.keySizes(), (WepKeySizes{k64, k128, k64, k64}));
+  EXPECT_EQ(dialog.KeySizeLabels(), WepKeyFormat::Ascii);
+  dialog.ChangePassphrase("secret");
+  EXPECT_EQ(dialog.keySizes(), (WepKeySizes{k64, k128, k64, k64}));
+  dialog.ChooseBitSize(k64);
+  EXPECT_EQ(dialog.keySizes(), (WepKeySizes{k64, k64, k64, k64}));
+  EXPECT_EQ(dialog.KeySizeLabels(), WepKeyFormat::Hex);
+  dialog.ChooseFormat(WepKeyFormat::Ascii);
+  EXPECT_EQ(dialog.KeySizeLabels(), WepKeyFormat::Ascii);
+}
+
 TEST(WepKeyDialog, PassphraseAndBitSizeRegenerateTheKeys) {
   WepFormatMemory memory;
   WepKeyDialogModel dialog(Set({"abcde", "", "", ""}, 1), memory);
   dialog.ChooseFormat(WepKeyFormat::Passphrase);
-  EXPECT_EQ(dialog.keySizes(), (WepKeySizes{k64, k64, k64, k64}));
   EXPECT_TRUE(dialog.ChangePassphrase("secret"));
   const std::string forty = GeneratePassphraseKeys("secret", 40);
   EXPECT_EQ(dialog.keys(), (Keys{forty.substr(0, 10), forty.substr(10, 10), forty.substr(20, 10),

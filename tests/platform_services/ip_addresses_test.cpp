@@ -30,21 +30,21 @@ TEST(MacAddressText, Parse) {
 
 TEST(VirtualInterfaces, PublishedAddressIsFoundReplacedAndWithdrawn) {
   TempBaseFolder base;
-  EXPECT_EQ(FindIPv4AddressByMac(kCard), std::nullopt);
+  EXPECT_EQ(FindIPAddress(kCard), std::nullopt);
   ASSERT_TRUE(PublishVirtualInterface(kCard, "192.168.77.2"));
   ASSERT_TRUE(PublishVirtualInterface(kOther, "10.1.2.3"));
-  EXPECT_EQ(FindIPv4AddressByMac(kCard), "192.168.77.2");
+  EXPECT_EQ(FindIPAddress(kCard), "192.168.77.2");
   ASSERT_TRUE(PublishVirtualInterface(kCard, "192.168.77.9"));
-  EXPECT_EQ(FindIPv4AddressByMac(kCard), "192.168.77.9");
-  EXPECT_EQ(FindIPv4AddressByMac(kOther), "10.1.2.3");
+  EXPECT_EQ(FindIPAddress(kCard), "192.168.77.9");
+  EXPECT_EQ(FindIPAddress(kOther), "10.1.2.3");
 
   EXPECT_FALSE(PublishVirtualInterface(kCard, "192.168.77"));
   EXPECT_FALSE(PublishVirtualInterface(kCard, "192.168.77.2 extra"));
-  EXPECT_EQ(FindIPv4AddressByMac(kCard), "192.168.77.9");
+  EXPECT_EQ(FindIPAddress(kCard), "192.168.77.9");
 
   ASSERT_TRUE(WithdrawVirtualInterface(kCard));
-  EXPECT_EQ(FindIPv4AddressByMac(kCard), std::nullopt);
-  EXPECT_EQ(FindIPv4AddressByMac(kOther), "10.1.2.3");
+  EXPECT_EQ(FindIPAddress(kCard), std::nullopt);
+  EXPECT_EQ(FindIPAddress(kOther), "10.1.2.3");
   EXPECT_TRUE(WithdrawVirtualInterface(kCard));
 
   // Only the file itself remains: no temporary left behind.
@@ -61,9 +61,9 @@ TEST(VirtualInterfaces, DamagedLinesAreSkipped) {
       << "02-00-00-AB-CD-02   10.0.0.7\r\n"
       << std::string(65536 - 148, 'x') << "\n"
       << "02:00:00:ab:cd:01 192.168.0.55\n";
-  EXPECT_EQ(FindIPv4AddressByMac(kOther), "10.0.0.7");
+  EXPECT_EQ(FindIPAddress(kOther), "10.0.0.7");
   // Cut by the size such a file can have ("...192.168.0.5|5"): not read.
-  EXPECT_EQ(FindIPv4AddressByMac(kCard), std::nullopt);
+  EXPECT_EQ(FindIPAddress(kCard), std::nullopt);
 }
 
 // The address the kernel gives an interface, asked in a second way.
@@ -87,7 +87,7 @@ TEST(KernelInterfaces, AddressFoundByHardwareAddress) {
     const auto mac = ParseMacAddress(text);
     if (name == "lo" || !mac) continue;
     ++checked;
-    EXPECT_EQ(FindIPv4AddressByMac(*mac), KernelAddressOf(name)) << name;
+    EXPECT_EQ(FindIPAddress(*mac), KernelAddressOf(name)) << name;
   }
   if (checked == 0) GTEST_SKIP() << "no network interface with a hardware address";
 }

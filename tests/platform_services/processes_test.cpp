@@ -74,6 +74,49 @@ TEST_F(RenamedSleepers, FoundByNameIgnoringCase) {
   EXPECT_EQ(FindProcessIdByName(name_.substr(1)), 0);
 }
 
+// Letters beyond ASCII fold too; a script answers to its own name, which
+// /proc/<pid>/exe does not give (it names the interpreter).
+TEST(Processes, FoundByNameBeyondAsciiAndAsScript) {
+  TempBaseFolder base;
+  const std::string id = std::to_string(getpid());
+  struct Case {
+    std::string file;
+    std::string content;  // empty: a copy of sleep
+    std::string asked;
+  };
+  const Case cases[] = {
+      {"\xC3\x89tape" + id + ".EXE", "", "\xC3\xA9TAPE" + id + ".exe"},
+      {"CompanionScript" + id + ".sh", "#!/bin/sh\nwhile :; do sleep 1; done\n",
+       "companionscript" + id + ".SH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked);
+    const std::string program = base.path() + "/" + c.file;
+    if (c.content.empty())
+      fs::copy_file("/bin/sleep", program);
+    else
+      std::ofstream(program) << c.content;
+    fs::permissions(program, fs::perms::owner_all);
+    std::string path = program;
+    std::string seconds = "60";
+    char* argv[] = {path.data(), seconds.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    // The script's interpreter takes a moment to replace the forked copy.
+    pid_t found = 0;
+    for (int i = 0; i < 500 && found != pid; ++i) {
+      found = FindProcessIdByName(c.asked);
+      if (found != pid) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(found, pid);
+    EXPECT_EQ(FindProcessIdByName(c.asked.substr(1)), 0);
+    EXPECT_TRUE(KillProcessByName(c.asked));
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  }
+}
+
 TEST_F(RenamedSleepers, KillEndsOnlyTheFirstCopy) {
   const pid_t first = Start();
   const pid_t second = Start();
@@ -132,11 +175,10 @@ TEST(Processes, ServiceNamesThatCouldBeOptionsOrPathsAreRefused) {
 }
 
 TEST(Processes, SystemDirectoryFollowsTheEnvironment) {
-  TempBaseFolder base;
   unsetenv(kSystemDirectoryVariable);
-  EXPECT_EQ(SystemDirectory(), base.path() + "/system");
+  EXPECT_EQ(SystemDirectory("/usr/lib/wlanutility"), "/usr/lib/wlanutility");
   setenv(kSystemDirectoryVariable, "/opt/companions", 1);
-  EXPECT_EQ(SystemDirectory(), "/opt/companions");
+  EXPECT_EQ(SystemDirectory("/usr/lib/wlanutility"), "/opt/companions");
   unsetenv(kSystemDirectoryVariable);
 }
 

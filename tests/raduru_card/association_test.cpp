@@ -281,10 +281,10 @@ TEST(LinkStateTest, ConnectedLinkPublishesTheInterfaceAddress) {
   const MacAddress mac = {0x02, 0x4A, 0x56, 0x00, 0x10, 0x01};
   harness.ApplyJoin({.ssid = "Lobby"});
   harness.Advance(1000);
-  ASSERT_TRUE(harness.MediaConnected());                   // the card catches up when it is asked
-  EXPECT_EQ(FindIPv4AddressByMac(mac), "192.168.10.100");  // leased on the first network
+  ASSERT_TRUE(harness.MediaConnected());            // the card catches up when it is asked
+  EXPECT_EQ(FindIPAddress(mac), "192.168.10.100");  // leased on the first network
   harness.Set(ndis::OID_802_11_DISASSOCIATE, std::vector<uint8_t>(4));
-  EXPECT_EQ(FindIPv4AddressByMac(mac), std::nullopt);
+  EXPECT_EQ(FindIPAddress(mac), std::nullopt);
 
   // A static address from the IP settings wins over the lease.
   std::vector<uint8_t> settings(WLAN_IP_SETTINGS_SIZE);
@@ -295,7 +295,7 @@ TEST(LinkStateTest, ConnectedLinkPublishesTheInterfaceAddress) {
   harness.ApplyJoin({.ssid = "Lobby"});
   harness.Advance(1000);
   ASSERT_TRUE(harness.MediaConnected());
-  EXPECT_EQ(FindIPv4AddressByMac(mac), "10.0.0.7");
+  EXPECT_EQ(FindIPAddress(mac), "10.0.0.7");
 }
 
 }  // namespace

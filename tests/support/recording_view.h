@@ -39,7 +39,8 @@ class RecordingView : public MainView {
   bool IsWindowVisible() const override { return visible; }
   void HideWindow() override { visible = false; }
   void ShowWindowInFront() override { visible = true, events.push_back("front"); }
-  void RestoreWindowInFront() override { events.push_back("restore"); }
+  // As the window does: a hidden window is shown too.
+  void RestoreWindowInFront() override { visible = true, events.push_back("restore"); }
   void ShowAboutPage() override { ++aboutShown; }
   void PopupTrayMenu(bool autoRunChecked) override { menus.push_back(autoRunChecked); }
   void Quit() override { ++quits; }

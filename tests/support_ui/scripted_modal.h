@@ -20,8 +20,9 @@ class ScriptedModal final : public ModalRunner {
   ~ScriptedModal() override { SetModalRunner(nullptr); }
 
   void Warn(QWidget*, const QString& text) override { messages.push_back(text.toStdString()); }
-  bool AskYesNo(QWidget*, const QString& text) override {
+  bool AskYesNo(QWidget*, const QString& text, QMessageBox::Icon icon) override {
     questions.push_back(text.toStdString());
+    questionIcons.push_back(icon);
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << text.toStdString();
       return false;
@@ -43,6 +44,7 @@ class ScriptedModal final : public ModalRunner {
 
   std::vector<std::string> messages;
   std::vector<std::string> questions;
+  std::vector<QMessageBox::Icon> questionIcons;  // one for each question
   std::deque<bool> answers;
   std::vector<std::string> dialogs;  // object names, in the order shown
   std::deque<DialogHandler> handlers;

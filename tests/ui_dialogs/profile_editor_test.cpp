@@ -45,6 +45,13 @@ TEST_F(DialogTest, TheProfileAppliedLastKeepsItsNameAndType) {
   Find<QLineEdit>(fresh, ids::profile_editor::kProfileName)->setText("Home 2");
   EXPECT_EQ(Press(fresh, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(fresh.profile().ProfileName, "Home 2");
+
+  // The check reads the profile applied last at OK: here one applied while
+  // the editor was open.
+  CProfileEditor opened(card_, timers_, DefaultProfile("Attic", "Other"), true, nullptr);
+  Apply(DefaultProfile("Attic", "Lobby"));
+  EXPECT_EQ(Press(opened, ids::kOk), QDialog::Rejected);
+  EXPECT_EQ(modal_.messages.back(), "Duplicated Profile.");
 }
 
 TEST_F(DialogTest, GoingAdHocClearsSecurityAndOffersNoWpa) {
@@ -144,6 +151,18 @@ TEST_F(DialogTest, LeapIsTheFourthEapType) {
   ShowSecurityPage(again);
   EXPECT_TRUE(Find<QRadioButton>(again, ids::security_page::kWpaEap)->isChecked());
   EXPECT_EQ(Find<QComboBox>(again, ids::security_page::kEapType)->currentIndex(), 3);
+
+  // Its user name and password are LEAP's own: the PEAP dialog starts empty.
+  Choose(Find<QComboBox>(again, ids::security_page::kEapType), 1);
+  modal_.handlers.push_back([](QDialog& dialog) {
+    EXPECT_EQ(dialog.objectName(), ids::peap_dialog::kDialog);
+    EXPECT_EQ(Find<QLineEdit>(dialog, ids::peap_dialog::kUserName)->text(), "");
+    EXPECT_EQ(Find<QLineEdit>(dialog, ids::peap_dialog::kPassword)->text(), "");
+    EXPECT_EQ(Find<QLineEdit>(dialog, ids::peap_dialog::kConfirmation)->text(), "");
+    return QDialog::Rejected;
+  });
+  Find<QPushButton>(again, ids::security_page::kConfigure)->click();
+  EXPECT_TRUE(modal_.handlers.empty());
 }
 
 TEST_F(DialogTest, PreSharedKeyAndWepKeysThroughConfigure) {

@@ -244,6 +244,23 @@ TEST_F(CertificateDialogTest, PeapFaultsPutTheFocusOnTheirField) {
   EXPECT_EQ(dialog.settings().LoginName, "alice");
 }
 
+TEST_F(CertificateDialogTest, PasswordsAreMaskedInEveryCredentialDialog) {
+  const CertificateStoreFixture stores(home_.path());
+  for (const EapMethod method : {EapMethod::Peap, EapMethod::Ttls}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    EapSettings settings;
+    settings.method = method;
+    CPeapDialog dialog(settings, nullptr);
+    EXPECT_FALSE(Masked(dialog, ids::peap_dialog::kUserName));
+    EXPECT_TRUE(Masked(dialog, ids::peap_dialog::kPassword));
+    EXPECT_TRUE(Masked(dialog, ids::peap_dialog::kConfirmation));
+  }
+  CLeapDialog leap(EapSettings{}, nullptr);
+  EXPECT_FALSE(Masked(leap, ids::leap_dialog::kUserName));
+  EXPECT_TRUE(Masked(leap, ids::leap_dialog::kPassword));
+  EXPECT_TRUE(Masked(leap, ids::leap_dialog::kConfirmation));
+}
+
 TEST(CredentialFields, TakeNoMoreThanTheProfileStores) {
   ScriptedModal modal;
   CLeapDialog dialog(EapSettings{}, nullptr);

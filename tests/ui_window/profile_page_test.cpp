@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "pages/page_profile.h"
+#include "tests/support/cli_runner.h"
 #include "tests/ui_window/pages_fixture.h"
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(PagesTest, DeleteRefusesTheConnectedProfileSilentlyAndDropsAnotherFromThe
   modal_.answers = {true};
   ClickButton(ids::profile_page::kDelete);
   EXPECT_EQ(modal_.questions, Names{"Are you sure to delete this profile : \r\nAttic ?"});
+  EXPECT_EQ(modal_.questionIcons, std::vector<QMessageBox::Icon>{QMessageBox::Question});
   EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Attic"), -1);
   EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kActiveList), "Attic"), -1);
   EXPECT_EQ(StoredActiveList(), Names{"Lobby"});
@@ -146,10 +148,82 @@ TEST_F(PagesTest, LeavingThePageWithUnsavedChangesAsksFirst) {
   modal_.answers = {true};
   ShowPage(ids::site_survey_page::kPage);
   EXPECT_EQ(modal_.questions, Names{"Do you want to apply change to active profile list?"});
+  // Leaving may lose the edits: a warning, not a plain question.
+  EXPECT_EQ(modal_.questionIcons, std::vector<QMessageBox::Icon>{QMessageBox::Warning});
   EXPECT_EQ(StoredActiveList(), (Names{"Lobby", "Attic"}));
   EXPECT_FALSE(Find<QPushButton>(ids::profile_page::kUndo)->isVisibleTo(window_.get()));
   // Without changes the page is left without a question.
   ShowPage(ids::profile_page::kPage);
   ShowPage(ids::about_page::kPage);
   EXPECT_EQ(modal_.questions.size(), 1u);
+}
+
+// The arrow buttons move the selected active entry, and Apply saves the order.
+TEST_F(PagesTest, UpAndDownArrowsMoveTheSelectedActiveEntry) {
+  Open();
+  for (const char* name : {"Attic", "Cellar", "Lobby"}) StoreProfile(name, name);
+  StoreActiveList({"Attic", "Cellar", "Lobby"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(2);
+  const auto activeNames = [this] {
+    Names names;
+    for (const auto& row : Cells(Find<QTableWidget>(ids::profile_page::kActiveList)))
+      names.push_back(row.at(0));
+    return names;
+  };
+  struct Step {
+    const char* select;
+    const char* button;
+    Names after;
+  };
+  const Step steps[] = {
+      {"Cellar", ids::profile_page::kMoveUp, {"Cellar", "Attic", "Lobby"}},
+      {"Cellar", ids::profile_page::kMoveUp, {"Cellar", "Attic", "Lobby"}},  // the top stays
+      {"Attic", ids::profile_page::kMoveDown, {"Cellar", "Lobby", "Attic"}},
+      {"Attic", ids::profile_page::kMoveDown, {"Cellar", "Lobby", "Attic"}},  // the bottom stays
+      {"Lobby", ids::profile_page::kMoveUp, {"Lobby", "Cellar", "Attic"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.select) + " " + step.button);
+    ClickRow(ids::profile_page::kActiveList, step.select);
+    ClickButton(step.button);
+    EXPECT_EQ(activeNames(), step.after);
+  }
+  ClickButton(ids::profile_page::kApply);
+  EXPECT_EQ(StoredActiveList(), (Names{"Lobby", "Cellar", "Attic"}));
+}
+
+// The companion stores and removes a profile while the window runs: the
+// Profile page shows it, then drops it, each at the next tick of the page.
+TEST_F(PagesTest, AProfileTheCompanionAddsAndRemovesComesAndGoesOnThePage) {
+  // The companion keeps its profiles under the window program's name.
+  programPath_ = WLAN_BUILD_DIR "/wlanutility";
+  Open();
+  StoreProfile("Lobby", "Lobby");
+  StoreActiveList({"Lobby"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(2);
+  ASSERT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Cellar"), -1);
+
+  const CliRun added = RunCli({"profiles", "add", "Cellar", "--ssid", "Cellar"});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  Tick(2);
+  EXPECT_GE(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Cellar"), 0);
+
+  // An unsaved active list keeps the user's entries while the store changes.
+  ClickRow(ids::profile_page::kProfiles, "Cellar");
+  ClickButton(ids::profile_page::kAddToActive);
+  const CliRun other = RunCli({"profiles", "add", "Attic", "--ssid", "Attic"});
+  ASSERT_EQ(other.exitCode, 0) << other.err;
+  Tick(2);
+  EXPECT_GE(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Attic"), 0);
+  EXPECT_EQ(Cells(Find<QTableWidget>(ids::profile_page::kActiveList)).size(), 2u);
+  EXPECT_TRUE(Find<QPushButton>(ids::profile_page::kUndo)->isVisibleTo(window_.get()));
+
+  const CliRun removed = RunCli({"profiles", "remove", "Cellar"});
+  ASSERT_EQ(removed.exitCode, 0) << removed.err;
+  Tick(2);
+  EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Cellar"), -1);
+  EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kActiveList), "Cellar"), -1);
+  EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kActiveList), "Lobby"), 0);
 }

@@ -33,7 +33,7 @@ void WindowTest::UseScenario(const std::string& json) {
 }
 
 void WindowTest::Open() {
-  const MainDlgEnvironment environment = QuietWindowEnvironment(WLAN_BUILD_DIR "/wlan-cli");
+  const MainDlgEnvironment environment = QuietWindowEnvironment(programPath_);
   window_ = std::make_unique<CMainDlg>(
       CMainDlg::Services{library_, clock_, timers_, shell_, environment, [this] { ++quits_; }});
   window_->show();

@@ -46,6 +46,8 @@ class WindowTest : public ::testing::Test {
   }
   std::string Text(const char* id) const { return Find<QLabel>(id)->text().toStdString(); }
 
+  // The window keeps its settings under the program's name (set before Open).
+  std::string programPath_ = WLAN_BUILD_DIR "/wlan-cli";
   TempBaseFolder home_;
   ExportedNicLibrary library_;
   FakeClock clock_{5000000};

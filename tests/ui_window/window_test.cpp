@@ -95,6 +95,21 @@ TEST_F(WindowTest, WithoutAnAdapterTheWindowLivesInTheTray) {
   EXPECT_FALSE(window_->isVisible());
 }
 
+// Control bytes from the air show as escapes, each one telling itself apart
+// (the fonts draw every control picture as the same empty box).
+TEST_F(WindowTest, TheCardStatusPageShowsControlBytesOfAnSsidEscaped) {
+  UseScenario(R"({
+    "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000003}",
+                  "displayName": "Card", "mac": "02:00:00:00:00:03",
+                  "driverKey": "SYSTEM\\Class\\0003"}],
+    "networks": [{"bssid": "00:1A:2B:00:00:31", "ssid": "Tab\tBell\u0007\u007f\u0085",
+                  "channel": 1, "signalDbm": -48}]
+  })");
+  Open();
+  ConnectTo("Tab\tBell\x07\x7f\xC2\x85");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Tab\\tBell\\x07\\x7f\\xc2\\x85");
+}
+
 TEST_F(WindowTest, APulledCardEmptiesTheListAtOnce) {
   UseScenario(R"({
     "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000002}",
@@ -127,7 +142,17 @@ TEST_F(WindowTest, ClosingOnlyHidesAndTheMenuOpensTheAboutPage) {
   window_->close();
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(quits_, 0);
+  // A left click shows nothing while the window is hidden.
+  shell_.Click(kMouseLeftDown);
+  EXPECT_FALSE(window_->isVisible());
   window_->trayMenu().findChild<QAction*>(ids::main_window::kAboutCommand)->trigger();
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->sheet().currentIndex(), kPageAbout);
+  // "About" restores a minimised window as well.
+  window_->showMinimized();
+  window_->sheet().setCurrentIndex(0);
+  window_->trayMenu().findChild<QAction*>(ids::main_window::kAboutCommand)->trigger();
+  EXPECT_FALSE(window_->isMinimized());
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->sheet().currentIndex(), kPageAbout);
   window_->trayMenu().findChild<QAction*>(ids::main_window::kExitCommand)->trigger();
