@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/join_network.h"
+#include "cli/outcome_report.h"
 #include "cli/status_report.h"
 #include "cli/terminal_text.h"
 #include "nic/ndis.h"
@@ -37,6 +38,7 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
   // The timeout counts from here: the apply's own waits are part of it.
   Clock& clock = session.clock();
   const uint32_t start = clock.TickCount();
+  const std::optional<ConnectionOutcome> before = card.LastOutcome();
   const ApplyOutcome outcome = SaveAndApplyProfile(card, session.clock(), profile);
   if (!outcome.saved) {
     out.Message(
@@ -56,6 +58,12 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
     if (connected || TicksSince(clock.TickCount(), start) >= timeout * 1000) break;
     clock.Sleep(kPollMs);
   }
+  // The attempt this apply began, as the library tells it; none when the
+  // library keeps no attempts or began none.
+  std::optional<ConnectionOutcome> attempt = card.LastOutcome();
+  if (attempt && before && attempt->attempt == before->attempt) attempt.reset();
+  if (attempt && !connected) attempt = TimedOutIfRunning(*attempt);
+
   std::optional<StatusReport> report;
   if (connected) {
     // The channel list was read for the band in use before the connection;
@@ -71,16 +79,19 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
       document["channel"] = report->status.channel;
       document["status"] = StatusJson(*report);
     }
+    if (attempt) document["outcome"] = OutcomeJson(*attempt);
     out.Document(document);
   } else if (report) {
     out.Line("Connected to " + Quoted(report->texts.ssid) + " (BSSID " + report->texts.bssid +
              ", channel " + report->texts.channel + ").");
     PrintStatus(out, *report);
+    if (attempt && attempt->Connected()) out.Line("Steps: " + DurationsText(*attempt) + ".");
   }
   if (connected) return kExitOk;
+  const std::string why =
+      attempt ? OutcomeSentence(*attempt) : "Check the profile's security settings and keys.";
   out.Message("Not connected: " + Quoted(profile.SSID) + " did not take profile " + Quoted(name) +
-              " within " + std::to_string(timeout) +
-              " s. Check the profile's security settings and keys.");
+              " within " + std::to_string(timeout) + " s. " + why);
   return kExitNotConnected;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nic/adapter_records.h"
+#include "nic/connection_outcome.h"
 #include "profiles/profile.h"
 
 // Frames per second in each direction, from the last status read.
@@ -58,6 +59,10 @@ class CardSession {
   // Hands the profile to the card: non-zero when the manager acted. May
   // change the profile's authentication mode.
   virtual int ApplyProfile(Profile& profile) = 0;
+
+  // The selected adapter's last connection attempt; nullopt when the
+  // library keeps none.
+  virtual std::optional<ConnectionOutcome> LastOutcome() = 0;
 
   // The site survey: asks the card to scan; the answer comes with a later read.
   virtual void StartScan() = 0;

@@ -66,6 +66,12 @@ const StaticProperty& ManagerSession::RereadStaticRecord() {
 
 int ManagerSession::Disassociate() { return manager_ ? manager_->Disassociate() : 0; }
 
+std::optional<ConnectionOutcome> ManagerSession::LastOutcome() {
+  RaduruConnectionOutcome record{};
+  if (!manager_ || library_.GetConnectionOutcome(&record) == 0) return std::nullopt;
+  return OutcomeFromRecord(record);
+}
+
 int ManagerSession::SupplicantStatus() { return manager_ ? manager_->GetWPASuppStatus() : 0; }
 
 int ManagerSession::ReloadAdapter() { return manager_ ? manager_->ReloadNIC() : 0; }

@@ -79,6 +79,7 @@ class ManagerSession final : public CardSession {
   bool StoreProfileToApply(Profile& profile) override;
   bool RemoveProfile(const std::string& name) override;
   int ApplyProfile(Profile& profile) override;
+  std::optional<ConnectionOutcome> LastOutcome() override;
   void StartScan() override;
   std::optional<std::vector<BssEntry>> ReadScanList() override;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nic/wlan_api.h"
+#include "raduru/raduru_control.h"
 
 static_assert(sizeof(NicInfo) == WLAN_NICINFO_SIZE);
 static_assert(sizeof(ProfileFieldDesc) == 40);
@@ -18,6 +19,11 @@ class NicLibrary {
 #define NIC_LIBRARY_METHOD(result, name, parameters, arguments) virtual result name parameters = 0;
   WLAN_PROGRAM_FUNCTIONS(NIC_LIBRARY_METHOD)
 #undef NIC_LIBRARY_METHOD
+
+  // From the library's control interface, beside the WLAN_ functions: the
+  // selected adapter's last connection attempt. 0 when the library keeps
+  // none (or has no such export).
+  virtual int GetConnectionOutcome(RaduruConnectionOutcome* /*outcome*/) { return 0; }
 };
 
 // Loads the adapter library from `path` (dlopen). On failure returns null and

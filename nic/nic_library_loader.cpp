@@ -24,6 +24,17 @@ class LoadedNicLibrary final : public NicLibrary {
   WLAN_PROGRAM_FUNCTIONS(CALL_EXPORT)
 #undef CALL_EXPORT
 
+  int GetConnectionOutcome(RaduruConnectionOutcome* outcome) override {
+    return getConnectionOutcome_ != nullptr ? getConnectionOutcome_(outcome) : 0;
+  }
+
+  // The control interface's exports are optional: a library without them
+  // still runs the program, only telling less.
+  void ResolveOptional() {
+    getConnectionOutcome_ = reinterpret_cast<decltype(getConnectionOutcome_)>(
+        dlsym(handle_, "RaduruControl_GetConnectionOutcome"));
+  }
+
  private:
   template <typename Fn>
   bool Bind(Fn*& target, const char* symbol, std::string* error) {
@@ -37,6 +48,7 @@ class LoadedNicLibrary final : public NicLibrary {
   decltype(WLAN_##name)* name##_ = nullptr;
   WLAN_PROGRAM_FUNCTIONS(EXPORT_POINTER)
 #undef EXPORT_POINTER
+  decltype(RaduruControl_GetConnectionOutcome)* getConnectionOutcome_ = nullptr;
 };
 
 }  // namespace
@@ -52,5 +64,6 @@ std::unique_ptr<NicLibrary> LoadNicLibrary(const std::string& path, std::string*
   }
   auto library = std::make_unique<LoadedNicLibrary>(handle);
   if (!library->Resolve(error)) return nullptr;
+  library->ResolveOptional();
   return library;
 }

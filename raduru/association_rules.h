@@ -23,6 +23,19 @@ bool ModeAccepts(uint32_t infrastructureMode, bool adHoc);
 bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& network,
                       bool transmitKeyOpens);
 
+// Why SecurityAccepted said no, as the access point would answer: a WEP
+// authentication it refuses (status 13: another algorithm, 15: the shared-key
+// challenge failed), or an association it refuses (10: privacy differs, 40:
+// no such security element, 42: no common pairwise cipher, 43: another key
+// management). Only for settings SecurityAccepted refused.
+struct SecurityRefusal {
+  uint32_t step = 0;    // RADURU_STEP_AUTHENTICATION or _ASSOCIATION
+  uint32_t reason = 0;  // RADURU_REASON_AUTH_REFUSED or _ASSOC_REFUSED
+  int32_t statusCode = -1;
+  const char* detail = "";
+};
+SecurityRefusal WhySecurityRefused(const CardSettings& settings, const ScenarioNetwork& network);
+
 // The WEP key is the network's key.
 bool WepKeyOpens(ByteSpan key, const ScenarioNetwork& network);
 

@@ -13,6 +13,7 @@
 #include "nic/wlan_api.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
+#include "raduru/connection_attempt.h"
 
 namespace raduru {
 
@@ -68,6 +69,10 @@ class CardBackend {
   virtual bool ConfigureSupplicant(ByteSpan /*config*/) { return false; }
   // WLAN_SUPPLICANT_AUTHENTICATED (5) once authenticated.
   virtual int SupplicantStatus() { return 0; }
+
+  // The selected adapter's last connection attempt; false when the backend
+  // keeps none.
+  virtual bool LastConnectionAttempt(ConnectionAttempt& /*attempt*/) { return false; }
 
   // With the ipSettings capability; WLAN_IP_SETTINGS_SIZE-byte records.
   virtual bool ApplyIpSettings(ByteSpan /*settings*/) { return false; }

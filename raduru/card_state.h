@@ -14,6 +14,7 @@
 #include "nic/wlan_api.h"
 #include "raduru/backend.h"
 #include "raduru/card_settings.h"
+#include "raduru/connection_attempt.h"
 #include "raduru/psk.h"
 #include "raduru/radio_channels.h"
 #include "raduru/scenario.h"
@@ -42,9 +43,11 @@ enum class Link {
 
 // Per network: whether the keys the card was handed open it.
 enum KeyVerdict : uint8_t {
-  kWepKeyOpens = 1,   // the transmit WEP key is the network's key
-  kPskOpens = 2,      // the supplicant's pre-shared key gives the network's key
-  kAccountOpens = 4,  // one of the network's EAP accounts takes the supplicant's credential
+  kWepKeyOpens = 1,        // the transmit WEP key is the network's key
+  kPskOpens = 2,           // the supplicant's pre-shared key gives the network's key
+  kAccountOpens = 4,       // one of the network's EAP accounts takes the supplicant's credential
+  kEapUserKnown = 8,       // an account has the supplicant's user name (password methods)
+  kEapByCertificate = 16,  // the credential is a certificate (EAP-TLS)
 };
 
 struct CardSupplicant {
@@ -91,6 +94,7 @@ struct CardAdapter {
   CardSupplicant supplicant;
   std::vector<uint8_t> scanList;  // BSSID list answer of the last scan
   std::array<uint8_t, WLAN_IP_SETTINGS_SIZE> ipSettings{};
+  ConnectionAttempt attempt;
 };
 
 // An adapter's arrival or departure, or its media going up or down, kept so

@@ -170,6 +170,40 @@ CardSettings DecodeSettings(const Fields& fields, const CardAdapter& adapter) {
   return settings;
 }
 
+Json EncodeAttempt(const ConnectionAttempt& attempt) {
+  return {{"number", attempt.number},
+          {"step", attempt.step},
+          {"reason", attempt.reason},
+          {"code", attempt.code},
+          {"ssid", UpperHex(std::span(reinterpret_cast<const uint8_t*>(attempt.ssid.data()),
+                                      attempt.ssid.size()))},
+          {"detail", UpperHex(std::span(reinterpret_cast<const uint8_t*>(attempt.detail.data()),
+                                        attempt.detail.size()))},
+          {"stepStartMs", attempt.stepStartMs},
+          {"durationsMs", attempt.durationsMs}};
+}
+
+ConnectionAttempt DecodeAttempt(const Fields& fields, uint64_t cardMs) {
+  constexpr size_t kMaxDetail = sizeof(RaduruConnectionOutcome{}.Detail) - 1;
+  ConnectionAttempt attempt;
+  attempt.number = static_cast<uint32_t>(fields.Unsigned("number", UINT32_MAX));
+  attempt.step = static_cast<uint32_t>(fields.Unsigned("step", RADURU_STEP_COUNT - 1));
+  attempt.reason = static_cast<uint32_t>(fields.Unsigned("reason", RADURU_REASON_UNKNOWN));
+  attempt.code = static_cast<int32_t>(fields.Signed("code", -1, UINT16_MAX));
+  const std::vector<uint8_t> ssid = fields.Bytes("ssid", 0, kMaxSsidLength);
+  attempt.ssid.assign(ssid.begin(), ssid.end());
+  const std::vector<uint8_t> detail = fields.Bytes("detail", 0, kMaxDetail);
+  attempt.detail.assign(detail.begin(), detail.end());
+  attempt.stepStartMs = fields.Unsigned("stepStartMs", cardMs);
+  const Json& durations = fields.Array("durationsMs", RADURU_STEP_COUNT, RADURU_STEP_COUNT);
+  for (size_t i = 0; i < RADURU_STEP_COUNT; ++i) {
+    if (!durations[i].is_number_unsigned() || durations[i].get<uint64_t>() > UINT32_MAX)
+      Fail(fields.Place("durationsMs"), "holds a duration that is not a whole number");
+    attempt.durationsMs[i] = static_cast<uint32_t>(durations[i].get<uint64_t>());
+  }
+  return attempt;
+}
+
 Json EncodeAdapter(const CardAdapter& adapter) {
   const CardSupplicant& supplicant = adapter.supplicant;
   Json wanted = nullptr;
@@ -196,7 +230,8 @@ Json EncodeAdapter(const CardAdapter& adapter) {
             {"dueMs", supplicant.dueMs},
             {"verdicts", UpperHex(supplicant.verdicts)}}},
           {"scanList", UpperHex(adapter.scanList)},
-          {"ipSettings", UpperHex(adapter.ipSettings)}};
+          {"ipSettings", UpperHex(adapter.ipSettings)},
+          {"attempt", EncodeAttempt(adapter.attempt)}};
 }
 
 void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardAdapter& adapter) {
@@ -238,10 +273,12 @@ void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardA
   supplicant.status = static_cast<SupplicantState>(
       supplicantFields.Unsigned("status", static_cast<uint64_t>(SupplicantState::kAuthenticated)));
   supplicant.dueMs = supplicantFields.Unsigned("dueMs", kNeverDue);
-  supplicant.verdicts = supplicantFields.Verdicts("verdicts", networks, kPskOpens | kAccountOpens);
+  supplicant.verdicts = supplicantFields.Verdicts(
+      "verdicts", networks, kPskOpens | kAccountOpens | kEapUserKnown | kEapByCertificate);
 
   adapter.scanList = fields.Bytes("scanList", ndis::kBssidListItems, kMaxScanListBytes);
   fields.FixedBytes("ipSettings", adapter.ipSettings);
+  adapter.attempt = DecodeAttempt(Fields(fields.Get("attempt"), fields.Place("attempt")), cardMs);
 }
 
 void DecodeEvents(const Fields& fields, size_t adapters, CardState& state) {

@@ -101,6 +101,14 @@ WLAN_EXPORT void RaduruControl_SetDeviceChangeCallback(RaduruDeviceChangeCallbac
   LockedLibrary()->SetDeviceChangeCallback(std::move(notify));
 }
 
+WLAN_EXPORT int RaduruControl_GetConnectionOutcome(RaduruConnectionOutcome* outcome) {
+  if (outcome == nullptr) return 0;
+  raduru::ConnectionAttempt attempt;
+  if (!LockedLibrary()->LastConnectionAttempt(attempt) || attempt.number == 0) return 0;
+  raduru::CopyOutcome(attempt, *outcome);
+  return 1;
+}
+
 WLAN_EXPORT void RaduruControl_Reset(void) { LockedLibrary::Reset(); }
 
 }  // extern "C"

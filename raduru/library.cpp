@@ -388,6 +388,11 @@ void Library::UseSimulatedTime(bool on) {
   if (virtual_sharing_ && *virtual_sharing_ != Sharing()) LoadScenario(scenario_path_, nullptr);
 }
 
+bool Library::LastConnectionAttempt(ConnectionAttempt& attempt) {
+  return Call("LastConnectionAttempt", nullptr,
+              [&](CardBackend& backend) { return backend.LastConnectionAttempt(attempt); }) != 0;
+}
+
 bool Library::TriggerEvent(size_t index) {
   return Call("TriggerEvent", nullptr, [&](CardBackend&) {
            return scenario_card_ != nullptr && scenario_card_->TriggerTimelineEvent(index);

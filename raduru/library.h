@@ -70,6 +70,9 @@ class Library {
   // Simulated time gives an in-process card, real time the shared one.
   void UseSimulatedTime(bool on);
   bool TriggerEvent(size_t index);
+  // The selected adapter's last connection attempt; false when the card
+  // keeps none.
+  bool LastConnectionAttempt(ConnectionAttempt& attempt);
   // Told of every adapter arriving or leaving.
   void SetDeviceChangeCallback(std::function<void()> callback) {
     device_change_ = std::move(callback);

@@ -125,6 +125,49 @@ WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void);
  * or from it while it holds some) or some profile could not be moved. */
 WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize);
 
+/* How the selected adapter's last connection attempt went. An attempt begins
+ * each time the card is told a network to join (OID_802_11_SSID) and ends
+ * when it is connected or stopped at a step; while it runs, Step is the step
+ * in progress and Reason RADURU_REASON_IN_PROGRESS. A backend that cannot
+ * tell why says RADURU_REASON_UNKNOWN rather than guess. */
+#define RADURU_STEP_NONE 0
+#define RADURU_STEP_SCAN 1           /* finding a BSSID with the SSID */
+#define RADURU_STEP_AUTHENTICATION 2 /* 802.11 open or shared-key authentication */
+#define RADURU_STEP_ASSOCIATION 3
+#define RADURU_STEP_KEY_EXCHANGE 4 /* 802.1X and the 4-way handshake */
+#define RADURU_STEP_ADDRESS 5      /* an IP address */
+#define RADURU_STEP_COUNT 6
+
+#define RADURU_REASON_IN_PROGRESS 0
+#define RADURU_REASON_CONNECTED 1
+#define RADURU_REASON_NOT_IN_RANGE 2  /* no BSSID with the SSID in the last scan */
+#define RADURU_REASON_OUTSIDE_BANDS 3 /* only on bands or channels the card lacks */
+#define RADURU_REASON_RADIO_OFF 4
+#define RADURU_REASON_AUTH_REFUSED 5  /* open/shared-key: WEP key or mode mismatch */
+#define RADURU_REASON_ASSOC_REFUSED 6 /* Code: the IEEE 802.11 status code */
+#define RADURU_REASON_WRONG_PSK 7     /* the 4-way handshake failed */
+#define RADURU_REASON_EAP_WRONG_PASSWORD 8
+#define RADURU_REASON_EAP_UNKNOWN_USER 9
+#define RADURU_REASON_EAP_SERVER_UNTRUSTED 10
+#define RADURU_REASON_EAP_CERT_REFUSED 11 /* our certificate */
+#define RADURU_REASON_EAP_REFUSED 12      /* 802.1X refused, method's reason not told */
+#define RADURU_REASON_NO_ADDRESS 13
+#define RADURU_REASON_UNKNOWN 14
+
+typedef struct RaduruConnectionOutcome {
+  uint32_t Attempt; /* counts attempts from 1; 0: none yet */
+  uint32_t Step;    /* RADURU_STEP_*: where it stopped, or is */
+  uint32_t Reason;  /* RADURU_REASON_* */
+  int32_t Code;     /* the 802.11 status or reason code; -1 none */
+  /* Milliseconds each step took, by RADURU_STEP_* (index 0 unused). */
+  uint32_t DurationsMs[RADURU_STEP_COUNT];
+  char Ssid[33];
+  char Detail[127]; /* a sentence, NUL-terminated; never a secret */
+} RaduruConnectionOutcome;
+
+/* 0 when no adapter is selected or its backend keeps no attempts. */
+WLAN_EXPORT int RaduruControl_GetConnectionOutcome(RaduruConnectionOutcome* outcome);
+
 /* Drops this process's card and all the library's state, as a restart of the
  * program would; profiles stay on disk, and so does the shared card (the
  * next call finds it as it was left). Blob pointers handed out before are

@@ -326,6 +326,14 @@ int VirtualCard::SupplicantStatus() {
   return status;
 }
 
+bool VirtualCard::LastConnectionAttempt(ConnectionAttempt& attempt) {
+  Begin(Access::kRead);
+  const Adapter* adapter = Selected();
+  if (adapter != nullptr) attempt = adapter->attempt;
+  End();
+  return adapter != nullptr;
+}
+
 bool VirtualCard::ApplyIpSettings(ByteSpan settings) {
   Begin(Access::kChange);
   Adapter* adapter = Selected();

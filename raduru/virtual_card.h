@@ -55,6 +55,7 @@ class VirtualCard final : public ScenarioCard {
   bool EndAuthentication() override;
   bool ConfigureSupplicant(ByteSpan config) override;
   int SupplicantStatus() override;
+  bool LastConnectionAttempt(ConnectionAttempt& attempt) override;
 
   bool ApplyIpSettings(ByteSpan settings) override;
   bool GetIpSettings(MutableByteSpan settings) override;
@@ -106,6 +107,9 @@ class VirtualCard final : public ScenarioCard {
   void Scan(Adapter& adapter, uint64_t at);
   int PickNetwork(const Adapter& adapter) const;
   void StartSearch(Adapter& adapter, uint64_t at);
+  // Why no network fits the wanted SSID (virtual_card_diagnosis.cpp).
+  void DiagnoseNoFit(Adapter& adapter, uint64_t at);
+  void RecordCredentialRefusal(Adapter& adapter, uint8_t verdict, uint64_t at);
   void CompleteAssociation(Adapter& adapter, uint64_t at);
   void CompleteAuthentication(Adapter& adapter, uint64_t at);
   void JudgeCredential(Supplicant& supplicant, const SupplicantSettings& credential);

@@ -75,7 +75,10 @@ void VirtualCard::StartSearch(Adapter& adapter, uint64_t at) {
     return;
   }
   adapter.link = Link::kSearching;
-  if (!adapter.present || !RadioOn(adapter)) return;
+  if (!adapter.present || !RadioOn(adapter)) {
+    DiagnoseNoFit(adapter, at);
+    return;
+  }
   int target = PickNetwork(adapter);
   const std::string& wanted = *adapter.wantedSsid;
   if (target == Adapter::kNoTarget && adapter.settings.infrastructureMode == ndis::Ndis802_11IBSS &&
@@ -90,8 +93,12 @@ void VirtualCard::StartSearch(Adapter& adapter, uint64_t at) {
   }
   if (target == Adapter::kNoTarget) {
     WLAN_TRACE("No network fits \"%s\"\n", wanted.c_str());
+    DiagnoseNoFit(adapter, at);
     return;
   }
+  // The virtual card's join counts as association: it has no separate
+  // authentication exchange to time.
+  adapter.attempt.Reach(RADURU_STEP_ASSOCIATION, at);
   adapter.target = target;
   adapter.linkSettings = adapter.settings;
   adapter.link = Link::kAssociating;
@@ -101,6 +108,7 @@ void VirtualCard::StartSearch(Adapter& adapter, uint64_t at) {
 void VirtualCard::CompleteAssociation(Adapter& adapter, uint64_t at) {
   adapter.linkRate = LinkRate(adapter);
   if (PortControlled(adapter)) {
+    adapter.attempt.Reach(RADURU_STEP_KEY_EXCHANGE, at);
     adapter.link = Link::kAwaitingAuthentication;
     Emit(BackendEventKind::kLog, "Associated with " + LinkName(adapter) + ", ports closed");
     StartAuthenticationIfReady(adapter, at);
@@ -128,6 +136,7 @@ void VirtualCard::CompleteAuthentication(Adapter& adapter, uint64_t at) {
                                                                             : kAccountOpens)) != 0;
   if (!accepted) {
     supplicant.status = SupplicantState::kRefused;
+    RecordCredentialRefusal(adapter, verdict, at);
     Emit(BackendEventKind::kSupplicantLog, "Authentication with " + LinkName(adapter) + " refused");
     return;
   }
@@ -148,11 +157,21 @@ void VirtualCard::JudgeCredential(Supplicant& supplicant, const SupplicantSettin
         verdict |= kPskOpens;
     }
     if (EapAccepted(credential, network.config)) verdict |= kAccountOpens;
+    if (credential.eapType == kEapTypeTls) verdict |= kEapByCertificate;
+    const auto& accounts = network.config.eapAccounts;
+    if (!credential.userName.empty() &&
+        std::any_of(accounts.begin(), accounts.end(), [&](const EapAccount& account) {
+          return account.userName == credential.userName;
+        }))
+      verdict |= kEapUserKnown;
     supplicant.verdicts[i] = verdict;
   }
 }
 
 void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
+  // The simulated address comes with the link.
+  adapter.attempt.Reach(RADURU_STEP_ADDRESS, at);
+  adapter.attempt.Succeed(at);
   adapter.link = Link::kConnected;
   adapter.connectedSinceMs = at;
   PublishVirtualInterface(adapter.config->mac,

@@ -202,6 +202,7 @@ OidAnswer VirtualCard::SetSsid(Adapter& adapter, ByteSpan buffer) {
   std::optional<std::string> ssid = ReadSsidRecord(buffer, refusal);
   if (!ssid) return refusal;
   adapter.wantedSsid = std::move(*ssid);
+  adapter.attempt.Begin(*adapter.wantedSsid, nowMs_);
   // Joining starts with a scan for the wanted network.
   Scan(adapter, nowMs_);
   Rejoin(adapter, nowMs_);

@@ -11,4 +11,7 @@ class ExportedNicLibrary final : public NicLibrary {
   result name parameters override { return WLAN_##name arguments; }
   WLAN_PROGRAM_FUNCTIONS(CALL_EXPORT)
 #undef CALL_EXPORT
+  int GetConnectionOutcome(RaduruConnectionOutcome* outcome) override {
+    return RaduruControl_GetConnectionOutcome(outcome);
+  }
 };

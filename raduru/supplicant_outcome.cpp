@@ -1,0 +1,117 @@
+#include "raduru/supplicant_outcome.h"
+
+#include <charconv>
+
+#include "raduru/raduru_control.h"
+
+namespace raduru {
+namespace {
+
+// IEEE 802.11 reason code 15: the 4-way handshake timed out.
+constexpr int32_t kReasonFourWayTimeout = 15;
+
+// NetworkManager's NMDeviceStateReason values that describe a failure.
+constexpr uint32_t kNmIpConfigUnavailable = 5;
+constexpr uint32_t kNmNoSecrets = 7;
+constexpr uint32_t kNmSupplicantDisconnect = 8;
+constexpr uint32_t kNmSupplicantConfigFailed = 9;
+constexpr uint32_t kNmSupplicantFailed = 10;
+constexpr uint32_t kNmSupplicantTimeout = 11;
+constexpr uint32_t kNmDhcpStartFailed = 15;
+constexpr uint32_t kNmDhcpError = 16;
+constexpr uint32_t kNmDhcpFailed = 17;
+constexpr uint32_t kNmSsidNotFound = 53;
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// `name=value` among an event's words, the value up to the next space.
+std::string_view Field(std::string_view event, std::string_view name) {
+  const std::string key = " " + std::string(name) + "=";
+  const size_t at = event.find(key);
+  if (at == std::string_view::npos) return {};
+  const std::string_view rest = event.substr(at + key.size());
+  return rest.substr(0, rest.find(' '));
+}
+
+// A status or reason code of 0 to 65535; -1 when absent or not a number.
+int32_t Code(std::string_view text) {
+  int32_t value = -1;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > 65535)
+    return -1;
+  return value;
+}
+
+AttemptVerdict Unknown(uint32_t step, std::string detail) {
+  return {step, RADURU_REASON_UNKNOWN, -1, std::move(detail)};
+}
+
+}  // namespace
+
+std::optional<AttemptVerdict> VerdictOfWpaEvent(std::string_view event, bool handshakeStarted) {
+  if (StartsWith(event, "CTRL-EVENT-NETWORK-NOT-FOUND"))
+    return AttemptVerdict{RADURU_STEP_SCAN, RADURU_REASON_NOT_IN_RANGE, -1, "network not found"};
+  if (StartsWith(event, "CTRL-EVENT-AUTH-REJECT"))
+    return AttemptVerdict{RADURU_STEP_AUTHENTICATION, RADURU_REASON_AUTH_REFUSED,
+                          Code(Field(event, "status_code")), "authentication rejected"};
+  if (StartsWith(event, "CTRL-EVENT-ASSOC-REJECT"))
+    return AttemptVerdict{RADURU_STEP_ASSOCIATION, RADURU_REASON_ASSOC_REFUSED,
+                          Code(Field(event, "status_code")), "association rejected"};
+  if (StartsWith(event, "CTRL-EVENT-EAP-TLS-CERT-ERROR"))
+    return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_SERVER_UNTRUSTED, -1,
+                          "server certificate error"};
+  if (StartsWith(event, "CTRL-EVENT-EAP-FAILURE"))
+    return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_REFUSED, -1, "EAP failure"};
+  if (StartsWith(event, "CTRL-EVENT-SSID-TEMP-DISABLED")) {
+    const std::string_view reason = Field(event, "reason");
+    // WRONG_KEY is raised only by a failed 4-way handshake.
+    if (reason == "WRONG_KEY")
+      return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_WRONG_PSK, -1,
+                            "4-way handshake failed"};
+    if (reason == "AUTH_FAILED")
+      return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_REFUSED, -1,
+                            "authentication failed"};
+    return Unknown(RADURU_STEP_NONE, "network disabled for now: " + std::string(reason));
+  }
+  if (StartsWith(event, "CTRL-EVENT-DISCONNECTED") && handshakeStarted) {
+    const int32_t reason = Code(Field(event, "reason"));
+    if (reason == kReasonFourWayTimeout)
+      return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_WRONG_PSK, reason,
+                            "4-way handshake timed out"};
+    AttemptVerdict verdict = Unknown(RADURU_STEP_KEY_EXCHANGE, "disconnected during the handshake");
+    verdict.code = reason;
+    return verdict;
+  }
+  return std::nullopt;
+}
+
+std::optional<AttemptVerdict> VerdictOfNmStateReason(uint32_t reason, bool handshakeStarted) {
+  switch (reason) {
+    case kNmSsidNotFound:
+      return AttemptVerdict{RADURU_STEP_SCAN, RADURU_REASON_NOT_IN_RANGE, -1, "SSID not found"};
+    case kNmNoSecrets:
+      // NetworkManager asks for new secrets when the handshake refused the
+      // key; before the handshake it only means none were given.
+      if (handshakeStarted)
+        return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_WRONG_PSK, -1,
+                              "secrets refused"};
+      return Unknown(RADURU_STEP_KEY_EXCHANGE, "no secrets");
+    case kNmIpConfigUnavailable:
+    case kNmDhcpStartFailed:
+    case kNmDhcpError:
+    case kNmDhcpFailed:
+      return AttemptVerdict{RADURU_STEP_ADDRESS, RADURU_REASON_NO_ADDRESS, -1, "no IP address"};
+    case kNmSupplicantDisconnect:
+    case kNmSupplicantConfigFailed:
+    case kNmSupplicantFailed:
+    case kNmSupplicantTimeout:
+      return Unknown(RADURU_STEP_KEY_EXCHANGE,
+                     "supplicant failed (NetworkManager reason " + std::to_string(reason) + ")");
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace raduru
