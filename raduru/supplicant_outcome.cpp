@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "raduru/raduru_control.h"
+#include "raduru/wpa_events.h"
 
 namespace raduru {
 namespace {
@@ -22,19 +23,6 @@ constexpr uint32_t kNmDhcpError = 16;
 constexpr uint32_t kNmDhcpFailed = 17;
 constexpr uint32_t kNmSsidNotFound = 53;
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-// `name=value` among an event's words, the value up to the next space.
-std::string_view Field(std::string_view event, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=";
-  const size_t at = event.find(key);
-  if (at == std::string_view::npos) return {};
-  const std::string_view rest = event.substr(at + key.size());
-  return rest.substr(0, rest.find(' '));
-}
-
 // A status or reason code of 0 to 65535; -1 when absent or not a number.
 int32_t Code(std::string_view text) {
   int32_t value = -1;
@@ -51,21 +39,21 @@ AttemptVerdict Unknown(uint32_t step, std::string detail) {
 }  // namespace
 
 std::optional<AttemptVerdict> VerdictOfWpaEvent(std::string_view event, bool handshakeStarted) {
-  if (StartsWith(event, "CTRL-EVENT-NETWORK-NOT-FOUND"))
+  if (WpaEventIs(event, "CTRL-EVENT-NETWORK-NOT-FOUND"))
     return AttemptVerdict{RADURU_STEP_SCAN, RADURU_REASON_NOT_IN_RANGE, -1, "network not found"};
-  if (StartsWith(event, "CTRL-EVENT-AUTH-REJECT"))
+  if (WpaEventIs(event, "CTRL-EVENT-AUTH-REJECT"))
     return AttemptVerdict{RADURU_STEP_AUTHENTICATION, RADURU_REASON_AUTH_REFUSED,
-                          Code(Field(event, "status_code")), "authentication rejected"};
-  if (StartsWith(event, "CTRL-EVENT-ASSOC-REJECT"))
+                          Code(WpaEventField(event, "status_code")), "authentication rejected"};
+  if (WpaEventIs(event, "CTRL-EVENT-ASSOC-REJECT"))
     return AttemptVerdict{RADURU_STEP_ASSOCIATION, RADURU_REASON_ASSOC_REFUSED,
-                          Code(Field(event, "status_code")), "association rejected"};
-  if (StartsWith(event, "CTRL-EVENT-EAP-TLS-CERT-ERROR"))
+                          Code(WpaEventField(event, "status_code")), "association rejected"};
+  if (WpaEventIs(event, "CTRL-EVENT-EAP-TLS-CERT-ERROR"))
     return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_SERVER_UNTRUSTED, -1,
                           "server certificate error"};
-  if (StartsWith(event, "CTRL-EVENT-EAP-FAILURE"))
+  if (WpaEventIs(event, "CTRL-EVENT-EAP-FAILURE"))
     return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_REFUSED, -1, "EAP failure"};
-  if (StartsWith(event, "CTRL-EVENT-SSID-TEMP-DISABLED")) {
-    const std::string_view reason = Field(event, "reason");
+  if (WpaEventIs(event, "CTRL-EVENT-SSID-TEMP-DISABLED")) {
+    const std::string_view reason = WpaEventField(event, "reason");
     // WRONG_KEY is raised only by a failed 4-way handshake.
     if (reason == "WRONG_KEY")
       return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_WRONG_PSK, -1,
@@ -75,8 +63,8 @@ std::optional<AttemptVerdict> VerdictOfWpaEvent(std::string_view event, bool han
                             "authentication failed"};
     return Unknown(RADURU_STEP_NONE, "network disabled for now: " + std::string(reason));
   }
-  if (StartsWith(event, "CTRL-EVENT-DISCONNECTED") && handshakeStarted) {
-    const int32_t reason = Code(Field(event, "reason"));
+  if (WpaEventIs(event, "CTRL-EVENT-DISCONNECTED") && handshakeStarted) {
+    const int32_t reason = Code(WpaEventField(event, "reason"));
     if (reason == kReasonFourWayTimeout)
       return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_WRONG_PSK, reason,
                             "4-way handshake timed out"};

@@ -13,16 +13,17 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// `name=value` among an event's words, the value up to the next space.
-std::string_view Field(std::string_view event, std::string_view name) {
+}  // namespace
+
+bool WpaEventIs(std::string_view event, std::string_view name) { return StartsWith(event, name); }
+
+std::string_view WpaEventField(std::string_view event, std::string_view name) {
   const std::string key = " " + std::string(name) + "=";
   const size_t at = event.find(key);
   if (at == std::string_view::npos) return {};
   const std::string_view rest = event.substr(at + key.size());
   return rest.substr(0, rest.find(' '));
 }
-
-}  // namespace
 
 WpaEvent InterpretWpaEvent(std::string_view event) {
   if (StartsWith(event, "CTRL-EVENT-CONNECTED")) return {WpaEventKind::kConnected, {}};
@@ -31,13 +32,13 @@ WpaEvent InterpretWpaEvent(std::string_view event) {
   if (StartsWith(event, "CTRL-EVENT-EAP-TLS-CERT-ERROR"))
     return {WpaEventKind::kRefused, "server certificate not trusted"};
   if (StartsWith(event, "CTRL-EVENT-ASSOC-REJECT"))
-    return {WpaEventKind::kRefused,
-            "association refused (status " + std::string(Field(event, "status_code")) + ")"};
+    return {WpaEventKind::kRefused, "association refused (status " +
+                                        std::string(WpaEventField(event, "status_code")) + ")"};
   if (StartsWith(event, "CTRL-EVENT-AUTH-REJECT"))
-    return {WpaEventKind::kRefused,
-            "authentication refused (status " + std::string(Field(event, "status_code")) + ")"};
+    return {WpaEventKind::kRefused, "authentication refused (status " +
+                                        std::string(WpaEventField(event, "status_code")) + ")"};
   if (StartsWith(event, "CTRL-EVENT-SSID-TEMP-DISABLED")) {
-    const std::string_view reason = Field(event, "reason");
+    const std::string_view reason = WpaEventField(event, "reason");
     if (reason == "WRONG_KEY") return {WpaEventKind::kRefused, "wrong key"};
     return {WpaEventKind::kRefused, "network disabled for now: " + std::string(reason)};
   }
