@@ -157,7 +157,8 @@ int RunMonitor(CommandContext& context) {
     card.RefreshStatus();
     if (taken % kRadioReadEveryTicks == 0) card.ReadRadio();
     card.RefreshFrames();
-    LinkSample sample = SampleFromStatus(std::time(nullptr), card.StatusRecord(), card.GetTxRxFrames());
+    LinkSample sample =
+        SampleFromStatus(std::time(nullptr), card.StatusRecord(), card.GetTxRxFrames());
     sample.event = history.Add(sample);
     if (csv)
       out.Line(LinkCsvRow(sample));

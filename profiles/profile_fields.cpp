@@ -228,8 +228,7 @@ std::optional<std::string> TextThatDoesNotFit(Profile& profile) {
     const std::string& text = field.text(profile);
     if (text.size() > field.size)
       return std::string(field.name) + " is longer than " + std::to_string(field.size) + " bytes";
-    if (text.find('\0') != std::string::npos)
-      return std::string(field.name) + " holds a NUL byte";
+    if (text.find('\0') != std::string::npos) return std::string(field.name) + " holds a NUL byte";
   }
   return std::nullopt;
 }
