@@ -230,13 +230,13 @@ int Remove(CommandContext& context, const std::string& name) {
     return kExitNotFound;
   }
   // The profile the card is connected with stays.
-  const std::optional<Profile> lastApplied = card.LastAppliedProfile();
+  const std::optional<std::string> lastApplied = card.LastAppliedName();
   bool connected = false;
   if (session.IsAdapterUsable()) {
     card.RefreshStatus();
     connected = card.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
   }
-  if (lastApplied && name == lastApplied->ProfileName && connected) {
+  if (connected && name == lastApplied) {
     context.out.Message("Profile " + Quoted(name) + " is connected now and cannot be deleted.");
     return kExitInvalid;
   }

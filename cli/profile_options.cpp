@@ -242,8 +242,7 @@ ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& n
 
   // The editor's OK checks the name first; a new profile, or another than
   // the one applied last, may not take the name of the profile applied last.
-  const std::optional<Profile> lastApplied = card.LastAppliedProfile();
-  const std::string lastName = lastApplied ? lastApplied->ProfileName : std::string();
+  const std::string lastName = card.LastAppliedName().value_or(std::string());
   const bool checkDuplicate = !modify || name != lastName;
   if (auto message = CheckProfileName(name, checkDuplicate, lastName)) return Refused(*message);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nic/adapter_records.h"
@@ -49,6 +50,12 @@ class CardSession {
   // A fresh default profile while the adapter is usable; otherwise nothing.
   virtual void ResetToDefaultProfile(Profile& profile) = 0;
   virtual std::optional<Profile> LastAppliedProfile() = 0;
+  // The last applied profile's name; nullopt when none is known.
+  std::optional<std::string> LastAppliedName() {
+    std::optional<Profile> last = LastAppliedProfile();
+    if (!last) return std::nullopt;
+    return std::move(last->ProfileName);
+  }
   // Stores the profile under its name (an empty SSID becomes "ANY" in
   // `profile` itself). False when the library did not keep it.
   virtual bool StoreProfile(Profile& profile) = 0;

@@ -12,17 +12,14 @@ namespace {
 
 constexpr const char* kCaption = "Profile";
 
-std::optional<std::string> LastAppliedName(CardSession& card) {
-  const std::optional<Profile> last = card.LastAppliedProfile();
-  if (!last) return std::nullopt;
-  return last->ProfileName;
-}
-
 }  // namespace
 
 CProfileEditor::CProfileEditor(CardSession& card, TimerService& timers, const Profile& profile,
                                bool isNew, QWidget* parent)
-    : QDialog(parent), card_(card), timers_(timers), model_(profile, isNew, LastAppliedName(card)) {
+    : QDialog(parent),
+      card_(card),
+      timers_(timers),
+      model_(profile, isNew, card.LastAppliedName()) {
   SetUpDialog(*this, ids::profile_editor::kDialog, kCaption, 316, 214);
   QLabel* nameCaption = AddLabel(this, "Profile Name:", 7, 9, 50);
   name_ = AddEdit(this, ids::profile_editor::kProfileName, 60, 7, 150);
@@ -79,7 +76,7 @@ void CProfileEditor::OnPageChanged(int index) {
 }
 
 void CProfileEditor::OnOk() {
-  if (auto message = model_.TakeName(ToText(name_->text()), LastAppliedName(card_))) {
+  if (auto message = model_.TakeName(ToText(name_->text()), card_.LastAppliedName())) {
     Modal().Warn(this, FromText(*message));
     name_->setFocus();
     return;

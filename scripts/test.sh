@@ -10,11 +10,13 @@
 #                           kernel's Wi-Fi stack where the machine can start
 #                           one.
 #   scripts/test.sh --full  the whole check, as CI runs it: the everyday check
-#                           with the benchmarks built, clang-tidy over every
-#                           source, then an ASan+UBSan build with clang that
-#                           also builds the fuzzers, every test again under it,
-#                           a short fuzzing run of each target, and the whole
-#                           real-kernel matrix.
+#                           with clang-format and clang-tidy over every source
+#                           and the whole real-kernel matrix, then an
+#                           ASan+UBSan build with clang that also builds the
+#                           fuzzers and the benchmarks, every test again under
+#                           it, and a short fuzzing run of each target. Both
+#                           share build/check, so --full after the everyday
+#                           check compiles only the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
@@ -38,17 +40,11 @@ started=$SECONDS
 stage() { echo "== $1 ($((SECONDS - started)) s)"; }
 
 stage "plain build"
-if ((full)); then
-  build=build/release
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWLAN_BENCH=ON \
-    "${launcher[@]}"
-else
-  # Unoptimised and without debug information: it compiles in about half the
-  # time, and the tests run as fast either way.
-  build=build/check
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG= \
-    -DCMAKE_C_FLAGS_DEBUG= -DWLAN_BENCH=OFF "${launcher[@]}"
-fi
+# Unoptimised and without debug information: it compiles in about half the
+# time of an optimised build, and the tests run as fast either way.
+build=build/check
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG= \
+  -DCMAKE_C_FLAGS_DEBUG= -DWLAN_BENCH=OFF "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
 stage "tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
@@ -91,7 +87,7 @@ fi
 if ((full)); then
   stage "sanitizer build"
   CC=clang CXX=clang++ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DWLAN_SANITIZE=ON -DWLAN_FUZZ=ON -DWLAN_BENCH=OFF "${launcher[@]}"
+    -DWLAN_SANITIZE=ON -DWLAN_FUZZ=ON -DWLAN_BENCH=ON "${launcher[@]}"
   cmake --build build/sanitize -j "$jobs"
   stage "tests under the sanitizers"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

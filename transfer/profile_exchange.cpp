@@ -104,9 +104,8 @@ ImportOutcome StoreImportedNetwork(CardSession& card, ImportedNetwork& network, 
   if (stored) profile.ProfileName = *stored;
   if (profile.ProfileName.size() > kMaxProfileNameBytes)
     return {Kind::kRefused, "a profile name has at most 64 bytes"};
-  const std::optional<Profile> lastApplied = card.LastAppliedProfile();
   if (auto message = CheckProfileName(profile.ProfileName, !stored,
-                                      lastApplied ? lastApplied->ProfileName : ""))
+                                      card.LastAppliedName().value_or(std::string())))
     return {Kind::kRefused, *message};
   if (auto refused = StoreRefusal(card, profile)) return {Kind::kNotStored, *refused};
   return {};

@@ -38,11 +38,6 @@ bool ProfilePageModel::IsConnectedTo(const std::string& name) const {
   return IsConnected() && name == FromFixed(card_.StatusRecord().ssid);
 }
 
-std::string ProfilePageModel::LastAppliedName() {
-  const std::optional<Profile> last = card_.LastAppliedProfile();
-  return last ? last->ProfileName : std::string();
-}
-
 bool ProfilePageModel::HasProfileSelection() const {
   return profileSelection_ >= 0 && profileSelection_ < static_cast<int>(rows_.size());
 }
@@ -139,7 +134,7 @@ bool ProfilePageModel::SaveActiveList() {
 void ProfilePageModel::RebuildActiveList() {
   active_.clear();
   activeSelection_ = -1;
-  const std::string lastApplied = LastAppliedName();
+  const std::string lastApplied = card_.LastAppliedName().value_or(std::string());
   const bool connected = IsConnected();
   // Names whose profiles are gone stay out of the list, and so out of the
   // next save.
@@ -195,7 +190,7 @@ void ProfilePageModel::Delete() {
   if (!HasProfileSelection() || !card_.IsAdapterUsable()) return;
   const std::string name = rows_[static_cast<size_t>(profileSelection_)].name;
   // The profile in use cannot go.
-  if (IsConnected() && name == LastAppliedName()) return;
+  if (IsConnected() && name == card_.LastAppliedName()) return;
   if (!view_.AskYesNo(Text(strings::kDeleteProfileQuestion) + " : \r\n" + VisibleText(name) + " ?",
                       ProfilePageView::Icon::kQuestion)) {
     return;

@@ -106,7 +106,6 @@ class ProfilePageModel final : private AutoConnectionHost {
   // marks an active entry as the connection between rebuilds.
   bool IsConnectedTo(const std::string& name) const;
   // The last applied profile's name, empty when there is none.
-  std::string LastAppliedName();
   bool HasProfileSelection() const;
   void MoveActiveEntry(int from, int to);
 
