@@ -194,6 +194,15 @@ bool JsonObjectReader::Text(std::string_view key, size_t maxBytes, std::string& 
   return true;
 }
 
+bool JsonObjectReader::Unsigned(std::string_view key, uint64_t max, uint64_t& out) const {
+  if (!Has(key)) return true;
+  const Json& v = At(key);
+  if (!v.is_number_unsigned() || v.get<uint64_t>() > max)
+    return Fail(key, "must be between 0 and " + std::to_string(max));
+  out = v.get<uint64_t>();
+  return true;
+}
+
 bool JsonObjectReader::Bool(std::string_view key, bool& out) const {
   if (!Has(key)) return true;
   const Json& v = At(key);

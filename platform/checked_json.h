@@ -77,6 +77,8 @@ class JsonObjectReader {
     out = static_cast<T>(value);
     return true;
   }
+  // A whole number from 0 to `max`, for values beyond int64_t's range.
+  bool Unsigned(std::string_view key, uint64_t max, uint64_t& out) const;
   bool Bool(std::string_view key, bool& out) const;
   // An even number of hex digits, at most `maxBytes` bytes.
   bool HexBytes(std::string_view key, size_t maxBytes, std::vector<uint8_t>& out) const;

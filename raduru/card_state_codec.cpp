@@ -18,14 +18,15 @@ constexpr size_t kMaxEventText = 1024;
 constexpr size_t kMaxSsidLength = 32;
 // The deepest the state goes is five levels (card.adapters[].settings).
 constexpr size_t kMaxStoredCardDepth = 8;
+constexpr size_t kMaxHeaderText = 256;
+constexpr const char* kSource = "card state";
 
-// The first value that does not fit, named by its place in the text.
-struct Fault {
-  std::string message;
-};
+// Thrown once the first fault is recorded in the JsonFaults; the decoders
+// below read as straight-line code and the entry points catch it.
+struct Fault {};
 
-[[noreturn]] void Fail(const std::string& place, const std::string& what) {
-  throw Fault{place + ": " + what};
+void Check(bool ok) {
+  if (!ok) throw Fault{};
 }
 
 struct EventName {
@@ -45,55 +46,59 @@ const char* NameOf(BackendEventKind kind) {
   return "";
 }
 
-// Reads the fields of one JSON object, each checked as it is taken.
+// The checked reader's fields, every one required: a stored state is
+// written whole, so a missing field is a fault.
 class Fields {
  public:
-  Fields(const Json& object, std::string place) : object_(object), place_(std::move(place)) {
-    if (!object_.is_object()) Fail(place_, "not an object");
+  Fields(const Json& object, std::string place, JsonFaults& faults)
+      : reader_(object, std::move(place), faults), faults_(faults) {
+    Check(reader_.IsObject());
+  }
+
+  // The object at `name`, read with the same faults.
+  Fields Object(const char* name) const { return Fields(Get(name), Place(name), faults_); }
+  Fields Item(const Json& list, const char* name, size_t index) const {
+    return Fields(list[index], JsonItem(Place(name), index), faults_);
   }
 
   const Json& Get(const char* name) const {
-    const auto it = object_.find(name);
-    if (it == object_.end()) Fail(Place(name), "missing");
-    return *it;
+    Check(reader_.Require(name));
+    return reader_.At(name);
   }
-  std::string Place(const char* name) const { return place_ + "." + name; }
+  std::string Place(const char* name) const { return reader_.PathOf(name); }
+  [[noreturn]] void Fail(const char* name, const std::string& what) const {
+    reader_.Fail(name, what);
+    throw Fault{};
+  }
 
   uint64_t Unsigned(const char* name, uint64_t max) const {
-    const Json& value = Get(name);
-    if (!value.is_number_unsigned() || value.get<uint64_t>() > max)
-      Fail(Place(name), "not a whole number from 0 to " + std::to_string(max));
-    return value.get<uint64_t>();
+    uint64_t value = 0;
+    Check(reader_.Require(name) && reader_.Unsigned(name, max, value));
+    return value;
   }
   uint32_t Unsigned32(const char* name, uint32_t min, uint32_t max) const {
-    const uint64_t value = Unsigned(name, max);
-    if (value < min) Fail(Place(name), "below " + std::to_string(min));
-    return static_cast<uint32_t>(value);
+    return static_cast<uint32_t>(Signed(name, min, max));
   }
   int64_t Signed(const char* name, int64_t min, int64_t max) const {
-    const Json& value = Get(name);
-    const bool fits = value.is_number_unsigned()
-                          ? value.get<uint64_t>() <= static_cast<uint64_t>(max)
-                          : value.is_number_integer() && value.get<int64_t>() >= min &&
-                                value.get<int64_t>() <= max;
-    if (!fits)
-      Fail(Place(name),
-           "not a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-    return value.get<int64_t>();
+    int64_t value = 0;
+    Check(reader_.Require(name) && reader_.Number(name, min, max, value));
+    return value;
+  }
+  std::string Text(const char* name, size_t maxBytes) const {
+    std::string text;
+    Check(reader_.Require(name) && reader_.Text(name, maxBytes, text));
+    return text;
   }
   bool Bool(const char* name) const {
-    const Json& value = Get(name);
-    if (!value.is_boolean()) Fail(Place(name), "not true or false");
-    return value.get<bool>();
+    bool value = false;
+    Check(reader_.Require(name) && reader_.Bool(name, value));
+    return value;
   }
   std::vector<uint8_t> Bytes(const char* name, size_t minLength, size_t maxLength) const {
-    const Json& value = Get(name);
     std::vector<uint8_t> bytes;
-    if (!value.is_string() || !ParseHex(value.get_ref<const std::string&>(), bytes))
-      Fail(Place(name), "not hex digits");
-    if (bytes.size() < minLength || bytes.size() > maxLength)
-      Fail(Place(name),
-           "not " + std::to_string(minLength) + " to " + std::to_string(maxLength) + " bytes");
+    Check(reader_.Require(name) && reader_.HexBytes(name, maxLength, bytes));
+    if (bytes.size() < minLength)
+      Fail(name, "shorter than " + std::to_string(minLength) + " bytes");
     return bytes;
   }
   template <size_t N>
@@ -105,20 +110,29 @@ class Fields {
   std::vector<uint8_t> Verdicts(const char* name, size_t networks, uint8_t mask) const {
     std::vector<uint8_t> verdicts = Bytes(name, networks, networks);
     for (uint8_t verdict : verdicts)
-      if ((verdict & ~mask) != 0) Fail(Place(name), "holds an unknown verdict");
+      if ((verdict & ~mask) != 0) Fail(name, "holds an unknown verdict");
     return verdicts;
   }
   const Json& Array(const char* name, size_t minLength, size_t maxLength) const {
-    const Json& value = Get(name);
-    if (!value.is_array() || value.size() < minLength || value.size() > maxLength)
-      Fail(Place(name), "not a list of " + std::to_string(minLength) + " to " +
-                            std::to_string(maxLength) + " entries");
-    return value;
+    Check(reader_.Require(name));
+    const Json* list = reader_.Array(name, minLength, maxLength);
+    Check(list != nullptr);
+    return *list;
+  }
+  // Every entry a whole number from 0 to `max`.
+  template <typename T, size_t N>
+  void Numbers(const char* name, uint64_t max, std::array<T, N>& out) const {
+    const Json& list = Array(name, N, N);
+    for (size_t i = 0; i < N; ++i) {
+      if (!list[i].is_number_unsigned() || list[i].get<uint64_t>() > max)
+        Fail(name, "holds an entry that is not a whole number from 0 to " + std::to_string(max));
+      out[i] = static_cast<T>(list[i].get<uint64_t>());
+    }
   }
 
  private:
-  const Json& object_;
-  std::string place_;
+  JsonObjectReader reader_;
+  JsonFaults& faults_;
 };
 
 Json EncodeSettings(const CardSettings& settings) {
@@ -153,18 +167,18 @@ CardSettings DecodeSettings(const Fields& fields, const CardAdapter& adapter) {
   settings.networkTypeInUse = fields.Unsigned32("networkTypeInUse", 0, UINT32_MAX);
   if (!SupportsNetworkType(*adapter.config, settings.networkTypeInUse) &&
       settings.networkTypeInUse != adapter.config->networkTypeInUse)
-    Fail(fields.Place("networkTypeInUse"), "a type the adapter does not use");
+    fields.Fail("networkTypeInUse", "a type the adapter does not use");
   settings.beaconPeriod = fields.Unsigned32("beaconPeriod", 1, 0xFFFF);
   settings.atimWindow = fields.Unsigned32("atimWindow", 0, 0xFFFF);
   settings.dsConfigKHz = fields.Unsigned32("dsConfigKHz", 0, UINT32_MAX);
   if (!adapter.channels.CanTune(settings.dsConfigKHz) &&
       settings.dsConfigKHz != adapter.channels.FirstFrequencyKHz())
-    Fail(fields.Place("dsConfigKHz"), "a frequency the adapter cannot tune");
+    fields.Fail("dsConfigKHz", "a frequency the adapter cannot tune");
   fields.FixedBytes("desiredRates", settings.desiredRates);
   fields.FixedBytes("wepKeyLengths", settings.wepKeyLengths);
   for (uint8_t length : settings.wepKeyLengths)
     if (length != 0 && length != 5 && length != 13 && length != 16)
-      Fail(fields.Place("wepKeyLengths"), "holds a length no WEP key has");
+      fields.Fail("wepKeyLengths", "holds a length no WEP key has");
   if (!fields.Get("transmitKey").is_null())
     settings.transmitKey = static_cast<uint8_t>(fields.Unsigned("transmitKey", 3));
   return settings;
@@ -195,12 +209,7 @@ ConnectionAttempt DecodeAttempt(const Fields& fields, uint64_t cardMs) {
   const std::vector<uint8_t> detail = fields.Bytes("detail", 0, kMaxDetail);
   attempt.detail.assign(detail.begin(), detail.end());
   attempt.stepStartMs = fields.Unsigned("stepStartMs", cardMs);
-  const Json& durations = fields.Array("durationsMs", RADURU_STEP_COUNT, RADURU_STEP_COUNT);
-  for (size_t i = 0; i < RADURU_STEP_COUNT; ++i) {
-    if (!durations[i].is_number_unsigned() || durations[i].get<uint64_t>() > UINT32_MAX)
-      Fail(fields.Place("durationsMs"), "holds a duration that is not a whole number");
-    attempt.durationsMs[i] = static_cast<uint32_t>(durations[i].get<uint64_t>());
-  }
+  fields.Numbers("durationsMs", UINT32_MAX, attempt.durationsMs);
   return attempt;
 }
 
@@ -238,8 +247,7 @@ void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardA
   adapter.present = fields.Bool("present");
   adapter.hardwareRadio = fields.Bool("hardwareRadio");
   adapter.softwareRadio = fields.Bool("softwareRadio");
-  adapter.settings =
-      DecodeSettings(Fields(fields.Get("settings"), fields.Place("settings")), adapter);
+  adapter.settings = DecodeSettings(fields.Object("settings"), adapter);
   adapter.wepVerdicts = fields.Verdicts("wepVerdicts", networks, kWepKeyOpens);
   adapter.wantedSsid.reset();
   if (!fields.Get("wantedSsid").is_null()) {
@@ -254,19 +262,18 @@ void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardA
   // exactly while it joins or is joined.
   const bool joining = adapter.link != Link::kIdle && adapter.link != Link::kSearching;
   if (adapter.link != Link::kIdle && !adapter.wantedSsid)
-    Fail(fields.Place("link"), "a link without a wanted network");
+    fields.Fail("link", "a link without a wanted network");
   if (joining != (adapter.target != CardAdapter::kNoTarget))
-    Fail(fields.Place("target"), "does not fit the link");
+    fields.Fail("target", "does not fit the link");
   if (adapter.link == Link::kAwaitingAuthentication && adapter.target < 0)
-    Fail(fields.Place("target"), "authenticating without a network");
-  adapter.linkSettings =
-      DecodeSettings(Fields(fields.Get("linkSettings"), fields.Place("linkSettings")), adapter);
+    fields.Fail("target", "authenticating without a network");
+  adapter.linkSettings = DecodeSettings(fields.Object("linkSettings"), adapter);
   adapter.linkDueMs = fields.Unsigned("linkDueMs", kNeverDue);
   adapter.linkRate = static_cast<uint8_t>(fields.Unsigned("linkRate", 0xFF));
   adapter.connectedSinceMs = fields.Unsigned("connectedSinceMs", cardMs);
   adapter.connectedBeforeMs = fields.Unsigned("connectedBeforeMs", cardMs);
 
-  const Fields supplicantFields(fields.Get("supplicant"), fields.Place("supplicant"));
+  const Fields supplicantFields = fields.Object("supplicant");
   CardSupplicant& supplicant = adapter.supplicant;
   supplicant.created = supplicantFields.Bool("created");
   supplicant.configured = supplicantFields.Bool("configured");
@@ -278,7 +285,7 @@ void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardA
 
   adapter.scanList = fields.Bytes("scanList", ndis::kBssidListItems, kMaxScanListBytes);
   fields.FixedBytes("ipSettings", adapter.ipSettings);
-  adapter.attempt = DecodeAttempt(Fields(fields.Get("attempt"), fields.Place("attempt")), cardMs);
+  adapter.attempt = DecodeAttempt(fields.Object("attempt"), cardMs);
 }
 
 void DecodeEvents(const Fields& fields, size_t adapters, CardState& state) {
@@ -288,22 +295,18 @@ void DecodeEvents(const Fields& fields, size_t adapters, CardState& state) {
   state.recentEvents.clear();
   uint64_t previous = 0;
   for (size_t i = 0; i < events.size(); ++i) {
-    const Fields event(events[i], JsonItem(fields.Place("recentEvents"), i));
+    const Fields event = fields.Item(events, "recentEvents", i);
     CardEvent decoded;
     decoded.number = event.Unsigned("number", state.lastEvent);
-    if (decoded.number <= previous) Fail(event.Place("number"), "out of order");
+    if (decoded.number <= previous) event.Fail("number", "out of order");
     previous = decoded.number;
     const Json& kind = event.Get("kind");
     const auto* name = std::find_if(std::begin(kEventNames), std::end(kEventNames),
                                     [&](const EventName& entry) { return kind == entry.name; });
-    if (name == std::end(kEventNames)) Fail(event.Place("kind"), "not an event the card keeps");
+    if (name == std::end(kEventNames)) event.Fail("kind", "not an event the card keeps");
     decoded.kind = name->kind;
     decoded.adapter = static_cast<size_t>(event.Unsigned("adapter", adapters - 1));
-    const Json& text = event.Get("text");
-    if (!text.is_string() || text.get_ref<const std::string&>().size() > kMaxEventText)
-      Fail(event.Place("text"),
-           "not a text of at most " + std::to_string(kMaxEventText) + " bytes");
-    decoded.text = text.get<std::string>();
+    decoded.text = event.Text("text", kMaxEventText);
     state.recentEvents.push_back(std::move(decoded));
   }
 }
@@ -346,57 +349,51 @@ std::optional<StoredCard> ParseStoredCard(std::string_view text, std::string* fa
   std::string syntax;
   const std::optional<Json> root = ParseCheckedJson(text, kMaxStoredCardDepth, syntax);
   if (!root) {
-    if (fault != nullptr) *fault = "card state: " + syntax;
+    if (fault != nullptr) *fault = std::string(kSource) + ": " + syntax;
     return std::nullopt;
   }
+  JsonFaults faults(kSource);
   try {
-    const Fields fields(*root, "card state");
-    const Fields head(fields.Get("header"), fields.Place("header"));
+    const Fields fields(*root, "", faults);
+    const Fields head = fields.Object("header");
     StoredCard stored;
     stored.header.format = static_cast<int>(head.Unsigned("format", INT32_MAX));
-    const Json& boot = head.Get("boot");
-    const Json& scenario = head.Get("scenario");
-    if (!boot.is_string() || !scenario.is_string())
-      Fail(head.Place("boot"), "boot and scenario are not texts");
-    stored.header.bootId = boot.get<std::string>();
-    stored.header.scenario = scenario.get<std::string>();
+    stored.header.bootId = head.Text("boot", kMaxHeaderText);
+    stored.header.scenario = head.Text("scenario", kMaxHeaderText);
     stored.header.cardMs = head.Unsigned("cardMs", UINT64_MAX);
     stored.header.tick = static_cast<uint32_t>(head.Unsigned("tick", UINT32_MAX));
     stored.card = fields.Get("card");
     return stored;
-  } catch (const Fault& e) {
-    if (fault != nullptr) *fault = e.message;
-  } catch (const Json::exception& e) {
-    if (fault != nullptr) *fault = std::string("card state: ") + e.what();
+  } catch (const Fault&) {
+    if (fault != nullptr) *fault = faults.message();
   }
   return std::nullopt;
 }
 
 bool DecodeCardState(const Json& card, size_t timelineLength, uint64_t cardMs, CardState& state,
                      std::string* fault) {
+  JsonFaults faults(kSource);
   try {
     CardState decoded = state;
-    const Fields fields(card, "card");
+    const Fields fields(card, "card", faults);
     const size_t networkCount = decoded.networks.size();
     const size_t adapterCount = decoded.adapters.size();
     const Json& networks = fields.Array("networks", networkCount, networkCount);
     for (size_t i = 0; i < networkCount; ++i) {
-      const Fields network(networks[i], JsonItem(fields.Place("networks"), i));
+      const Fields network = fields.Item(networks, "networks", i);
       decoded.networks[i].present = network.Bool("present");
       decoded.networks[i].signalDbm = static_cast<int32_t>(network.Signed("signalDbm", -255, 255));
     }
     const Json& adapters = fields.Array("adapters", adapterCount, adapterCount);
     for (size_t i = 0; i < adapterCount; ++i)
-      DecodeAdapter(Fields(adapters[i], JsonItem(fields.Place("adapters"), i)), networkCount,
-                    cardMs, decoded.adapters[i]);
+      DecodeAdapter(fields.Item(adapters, "adapters", i), networkCount, cardMs,
+                    decoded.adapters[i]);
     decoded.timelineDone = static_cast<size_t>(fields.Unsigned("timelineDone", timelineLength));
     DecodeEvents(fields, adapterCount, decoded);
     state = std::move(decoded);
     return true;
-  } catch (const Fault& e) {
-    if (fault != nullptr) *fault = e.message;
-  } catch (const Json::exception& e) {
-    if (fault != nullptr) *fault = std::string("card state: ") + e.what();
+  } catch (const Fault&) {
+    if (fault != nullptr) *fault = faults.message();
   }
   return false;
 }
