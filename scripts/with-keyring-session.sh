@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Runs a command on a session bus of its own with a GNOME keyring daemon whose
 # login keyring is unlocked for it, its files in a throw-away home, and
-# WLAN_TEST_KEYRING=1 set. Without gnome-keyring-daemon it says so in one line
-# and runs the command without that variable (the keyring tests then skip).
+# WLAN_TEST_KEYRING=1 set. Where no keyring can be started it says why in one
+# line and exits 77, which ctest reports as a skip (a run of the command
+# without a keyring would pass while testing nothing).
 set -euo pipefail
-if ! command -v gnome-keyring-daemon >/dev/null || ! command -v dbus-run-session >/dev/null; then
-  echo "SKIP: gnome-keyring-daemon is not installed (scripts/install-deps.sh installs it)"
-  exec "$@"
-fi
+skip() {
+  echo "SKIP: $1"
+  exit 77
+}
+command -v gnome-keyring-daemon >/dev/null ||
+  skip "gnome-keyring-daemon is not installed (scripts/install-deps.sh installs it)"
+command -v dbus-run-session >/dev/null ||
+  skip "dbus-run-session is not installed (scripts/install-deps.sh installs it)"
 if [ -z "${WLAN_KEYRING_SESSION_BUS:-}" ]; then
   exec env WLAN_KEYRING_SESSION_BUS=1 dbus-run-session -- "$0" "$@"
 fi
@@ -22,12 +27,15 @@ mkdir -m 0700 "$XDG_RUNTIME_DIR"
 printf 'keyring-test-password' |
   gnome-keyring-daemon --foreground --unlock --components=secrets >"$home/daemon.log" 2>&1 &
 daemon=$!
-for _ in $(seq 100); do
-  if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+service_runs() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
-    grep -q 'boolean true'; then
-    break
-  fi
+    grep -q 'boolean true'
+}
+for _ in $(seq 100); do
+  service_runs && break
   sleep 0.1
 done
+service_runs ||
+  skip "the keyring daemon did not start: $(tr '\n' ' ' <"$home/daemon.log" | cut -c1-200)"
 WLAN_TEST_KEYRING=1 "$@"
