@@ -214,7 +214,11 @@ std::string ProblemOpening(sqlite3* db, RegistryAccess access) {
   if (!format || *format == FileFormat::Other) return problem;
   if (access == RegistryAccess::ReadOnly)
     return *format == FileFormat::Current ? "" : "holds no registry yet";
-  if (!EnableWal(db) || !Exec(db, "PRAGMA synchronous=NORMAL")) return sqlite3_errmsg(db);
+  // Profiles' keys live in this file: a value overwritten or deleted must not
+  // linger in the file's free space.
+  if (!EnableWal(db) || !Exec(db, "PRAGMA synchronous=NORMAL") ||
+      !Exec(db, "PRAGMA secure_delete=ON"))
+    return sqlite3_errmsg(db);
   // Only a fresh file needs the write lock: opening a ready one must not
   // wait for another process's write.
   if (*format == FileFormat::Empty) PrepareSchema(db, &problem);
@@ -362,6 +366,12 @@ bool RegistryStore::IsCurrent() const {
 }
 
 void RegistryStore::SetBusyWait(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+
+bool RegistryStore::TruncateLog() {
+  // One row: whether a reader kept the checkpoint from finishing, then frame counts.
+  const std::optional<int64_t> blocked = QueryInt(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+  return blocked && *blocked == 0 ? true : Fail("folding the write-ahead log");
+}
 
 bool RegistryStore::Fail(const char* operation) {
   const int code = sqlite3_errcode(db_);

@@ -104,6 +104,10 @@ class RegistryStore {
   bool IsCurrent() const;
   // How long a write waits for another connection's lock before it fails.
   void SetBusyWait(int milliseconds);
+  // Folds the write-ahead log into the file and empties it, so that what
+  // was overwritten (deleted content is zeroed in the file itself) leaves no
+  // old copy in the log. False when a reader kept it from finishing.
+  bool TruncateLog();
 
   // Path "" is the root itself, which always exists. Empty path components
   // ("A\\B", a trailing "\") are ignored.

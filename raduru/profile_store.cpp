@@ -256,6 +256,10 @@ bool ProfileStore::MoveSecrets(SecretPlace place, int* moved, std::string* fault
   std::string ignored;
   if (Fetch(AppliedCopy(), blob, &ignored) && !Write(AppliedCopy(), blob, &ignored))
     failed.emplace_back("the last applied profile");
+  // The file's freed space is zeroed as it goes; the log still holds the old
+  // pages until it is folded in. A reader holding it back leaves that to the
+  // next checkpoint: the move itself is done.
+  registry_->TruncateLog();
   if (failed.empty()) return true;
   *fault = "not moved: " + JoinFields(failed);
   return false;

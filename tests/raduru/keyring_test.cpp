@@ -68,7 +68,7 @@ class KeyringTest : public CardTest {
     ResetKeyring();
   }
 
-  // Every byte of the registry files, WAL included.
+  // Every raw byte of the registry files, write-ahead log included.
   std::string RegistryBytes() {
     std::string bytes;
     for (const auto& entry : std::filesystem::directory_iterator(base_.path() + "/registry"))
@@ -170,6 +170,9 @@ TEST_F(KeyringTest, SecretsMoveToTheFileAndBack) {
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_KEYRING);
   EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "kr-moving-psk");
   EXPECT_EQ(InKeyring("Home-WPA", "PSKKey"), "kr-later-psk");
+  // Not even in the file's freed pages or its write-ahead log.
+  for (const char* secret : {"kr-moving-psk", "kr-later-psk"})
+    EXPECT_FALSE(FileHolds(secret)) << secret;
   EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-moving-psk");
   EXPECT_EQ(Stored("Home-WPA").PSKKey, "kr-later-psk");
 }

@@ -169,6 +169,13 @@ TEST_F(SecretsTest, NoSecretOfAnyLengthOrMethodIsWrittenOutsideTheProfileStore) 
   EXPECT_EQ(connected, 5);
 
   const bool keyring = std::getenv("WLAN_TEST_KEYRING") != nullptr;
+  if (keyring) {
+    // Through the file and back: the copies the file held must not stay in
+    // its freed pages or its write-ahead log.
+    char reason[128] = {};
+    ASSERT_GT(RaduruControl_MoveProfileSecrets(0, reason, sizeof reason), 0) << reason;
+    ASSERT_GT(RaduruControl_MoveProfileSecrets(1, reason, sizeof reason), 0) << reason;
+  }
   std::string logs;
   std::vector<std::pair<std::string, std::string>> files;  // path, content
   for (const auto& entry : std::filesystem::recursive_directory_iterator(base_.path())) {
@@ -176,7 +183,7 @@ TEST_F(SecretsTest, NoSecretOfAnyLengthOrMethodIsWrittenOutsideTheProfileStore) 
     const std::string path = entry.path().string();
     // The profile store keeps the profiles, keys included, as it must, unless
     // a keyring holds the keys (scripts/with-keyring-session.sh runs this
-    // test with one too).
+    // test with one too): then not one byte of the files, free or not, holds one.
     if (!keyring && path.find("/registry/") != std::string::npos) continue;
     files.emplace_back(path, ReadFile(path));
     if (path.find("/logs/") != std::string::npos) logs += files.back().second;
