@@ -2,8 +2,9 @@
 
 #include <qpa/qplatformnativeinterface.h>
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QGuiApplication>
@@ -46,25 +47,28 @@ QtShellNotifyArea::QtShellNotifyArea(QDBusConnection sessionBus, QObject* parent
   watcher_ = new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcherService),
                                      sessionBus_, QDBusServiceWatcher::WatchForRegistration, this);
   connect(watcher_, &QDBusServiceWatcher::serviceRegistered, this,
-          &QtShellNotifyArea::OnTrayAppeared);
+          &QtShellNotifyArea::OnNotifierHostMayHaveAppeared);
   // A watcher may be up before the panel that shows its items.
   sessionBus_.connect(QString::fromLatin1(kStatusNotifierWatcherService),
                       QString::fromLatin1(kStatusNotifierWatcherPath),
                       QString::fromLatin1(kStatusNotifierWatcherService),
-                      QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(OnTrayAppeared()));
+                      QStringLiteral("StatusNotifierHostRegistered"), this,
+                      SLOT(OnNotifierHostMayHaveAppeared()));
   if (OnX11()) {
     // Asking for the tray window once makes the platform report its changes.
     EmbeddedTrayIsUp();
     connect(QGuiApplication::platformNativeInterface(), SIGNAL(systemTrayWindowChanged(QScreen*)),
             this, SLOT(OnEmbeddedTrayChanged(QScreen*)));
   }
+  AskForNotifierHost();
 }
 
 QtShellNotifyArea::~QtShellNotifyArea() = default;
 
 bool QtShellNotifyArea::Add(const ShellIconRecord& record) {
   if (!trayIcon_) {
-    notifierItem_ = NotifierHostIsUp();
+    if (!hostAnswered_) return false;
+    notifierItem_ = hostUp_;
     if (!notifierItem_ && !EmbeddedTrayIsUp()) return false;
     trayIcon_ = std::make_unique<QSystemTrayIcon>();
     connect(trayIcon_.get(), &QSystemTrayIcon::activated, this, &QtShellNotifyArea::OnActivated);
@@ -88,19 +92,37 @@ bool QtShellNotifyArea::Delete() {
   return true;
 }
 
-bool QtShellNotifyArea::NotifierHostIsUp() const {
-  const QDBusConnectionInterface* bus = sessionBus_.interface();
-  if (!bus || !bus->isServiceRegistered(QString::fromLatin1(kStatusNotifierWatcherService)))
-    return false;
-  QDBusMessage query = QDBusMessage::createMethodCall(
+void QtShellNotifyArea::AskForNotifierHost() {
+  if (hostQuestion_) {
+    askAgain_ = true;
+    return;
+  }
+  QDBusMessage question = QDBusMessage::createMethodCall(
       QString::fromLatin1(kStatusNotifierWatcherService),
       QString::fromLatin1(kStatusNotifierWatcherPath),
       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-  query << QString::fromLatin1(kStatusNotifierWatcherService)
-        << QStringLiteral("IsStatusNotifierHostRegistered");
-  const QDBusMessage reply = sessionBus_.call(query, QDBus::Block, kHostQueryTimeoutMs);
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-  return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+  question << QString::fromLatin1(kStatusNotifierWatcherService)
+           << QStringLiteral("IsStatusNotifierHostRegistered");
+  // A watcher that is not running is not up; it is not started for us.
+  question.setAutoStartService(false);
+  hostQuestion_ =
+      new QDBusPendingCallWatcher(sessionBus_.asyncCall(question, kHostQueryTimeoutMs), this);
+  connect(hostQuestion_, &QDBusPendingCallWatcher::finished, this,
+          &QtShellNotifyArea::OnHostAnswer);
+}
+
+void QtShellNotifyArea::OnHostAnswer(QDBusPendingCallWatcher* call) {
+  call->deleteLater();
+  hostQuestion_ = nullptr;
+  if (askAgain_) {
+    askAgain_ = false;
+    AskForNotifierHost();
+    return;
+  }
+  const QDBusPendingReply<QDBusVariant> reply = *call;
+  hostAnswered_ = true;
+  hostUp_ = !reply.isError() && reply.value().variant().toBool();
+  if (hostUp_ || EmbeddedTrayIsUp()) OnTrayAppeared();
 }
 
 bool QtShellNotifyArea::EmbeddedTrayIsUp() const {
@@ -135,6 +157,8 @@ void QtShellNotifyArea::OnTrayAppeared() {
   if (trayIcon_ && notifierItem_) return;
   if (listener()) listener()->OnShellRestarted();
 }
+
+void QtShellNotifyArea::OnNotifierHostMayHaveAppeared() { AskForNotifierHost(); }
 
 void QtShellNotifyArea::OnEmbeddedTrayChanged(QScreen*) {
   if (EmbeddedTrayIsUp()) OnTrayAppeared();

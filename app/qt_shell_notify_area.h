@@ -5,7 +5,10 @@
 // A tray that is not up yet (the program started before the panel at log-on)
 // makes Add fail, as the shell does; when a StatusNotifier host or an embedded
 // system tray appears later, or an embedded tray comes back after a restart,
-// the listener hears OnShellRestarted and adds the icon again. An icon that
+// the listener hears OnShellRestarted and adds the icon again. Whether a
+// StatusNotifier host is up is asked without waiting, since a panel may be
+// slow to answer: until the answer is in, Add fails and the answer brings
+// OnShellRestarted. An icon that
 // went to a StatusNotifier host is registered again by Qt itself when the
 // watcher comes back (unless it is hidden). The Qt icon is made only once a
 // tray is up, because Qt chooses its D-Bus backend once, when the first icon
@@ -20,6 +23,7 @@
 
 #include "platform/shell_icon.h"
 
+class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 class QScreen;
 
@@ -52,16 +56,25 @@ class QtShellNotifyArea final : public QObject, public ShellNotifyArea {
   const QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }
 
  private:
-  bool NotifierHostIsUp() const;
+  // Sends the question whether a StatusNotifier host is up; OnHostAnswer
+  // takes the answer.
+  void AskForNotifierHost();
+  void OnHostAnswer(QDBusPendingCallWatcher* call);
   bool EmbeddedTrayIsUp() const;
   void Apply(const ShellIconRecord& record);
   void OnActivated(QSystemTrayIcon::ActivationReason reason);
-  Q_SLOT void OnTrayAppeared();
+  Q_SLOT void OnNotifierHostMayHaveAppeared();
+  void OnTrayAppeared();
   Q_SLOT void OnEmbeddedTrayChanged(QScreen* screen);
 
   QDBusConnection sessionBus_;
   QDBusServiceWatcher* watcher_ = nullptr;
   std::unique_ptr<QSystemTrayIcon> trayIcon_;
+  QDBusPendingCallWatcher* hostQuestion_ = nullptr;
+  // A host appeared while the question was out: its answer may be stale.
+  bool askAgain_ = false;
+  bool hostAnswered_ = false;
+  bool hostUp_ = false;
   // The Qt icon went to a StatusNotifier host, not to an X11 tray.
   bool notifierItem_ = false;
   // Added and not deleted since.

@@ -16,6 +16,24 @@ QStringList StatusNotifierWatcher::registrations() const {
   return registrations_;
 }
 
+bool StatusNotifierWatcher::IsStatusNotifierHostRegistered() const {
+  QMutexLocker lock(&mutex_);
+  ++hostQuestions_;
+  while (held_) released_.wait(&mutex_);
+  return true;
+}
+
+void StatusNotifierWatcher::HoldAnswers(bool held) {
+  QMutexLocker lock(&mutex_);
+  held_ = held;
+  if (!held) released_.wakeAll();
+}
+
+int StatusNotifierWatcher::hostQuestions() const {
+  QMutexLocker lock(&mutex_);
+  return hostQuestions_;
+}
+
 void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString& service) {
   {
     QMutexLocker lock(&mutex_);
@@ -35,6 +53,8 @@ WatcherRunner::WatcherRunner() : watcher_(new StatusNotifierWatcher) {
 }
 
 WatcherRunner::~WatcherRunner() {
+  // A held answer keeps the watcher's thread, which Stop needs.
+  watcher_->HoldAnswers(false);
   Stop();
   thread_.quit();
   thread_.wait();

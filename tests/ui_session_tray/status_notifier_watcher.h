@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+#include <QWaitCondition>
 
 class StatusNotifierWatcher final : public QObject {
   Q_OBJECT
@@ -19,11 +20,15 @@ class StatusNotifierWatcher final : public QObject {
 
  public:
   QStringList RegisteredStatusNotifierItems() const;
-  bool IsStatusNotifierHostRegistered() const { return true; }
+  // Answered only while answers are not held, as a busy panel answers late.
+  bool IsStatusNotifierHostRegistered() const;
   int ProtocolVersion() const { return 0; }
 
   // The bus name of every item registration seen, in order.
   QStringList registrations() const;
+  void HoldAnswers(bool held);
+  // How often a program asked whether a host is up.
+  int hostQuestions() const;
 
  public Q_SLOTS:
   void RegisterStatusNotifierItem(const QString& service);
@@ -36,7 +41,10 @@ class StatusNotifierWatcher final : public QObject {
 
  private:
   mutable QMutex mutex_;
+  mutable QWaitCondition released_;
   QStringList registrations_;
+  bool held_ = false;
+  mutable int hostQuestions_ = 0;
 };
 
 // Runs the watcher: Start claims the watcher's name and registers the host,
@@ -53,6 +61,8 @@ class WatcherRunner {
     return Start();
   }
   QStringList registrations() const { return watcher_->registrations(); }
+  void HoldAnswers(bool held) { watcher_->HoldAnswers(held); }
+  int hostQuestions() const { return watcher_->hostQuestions(); }
 
  private:
   QThread thread_;

@@ -13,12 +13,16 @@
 #include <QProcessEnvironment>
 #include <QTest>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "app/model/tray_icon.h"
 #include "app/qt_shell_notify_area.h"
 #include "tests/support/test_support.h"
 #include "tests/ui_session_tray/status_notifier_watcher.h"
+
+// After Qt's headers: X11's headers define names Qt uses.
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -92,6 +96,48 @@ QString ToolTipTitle(const QString& item) {
 
 bool ItemShown(const QString& item) {
   return ItemProperty(item, QStringLiteral("ToolTip")).isValid();
+}
+
+struct FreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using XReply = std::unique_ptr<T, FreeReply>;
+
+// Whether a top-level window with this title is mapped, asked of the X server.
+bool WindowShown(const QByteArray& title) {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (!x11) return false;
+  xcb_connection_t* x = x11->connection();
+  const XReply<xcb_intern_atom_reply_t> name(
+      xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, 12, "_NET_WM_NAME"), nullptr));
+  const XReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(
+      x, xcb_query_tree(x, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root), nullptr));
+  if (!name || !tree) return false;
+  const xcb_window_t* windows = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    const XReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, windows[i]), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    const XReply<xcb_get_property_reply_t> value(xcb_get_property_reply(
+        x, xcb_get_property(x, 0, windows[i], name->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr));
+    if (value && QByteArray(static_cast<const char*>(xcb_get_property_value(value.get())),
+                            xcb_get_property_value_length(value.get())) == title)
+      return true;
+  }
+  return false;
+}
+
+// The program itself, started as a user starts it.
+void StartUtility(QProcess& utility) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  // Kept away from the machine's logind: no sleep lock taken by a test.
+  environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                     QStringLiteral("unix:path=/nonexistent"));
+  utility.setProcessEnvironment(environment);
+  utility.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  utility.start(QStringLiteral(WLAN_UTILITY_PATH), {});
 }
 
 class TraySession : public testing::Test {
@@ -195,14 +241,8 @@ TEST_F(TraySession, TheUtilityShowsItsOwnIconAndStatusToThePanel) {
 
   TempBaseFolder home;
   QProcess utility;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  // Kept away from the machine's logind: no sleep lock taken by a test.
-  environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
-                     QStringLiteral("unix:path=/nonexistent"));
-  utility.setProcessEnvironment(environment);
-  utility.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   const qsizetype before = watcher_.registrations().size();
-  utility.start(QStringLiteral(WLAN_UTILITY_PATH), {});
+  StartUtility(utility);
   ASSERT_TRUE(utility.waitForStarted());
   ASSERT_TRUE(WaitForRegistrations(before + 1));
   const QString item = watcher_.registrations().constLast();
@@ -220,6 +260,28 @@ TEST_F(TraySession, TheUtilityShowsItsOwnIconAndStatusToThePanel) {
   ASSERT_TRUE(watcher_.Restart());
   ASSERT_TRUE(WaitForRegistrations(registered + 1));
   EXPECT_TRUE(watcher_.registrations().mid(registered).contains(item));
+
+  utility.terminate();
+  EXPECT_TRUE(utility.waitForFinished(10000));
+}
+
+// A panel slow to say whether it shows items holds neither the window nor the
+// icon: the window shows while the question is unanswered, the icon comes
+// with the answer.
+TEST_F(TraySession, TheWindowDoesNotWaitForASlowPanelAndTheIconComesWithItsAnswer) {
+  watcher_.HoldAnswers(true);
+  ASSERT_TRUE(watcher_.Start());
+  TempBaseFolder home;
+  QProcess utility;
+  StartUtility(utility);
+  ASSERT_TRUE(utility.waitForStarted());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watcher_.hostQuestions() > 0; }, 10000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([] { return WindowShown("802.11 Wireless LAN Card Utility"); }, 10000));
+  EXPECT_TRUE(watcher_.registrations().isEmpty());
+
+  watcher_.HoldAnswers(false);
+  EXPECT_TRUE(WaitForRegistrations(1));
 
   utility.terminate();
   EXPECT_TRUE(utility.waitForFinished(10000));
