@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -98,7 +99,7 @@ void CPageProfile::BuildLists() {
   TieCaption(profilesLabel, profiles_);
   connect(profiles_, &QTableWidget::itemSelectionChanged, this,
           [this] { model_.SetProfileSelection(SelectedRow(profiles_)); });
-  connect(profiles_, &QTableWidget::cellClicked, this, [this] { model_.ClickProfileList(); });
+  profiles_->viewport()->installEventFilter(this);
   profiles_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(profiles_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { ShowTransferMenu(profiles_->viewport()->mapToGlobal(at)); });
@@ -239,6 +240,20 @@ void CPageProfile::ShowActiveEntries(const std::vector<ActiveEntry>& entries, in
     }
   }
   SelectRow(active_, selected);
+}
+
+void CPageProfile::MarkProfileRow(int row) {
+  if (row < 0 || row >= profiles_->rowCount()) return;
+  profiles_->selectionModel()->setCurrentIndex(profiles_->model()->index(row, 0),
+                                               QItemSelectionModel::NoUpdate);
+}
+
+bool CPageProfile::eventFilter(QObject* watched, QEvent* event) {
+  // On release, as a click on a row arrives once its selection is made.
+  if (watched == profiles_->viewport() && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    model_.ClickProfileList();
+  return QWidget::eventFilter(watched, event);
 }
 
 void CPageProfile::ShowPopulated(bool populated) {

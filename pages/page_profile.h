@@ -29,6 +29,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   // ProfilePageView.
   void ShowProfileRows(const std::vector<ProfileRow>& rows, int selected) override;
   void ShowActiveEntries(const std::vector<ActiveEntry>& entries, int selected) override;
+  void MarkProfileRow(int row) override;
   void FocusActiveList() override { active_->setFocus(); }
   void ShowPopulated(bool populated) override;
   void ShowDirty(bool dirty) override;
@@ -37,6 +38,8 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   void Warn(const std::string& text) override;
   bool AskYesNo(const std::string& text, Icon icon) override;
 
+  // A click anywhere on the profile list, beside the rows too.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void BuildLists();
   // The profile list's context menu: Export..., Import..., Share...
   void ShowTransferMenu(const QPoint& globalPosition);

@@ -292,7 +292,10 @@ void ProfilePageModel::Apply() {
 }
 
 void ProfilePageModel::ClickProfileList() {
-  if (!HasProfileSelection()) return;
+  if (!HasProfileSelection()) {
+    view_.MarkProfileRow(0);
+    return;
+  }
   const std::string& name = rows_[static_cast<size_t>(profileSelection_)].name;
   const auto found = std::find_if(active_.begin(), active_.end(),
                                   [&](const ActiveEntry& entry) { return entry.name == name; });

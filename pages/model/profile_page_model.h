@@ -19,6 +19,9 @@ class ProfilePageView {
   virtual ~ProfilePageView() = default;
   virtual void ShowProfileRows(const std::vector<ProfileRow>& rows, int selected) = 0;
   virtual void ShowActiveEntries(const std::vector<ActiveEntry>& entries, int selected) = 0;
+  // The profile list's selection mark, where keyboard selection starts,
+  // set without selecting the row.
+  virtual void MarkProfileRow(int row) = 0;
   virtual void FocusActiveList() = 0;
   // Populated: the twelve controls enabled and the arrow buttons shown;
   // otherwise disabled, with picture 1362 in place of the arrows.

@@ -16,6 +16,7 @@ class RecordingProfileView : public ProfilePageView {
  public:
   std::vector<ProfileRow> rows;
   int rowSelection = -1;
+  int markedRow = -1;
   std::vector<ActiveEntry> entries;
   int entrySelection = -1;
   bool populated = true;
@@ -36,6 +37,7 @@ class RecordingProfileView : public ProfilePageView {
     entries = shown;
     entrySelection = selected;
   }
+  void MarkProfileRow(int row) override { markedRow = row; }
   void FocusActiveList() override { ++activeListFocused; }
   void ShowPopulated(bool on) override { populated = on; }
   void ShowDirty(bool on) override { dirty = on; }

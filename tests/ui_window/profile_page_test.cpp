@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "pages/page_profile.h"
 #include "tests/support/cli_runner.h"
@@ -191,6 +192,30 @@ TEST_F(PagesTest, UpAndDownArrowsMoveTheSelectedActiveEntry) {
   }
   ClickButton(ids::profile_page::kApply);
   EXPECT_EQ(StoredActiveList(), (Names{"Lobby", "Cellar", "Attic"}));
+}
+
+// A click on the profile list with no row selected, beside the rows, puts the
+// selection mark on the first row without selecting it; a click on a row
+// selects the active entry of the same name.
+TEST_F(PagesTest, AClickOnTheProfileListMarksTheFirstRowOrSelectsTheSameActiveEntry) {
+  Open();
+  for (const char* name : {"Attic", "Cellar"}) StoreProfile(name, name);
+  StoreActiveList({"Attic", "Cellar"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(2);
+  auto* profiles = Find<QTableWidget>(ids::profile_page::kProfiles);
+  const auto* active = Find<QTableWidget>(ids::profile_page::kActiveList);
+  ASSERT_TRUE(profiles->selectedRanges().isEmpty());
+  ASSERT_EQ(profiles->currentRow(), -1);
+
+  QTest::mouseClick(profiles->viewport(), Qt::LeftButton, {},
+                    QPoint(10, profiles->viewport()->height() - 4));
+  EXPECT_EQ(profiles->currentRow(), 0);
+  EXPECT_TRUE(profiles->selectedRanges().isEmpty());
+
+  ClickRow(ids::profile_page::kProfiles, "Cellar");
+  ASSERT_EQ(active->selectedRanges().size(), 1);
+  EXPECT_EQ(active->selectedRanges().first().topRow(), RowOf(active, "Cellar"));
 }
 
 // The companion stores and removes a profile while the window runs: the
