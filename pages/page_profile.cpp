@@ -8,10 +8,10 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <iterator>
 
 #include "controls/accessible_names.h"
+#include "controls/arrow_icon.h"
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
 #include "controls/report_list.h"
@@ -156,21 +156,20 @@ void CPageProfile::BuildButtons() {
   const int arrowsTop = du.Y(40);
   const struct {
     const char* id;
-    QStyle::StandardPixmap icon;
+    Qt::ArrowType direction;
     const char* name;  // read by screen readers: the buttons show only an arrow
     void (ProfilePageModel::*command)();
   } arrows[] = {
-      {ids::profile_page::kAddToActive, QStyle::SP_ArrowRight, "Add to Active Profile List",
+      {ids::profile_page::kAddToActive, Qt::RightArrow, "Add to Active Profile List",
        &ProfilePageModel::AddToActiveList},
-      {ids::profile_page::kRemoveFromActive, QStyle::SP_ArrowLeft,
-       "Remove from Active Profile List", &ProfilePageModel::RemoveFromActiveList},
-      {ids::profile_page::kMoveUp, QStyle::SP_ArrowUp, "Move Up", &ProfilePageModel::MoveUp},
-      {ids::profile_page::kMoveDown, QStyle::SP_ArrowDown, "Move Down",
-       &ProfilePageModel::MoveDown}};
+      {ids::profile_page::kRemoveFromActive, Qt::LeftArrow, "Remove from Active Profile List",
+       &ProfilePageModel::RemoveFromActiveList},
+      {ids::profile_page::kMoveUp, Qt::UpArrow, "Move Up", &ProfilePageModel::MoveUp},
+      {ids::profile_page::kMoveDown, Qt::DownArrow, "Move Down", &ProfilePageModel::MoveDown}};
   for (size_t i = 0; i < std::size(arrows); ++i) {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(arrows[i].id));
-    button->setIcon(style()->standardIcon(arrows[i].icon));
+    button->setIcon(ArrowIcon(arrows[i].direction, palette().color(QPalette::ButtonText)));
     button->setAccessibleName(QString::fromLatin1(arrows[i].name));
     button->setFlat(true);
     button->setGeometry(arrowsLeft, arrowsTop + static_cast<int>(i) * kArrowSize * 2, kArrowSize,
