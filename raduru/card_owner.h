@@ -7,6 +7,7 @@
 #include <string>
 
 #include "raduru/certificate_blobs.h"
+#include "raduru/connection_attempt.h"
 #include "raduru/pending_intent.h"
 #include "raduru/supplicant_settings.h"
 
@@ -26,6 +27,8 @@ class CardOwner {
   virtual int Status() = 0;
   // Takes in what the owner has reported since, without waiting.
   virtual void ReadEvents() {}
+  // The attempt the last commit began, as far as the owner has told it.
+  virtual const ConnectionAttempt& Attempt() = 0;
 };
 
 }  // namespace raduru

@@ -11,7 +11,7 @@
 
 namespace raduru {
 
-struct ConnectionAttempt {
+struct WLAN_EXPORT ConnectionAttempt {
   uint32_t number = 0;  // 0: none yet
   uint32_t step = RADURU_STEP_NONE;
   uint32_t reason = RADURU_REASON_IN_PROGRESS;

@@ -115,4 +115,13 @@ void BuildKernelScanList(std::span<const ScannedBss> entries, std::vector<uint8_
   }
 }
 
+bool ScanListHasSsid(std::span<const ScannedBss> entries, std::string_view ssid,
+                     uint64_t withinMs) {
+  return std::any_of(entries.begin(), entries.end(), [&](const ScannedBss& bss) {
+    if (bss.seenMsAgo && *bss.seenMsAgo > withinMs) return false;
+    const ByteSpan named = ReadElements(bss.elements).ssid;
+    return std::string_view(reinterpret_cast<const char*>(named.data()), named.size()) == ssid;
+  });
+}
+
 }  // namespace raduru

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "nic/wlan_api.h"
@@ -22,5 +23,10 @@ ListedBand BandOfFrequency(uint32_t mhz);
 // fixed beacon bytes.
 WLAN_EXPORT void BuildKernelScanList(std::span<const ScannedBss> entries,
                                      std::vector<uint8_t>& out);
+
+// Whether an entry heard within `withinMs` carries the SSID (a hidden
+// network's once a probe named it). An entry without its age counts as heard.
+WLAN_EXPORT bool ScanListHasSsid(std::span<const ScannedBss> entries, std::string_view ssid,
+                                 uint64_t withinMs);
 
 }  // namespace raduru

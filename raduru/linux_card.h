@@ -33,6 +33,9 @@ class LinuxCard final : public CardBackend {
  public:
   // A status round reads one snapshot of the link, taken at most this often.
   static constexpr uint32_t kSnapshotMaxAgeMs = 250;
+  // How long an attempt may look for its SSID before its absence from the
+  // kernel's scan list counts as "not in range".
+  static constexpr uint32_t kNotFoundAfterMs = 10000;
 
   // `transport` null: the kernel has no nl80211, so there are no adapters.
   LinuxCard(std::unique_ptr<Nl80211Transport> transport, LinuxHost host, Clock& clock);
@@ -58,6 +61,7 @@ class LinuxCard final : public CardBackend {
   bool EndAuthentication() override;
   bool ConfigureSupplicant(ByteSpan config) override;
   int SupplicantStatus() override;
+  bool LastConnectionAttempt(ConnectionAttempt& attempt) override;
   bool ApplyIpSettings(ByteSpan settings) override;
 
  private:

@@ -1,6 +1,7 @@
 // The Linux card's pending intent handed to the card's owner, and the
 // supplicant status read back from it.
 #include "nic/interface_records.h"
+#include "raduru/kernel_scan_list.h"
 #include "raduru/linux_card.h"
 #include "raduru/nm_owner.h"
 #include "raduru/wpa_owner.h"
@@ -17,10 +18,11 @@ CardOwner* LinuxCard::Owner(std::string& /*failure*/) {
   // own: a network added behind its back would be torn down again.
   std::string detail;
   if (NetworkManagerManages(host_.scanOwners, name, detail))
-    selected_->owner = std::make_unique<NetworkManagerOwner>(host_.scanOwners.systemBus, name, log);
+    selected_->owner =
+        std::make_unique<NetworkManagerOwner>(host_.scanOwners.systemBus, name, log, clock_);
   else
     selected_->owner = std::make_unique<WpaSupplicantOwner>(
-        host_.scanOwners.wpaControlDir + "/" + name, host_.scanOwners.clientDir, log);
+        host_.scanOwners.wpaControlDir + "/" + name, host_.scanOwners.clientDir, log, clock_);
   return selected_->owner.get();
 }
 
@@ -72,6 +74,29 @@ int LinuxCard::SupplicantStatus() {
   std::string failure;
   CardOwner* owner = Current() != nullptr ? Owner(failure) : nullptr;
   return owner != nullptr ? owner->Status() : 0;
+}
+
+bool LinuxCard::LastConnectionAttempt(ConnectionAttempt& attempt) {
+  // Only an attempt this process began: the owner's own attempts and those
+  // of other processes leave no step record to read back.
+  if (Current() == nullptr || !selected_->owner) return false;
+  attempt = selected_->owner->Attempt();
+  // An owner keeps looking for a network it cannot find, and NetworkManager
+  // says so only when its activation times out: once the attempt has had
+  // time for a few scans, a kernel scan list without the SSID is the reason.
+  // It is lifted as soon as the owner gets further.
+  if (!attempt.Running() || attempt.step > RADURU_STEP_ASSOCIATION || attempt.ssid.empty())
+    return true;
+  uint64_t elapsed = TicksSince(clock_.TickCount(), static_cast<uint32_t>(attempt.stepStartMs));
+  for (uint32_t spent : attempt.durationsMs) elapsed += spent;
+  if (elapsed < kNotFoundAfterMs) return true;
+  const std::optional<std::vector<ScannedBss>> scan = ReadScanResults();
+  // Entries from before the attempt (a network that has since gone) do not count.
+  if (scan && !ScanListHasSsid(*scan, attempt.ssid, elapsed))
+    attempt.Fail(RADURU_REASON_NOT_IN_RANGE, -1,
+                 "No access point with this SSID is in the kernel's scan list.",
+                 clock_.TickCount());
+  return true;
 }
 
 bool LinuxCard::ApplyIpSettings(ByteSpan settings) {

@@ -165,6 +165,7 @@ std::optional<ScannedBss> ParseScannedBss(ByteSpan attributes) {
     bss.elements = *table[NL80211_BSS_BEACON_IES];
   bss.signalMbm = AttributeValue<int32_t>(table[NL80211_BSS_SIGNAL_MBM]);
   bss.signalUnspec = AttributeValue<uint8_t>(table[NL80211_BSS_SIGNAL_UNSPEC]);
+  bss.seenMsAgo = AttributeValue<uint32_t>(table[NL80211_BSS_SEEN_MS_AGO]);
   const auto status = AttributeValue<uint32_t>(table[NL80211_BSS_STATUS]);
   bss.associated =
       status == NL80211_BSS_STATUS_ASSOCIATED || status == NL80211_BSS_STATUS_IBSS_JOINED;

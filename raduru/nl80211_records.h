@@ -78,6 +78,7 @@ struct ScannedBss {
   std::optional<int32_t> signalMbm;     // 1/100 dBm
   std::optional<uint8_t> signalUnspec;  // 0-100
   bool associated = false;              // the BSS the interface is associated with
+  std::optional<uint32_t> seenMsAgo;    // since a beacon or probe response last came
 };
 std::optional<ScannedBss> ParseScannedBss(ByteSpan attributes);
 

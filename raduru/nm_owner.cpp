@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "raduru/system_bus.h"
+#include "raduru/wpa_network.h"
 
 namespace raduru {
 namespace {
@@ -92,10 +93,37 @@ std::string OurActiveConnection(sd_bus* bus, const std::string& device) {
 
 }  // namespace
 
-NetworkManagerOwner::NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log)
+NetworkManagerOwner::NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log,
+                                         Clock& clock)
     : busAddress_(std::move(busAddress)),
       interfaceName_(std::move(interfaceName)),
-      log_(std::move(log)) {}
+      log_(std::move(log)),
+      clock_(clock) {}
+
+int NetworkManagerOwner::OnDeviceStateChanged(sd_bus_message* message, void* owner,
+                                              sd_bus_error* /*error*/) {
+  auto& self = *static_cast<NetworkManagerOwner*>(owner);
+  uint32_t state = 0;
+  uint32_t previous = 0;
+  uint32_t reason = 0;
+  if (sd_bus_message_read(message, "uuu", &state, &previous, &reason) >= 0)
+    FollowNmDeviceState(self.attempt_, self.kind_, state, reason, self.secretRequests_,
+                        self.clock_.TickCount());
+  return 0;
+}
+
+void NetworkManagerOwner::ReadStateChanges() {
+  if (!watch_) return;
+  int result = 0;
+  while ((result = sd_bus_process(watch_.get(), nullptr)) > 0) {
+  }
+  if (result < 0) watch_.reset();
+}
+
+const ConnectionAttempt& NetworkManagerOwner::Attempt() {
+  ReadStateChanges();
+  return attempt_;
+}
 
 bool NetworkManagerOwner::Commit(const PendingIntent& intent,
                                  const std::optional<SupplicantSettings>& supplicant,
@@ -108,6 +136,13 @@ bool NetworkManagerOwner::Commit(const PendingIntent& intent,
   if (!bus) return false;
   const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
   if (device.empty()) return false;
+  // The match goes ahead of the activation on the same connection, so the
+  // bus applies it before the first state change can be sent.
+  if (sd_bus_match_signal_async(bus.get(), nullptr, kNmService, device.c_str(), kNmDevice,
+                                "StateChanged", &OnDeviceStateChanged, nullptr, this) < 0) {
+    failure = "the device's state changes cannot be followed";
+    return false;
+  }
   Message call = NmMethod(bus.get(), kNmPath, kNmService, "AddAndActivateConnection2");
   if (!call || AppendConnection(call.get(), connection) < 0 ||
       sd_bus_message_append(call.get(), "oo", device.c_str(), "/") < 0 ||
@@ -124,6 +159,10 @@ bool NetworkManagerOwner::Commit(const PendingIntent& intent,
                 ? active
                 : "";
   refused_ = false;
+  watch_ = std::move(bus);
+  attempt_.Begin(intent.ssid, clock_.TickCount());
+  kind_ = KindOfAttempt(intent, supplicant);
+  secretRequests_ = 0;
   std::string described;
   for (const NmSetting& setting : connection)
     if (setting.group != "connection")
@@ -153,6 +192,7 @@ void NetworkManagerOwner::ReadEvents() {
 }
 
 int NetworkManagerOwner::Status() {
+  ReadStateChanges();
   std::string failure;
   Bus bus = OpenBus(busAddress_, failure);
   if (!bus) return kStatusIdle;

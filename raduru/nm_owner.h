@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "raduru/attempt_progress.h"
 #include "raduru/card_owner.h"
 #include "raduru/nm_connection.h"
+#include "raduru/system_bus.h"
 
 namespace raduru {
 
@@ -17,7 +20,7 @@ class NetworkManagerOwner final : public CardOwner {
   using Log = std::function<void(const std::string&)>;
 
   // `busAddress` empty: the system bus.
-  NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log);
+  NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log, Clock& clock);
 
   const char* Name() const override { return "NetworkManager"; }
   bool Commit(const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
@@ -26,11 +29,23 @@ class NetworkManagerOwner final : public CardOwner {
   int Status() override;
   // During an attempt: notices (and logs) a refusal while nobody asks.
   void ReadEvents() override;
+  const ConnectionAttempt& Attempt() override;
 
  private:
+  static int OnDeviceStateChanged(sd_bus_message* message, void* owner, sd_bus_error* error);
+  // Takes in the device's state changes since, without waiting.
+  void ReadStateChanges();
+
   std::string busAddress_;
   std::string interfaceName_;
   Log log_;
+  Clock& clock_;
+  // The connection our attempt was started on: it receives the device's
+  // state changes while the attempt runs.
+  Bus watch_;
+  ConnectionAttempt attempt_;
+  AttemptKind kind_;
+  uint32_t secretRequests_ = 0;
   std::string active_;  // the activation this process started, while it lasts
   bool refused_ = false;
 };

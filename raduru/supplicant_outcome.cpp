@@ -50,6 +50,11 @@ std::optional<AttemptVerdict> VerdictOfWpaEvent(std::string_view event, bool han
   if (WpaEventIs(event, "CTRL-EVENT-EAP-TLS-CERT-ERROR"))
     return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_SERVER_UNTRUSTED, -1,
                           "server certificate error"};
+  // MS-CHAPv2's error 691: the server checked the response and refused it.
+  if (WpaEventIs(event, "EAP-MSCHAPV2: failure message:") &&
+      event.find("error 691)") != std::string_view::npos)
+    return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_WRONG_PASSWORD, -1,
+                          "MS-CHAPv2 error 691"};
   if (WpaEventIs(event, "CTRL-EVENT-EAP-FAILURE"))
     return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_REFUSED, -1, "EAP failure"};
   if (WpaEventIs(event, "CTRL-EVENT-SSID-TEMP-DISABLED")) {
@@ -75,13 +80,17 @@ std::optional<AttemptVerdict> VerdictOfWpaEvent(std::string_view event, bool han
   return std::nullopt;
 }
 
-std::optional<AttemptVerdict> VerdictOfNmStateReason(uint32_t reason, bool handshakeStarted) {
+std::optional<AttemptVerdict> VerdictOfNmStateReason(uint32_t reason, bool handshakeStarted,
+                                                     bool eap) {
   switch (reason) {
     case kNmSsidNotFound:
       return AttemptVerdict{RADURU_STEP_SCAN, RADURU_REASON_NOT_IN_RANGE, -1, "SSID not found"};
     case kNmNoSecrets:
       // NetworkManager asks for new secrets when the handshake refused the
       // key; before the handshake it only means none were given.
+      if (handshakeStarted && eap)
+        return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_EAP_REFUSED, -1,
+                              "credentials refused"};
       if (handshakeStarted)
         return AttemptVerdict{RADURU_STEP_KEY_EXCHANGE, RADURU_REASON_WRONG_PSK, -1,
                               "secrets refused"};

@@ -30,8 +30,10 @@ WLAN_EXPORT std::optional<AttemptVerdict> VerdictOfWpaEvent(std::string_view eve
                                                             bool handshakeStarted);
 
 // The verdict of NetworkManager's reason for a device leaving activation
-// (NMDeviceStateReason), nullopt for reasons that are not a failure.
+// (NMDeviceStateReason), nullopt for reasons that are not a failure. `eap`:
+// the connection authenticates by 802.1X, so refused secrets are its
+// credentials rather than a pre-shared key.
 WLAN_EXPORT std::optional<AttemptVerdict> VerdictOfNmStateReason(uint32_t reason,
-                                                                 bool handshakeStarted);
+                                                                 bool handshakeStarted, bool eap);
 
 }  // namespace raduru

@@ -9,6 +9,10 @@ bool UsesWpa(uint32_t mode) { return mode >= ndis::Ndis802_11AuthModeWPA; }
 bool UsesPsk(uint32_t mode) {
   return mode == ndis::Ndis802_11AuthModeWPAPSK || mode == ndis::Ndis802_11AuthModeWPA2PSK;
 }
+// A WPA network keyed by a pre-shared key rather than by 802.1X.
+bool TakesPsk(uint32_t mode, const SupplicantSettings& supplicant) {
+  return UsesPsk(mode) || supplicant.eapType == kEapTypePsk;
+}
 bool UsesRsn(uint32_t mode) {
   return mode == ndis::Ndis802_11AuthModeWPA2 || mode == ndis::Ndis802_11AuthModeWPA2PSK;
 }
@@ -83,6 +87,12 @@ bool AddEap(const SupplicantSettings& supplicant, const EapCertificates& certifi
 
 }  // namespace
 
+AttemptKind KindOfAttempt(const PendingIntent& intent,
+                          const std::optional<SupplicantSettings>& supplicant) {
+  const bool keyed = UsesWpa(intent.authenticationMode);
+  return {keyed, keyed && supplicant && !TakesPsk(intent.authenticationMode, *supplicant)};
+}
+
 std::string HexEncode(ByteSpan bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
@@ -123,7 +133,7 @@ std::optional<std::vector<WpaNetworkSetting>> BuildWpaNetwork(
     settings.push_back({"pairwise", "TKIP"});
   else if (intent.encryptionStatus == ndis::Ndis802_11Encryption3Enabled)
     settings.push_back({"pairwise", "CCMP"});
-  if (UsesPsk(mode) || supplicant->eapType == kEapTypePsk) {
+  if (TakesPsk(mode, *supplicant)) {
     settings.push_back({"key_mgmt", "WPA-PSK"});
     const std::optional<PairwiseMasterKey> key = PairwiseMasterKeyFor(supplicant->psk, intent.ssid);
     if (!key || (intent.ssid.empty() && supplicant->psk.size() != 64)) {

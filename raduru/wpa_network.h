@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nic/wlan_api.h"
+#include "raduru/attempt_progress.h"
 #include "raduru/certificate_blobs.h"
 #include "raduru/pending_intent.h"
 #include "raduru/supplicant_settings.h"
@@ -30,6 +31,10 @@ struct WpaNetworkSetting {
 WLAN_EXPORT std::optional<std::vector<WpaNetworkSetting>> BuildWpaNetwork(
     const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
     const EapCertificates& certificates, std::string& refusal);
+
+// What the network asks of an attempt, for following its steps.
+AttemptKind KindOfAttempt(const PendingIntent& intent,
+                          const std::optional<SupplicantSettings>& supplicant);
 
 WLAN_EXPORT std::string HexEncode(ByteSpan bytes);
 inline std::string HexEncode(const std::string& text) {

@@ -40,10 +40,12 @@ std::vector<int> ListNetworks(std::string_view list) {
 
 }  // namespace
 
-WpaSupplicantOwner::WpaSupplicantOwner(std::string controlPath, std::string clientFolder, Log log)
+WpaSupplicantOwner::WpaSupplicantOwner(std::string controlPath, std::string clientFolder, Log log,
+                                       Clock& clock)
     : controlPath_(std::move(controlPath)),
       clientFolder_(std::move(clientFolder)),
-      log_(std::move(log)) {}
+      log_(std::move(log)),
+      clock_(clock) {}
 
 WpaSupplicantOwner::~WpaSupplicantOwner() = default;
 
@@ -126,6 +128,8 @@ bool WpaSupplicantOwner::Commit(const PendingIntent& intent,
     return false;
   }
   log_("wpa_supplicant network " + std::to_string(*id) + ":" + described);
+  attempt_.Begin(intent.ssid, clock_.TickCount());
+  kind_ = KindOfAttempt(intent, supplicant);
   return true;
 }
 
@@ -144,12 +148,20 @@ bool WpaSupplicantOwner::Drop(std::string& failure) {
 void WpaSupplicantOwner::ReadEvents() {
   if (!events_) return;
   for (const std::string& line : events_->DrainEvents()) {
+    if (ours_) FollowWpaEvent(attempt_, kind_, line, *ours_, clock_.TickCount());
     const WpaEvent event = InterpretWpaEvent(line);
     if (event.kind == WpaEventKind::kRefused && ours_ && !refused_) {
       refused_ = true;
       log_("wpa_supplicant refused the connection: " + event.reason);
     }
   }
+}
+
+const ConnectionAttempt& WpaSupplicantOwner::Attempt() {
+  // A failure may still be followed by a verdict that says more, or by
+  // the daemon's next try succeeding.
+  if (attempt_.number != 0 && attempt_.reason != RADURU_REASON_CONNECTED) Status();
+  return attempt_;
 }
 
 int WpaSupplicantOwner::Status() {
@@ -159,7 +171,10 @@ int WpaSupplicantOwner::Status() {
   ReadEvents();
   const std::optional<std::string> status = control->Request("STATUS", failure);
   if (!status) return refused_ ? kStatusRefused : kStatusIdle;
-  const int state = SupplicantStatusOfState(StatusField(*status, "wpa_state"));
+  const std::string wpaState = StatusField(*status, "wpa_state");
+  FollowWpaState(attempt_, kind_, wpaState, StatusField(*status, "id") == std::to_string(*ours_),
+                 clock_.TickCount());
+  const int state = SupplicantStatusOfState(wpaState);
   if (state == WLAN_SUPPLICANT_AUTHENTICATED) refused_ = false;
   return refused_ ? kStatusRefused : state;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "raduru/card_owner.h"
 #include "raduru/wpa_control.h"
 #include "raduru/wpa_network.h"
@@ -23,7 +24,7 @@ class WpaSupplicantOwner final : public CardOwner {
   using Log = std::function<void(const std::string&)>;
 
   // `controlPath`: the daemon's socket for the interface.
-  WpaSupplicantOwner(std::string controlPath, std::string clientFolder, Log log);
+  WpaSupplicantOwner(std::string controlPath, std::string clientFolder, Log log, Clock& clock);
   ~WpaSupplicantOwner();
   WpaSupplicantOwner(const WpaSupplicantOwner&) = delete;
   WpaSupplicantOwner& operator=(const WpaSupplicantOwner&) = delete;
@@ -35,6 +36,7 @@ class WpaSupplicantOwner final : public CardOwner {
   int Status() override;
   // A refusal is logged when it happens, even while nobody asks for the status.
   void ReadEvents() override;
+  const ConnectionAttempt& Attempt() override;
 
  private:
   WpaControl* Control(std::string& failure);
@@ -45,10 +47,13 @@ class WpaSupplicantOwner final : public CardOwner {
   std::string controlPath_;
   std::string clientFolder_;
   Log log_;
+  Clock& clock_;
   std::unique_ptr<WpaControl> control_;
   std::unique_ptr<WpaControl> events_;
   std::optional<int> ours_;  // our network's id
   bool refused_ = false;     // since the last commit
+  ConnectionAttempt attempt_;
+  AttemptKind kind_;
 };
 
 }  // namespace raduru

@@ -335,8 +335,44 @@ TEST_F(LinuxConnect, WpaWaitsForTheSupplicantThenFollowsItsState) {
   }
   EXPECT_TRUE(refusalLogged());
   EXPECT_EQ(harness_.card().SupplicantStatus(), 4);
-  supplicant_.SetStatus("wpa_state=COMPLETED\n");
+  // The attempt tells where and why it stopped.
+  raduru::ConnectionAttempt attempt;
+  ASSERT_TRUE(harness_.card().LastConnectionAttempt(attempt));
+  EXPECT_EQ(attempt.number, 1u);
+  EXPECT_EQ(attempt.ssid, "IEEE");
+  EXPECT_EQ(attempt.step, RADURU_STEP_KEY_EXCHANGE);
+  EXPECT_EQ(attempt.reason, RADURU_REASON_WRONG_PSK);
+  supplicant_.SetStatus("wpa_state=COMPLETED\nid=1\n");
   EXPECT_EQ(harness_.card().SupplicantStatus(), 5);
+  ASSERT_TRUE(harness_.card().LastConnectionAttempt(attempt));
+  // The daemon tries again; once ours completes, the attempt has succeeded.
+  EXPECT_EQ(attempt.reason, RADURU_REASON_CONNECTED);
+}
+
+TEST_F(LinuxConnect, ASsidTheKernelNeverListsIsNotInRange) {
+  // The kernel's scan list holds CafeNet only.
+  Apply(ndis::Ndis802_11AuthModeOpen, ndis::Ndis802_11WEPDisabled, "Elsewhere");
+  ASSERT_TRUE(ssidAnswer_.ok);
+  const auto outcome = [this] {
+    raduru::ConnectionAttempt attempt;
+    EXPECT_TRUE(harness_.card().LastConnectionAttempt(attempt));
+    return attempt.reason;
+  };
+  // The owner is given its time to scan, then the absence is the reason.
+  harness_.clock().Advance(raduru::LinuxCard::kNotFoundAfterMs - 1);
+  EXPECT_EQ(outcome(), RADURU_REASON_IN_PROGRESS);
+  harness_.clock().Advance(1);
+  EXPECT_EQ(outcome(), RADURU_REASON_NOT_IN_RANGE);
+  // Heard before the attempt began: gone since, so still not in range.
+  nlfixture::Bss elsewhere = LinuxHarness::CafeNet();
+  elsewhere.elements = nlfixture::SsidElement("Elsewhere");
+  elsewhere.seenMsAgo = raduru::LinuxCard::kNotFoundAfterMs + 1;
+  harness_.SetScan({LinuxHarness::CafeNet(), elsewhere});
+  EXPECT_EQ(outcome(), RADURU_REASON_NOT_IN_RANGE);
+  // Once the kernel hears it (a hidden network after a probe), the owner keeps trying.
+  elsewhere.seenMsAgo = raduru::LinuxCard::kNotFoundAfterMs;
+  harness_.SetScan({LinuxHarness::CafeNet(), elsewhere});
+  EXPECT_EQ(outcome(), RADURU_REASON_IN_PROGRESS);
 }
 
 TEST_F(LinuxConnect, RefusalsAreFailuresThatSayWhy) {

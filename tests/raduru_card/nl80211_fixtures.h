@@ -32,6 +32,7 @@ struct Bss {
   std::optional<int32_t> signalMbm = -5500;
   std::optional<uint8_t> signalUnspec;
   std::optional<uint32_t> status;
+  std::optional<uint32_t> seenMsAgo;
 };
 Bytes ScanResult(const Bss& bss);
 

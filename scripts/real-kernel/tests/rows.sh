@@ -2,12 +2,13 @@
 # The rows of the connect matrix and how one row runs (sourced by connect.sh).
 # Each row has an access point configuration, the network block wpa_supplicant
 # alone is given for the baseline, the wlan-cli profile options, and what is
-# expected: connect, or reject (wlan-cli connect exits 4, the link stays down
-# and the library's supplicant log says why).
+# expected: connect, or reject (wlan-cli connect exits 4, the link stays down,
+# its outcome names the reason in WHY and a refusal is in the library's log).
 
 SMOKE_ROWS="open wpa2-psk"
 # Under NetworkManager: the modes it is asked for differently.
-NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap"
+NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap
+  peap-wrong-password not-in-range"
 PSK_TEXT="correct horse battery"
 SECRETS="$RK_WORK/secrets"
 
@@ -121,11 +122,16 @@ private_key=\"$CERTS/client.key\"" --security wpa2 --eap tls --ca "$ca" --cert "
     --user rk-user --password-file "$SECRETS/wrong-password"
   row peap-untrusted-server reject "$eap_ap" "" --security wpa2 --eap peap --ca "$rogue" \
     --user rk-user --password-file "$SECRETS/password"
+  row not-in-range reject "${base/ssid=rk-net/ssid=rk-elsewhere}" "" --security none
+  # The outcome wlan-cli connect reports; NetworkManager says less of 802.1X.
+  WHY=([wpa2-psk-wrong-psk]=wrong-psk [peap-wrong-password]=eap-wrong-password
+    [peap-untrusted-server]=eap-server-untrusted [not-in-range]=not-in-range)
+  [ "${RK_OWNER:-wpa}" = nm ] && WHY[peap-wrong-password]=eap-refused
 }
 
 thumbprint() { openssl x509 -in "$1" -noout -fingerprint -sha1 | sed 's/.*=//; s/://g'; }
 
-declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS
+declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS WHY
 row() { # NAME EXPECT AP_CONF STA_NET PROFILE_OPTIONS...
   local name="$1"
   ROWS+=("$name")
@@ -235,13 +241,18 @@ baseline() { # NETWORK_LINES
 }
 
 connect_table_header() {
-  printf '%-22s %-8s %-10s %-8s %-8s %-6s %s\n' mode expected result wpa-s ours ratio verdict
+  printf '%-22s %-8s %-22s %-8s %-8s %-6s %s\n' mode expected result wpa-s ours ratio verdict
 }
 
 # Refusals the adapter library has logged so far (its logs are under WLANUTIL_HOME).
 refusal_count() { cat $(find "$WLANUTIL_HOME" -name '*.log' -o -name '*.txt') /dev/null | grep -c 'refused the connection'; }
 
 json_field() { python3 -c 'import json,sys; print(json.load(sys.stdin).get(sys.argv[1], ""))' "$1"; }
+# The reason of the outcome in wlan-cli --json connect's answer.
+outcome_reason() {
+  python3 -c 'import json,sys; print(json.load(sys.stdin).get("outcome", {}).get("reason", "-"))' \
+    2>/dev/null || echo -
+}
 
 connect_row() { # NAME
   local name="$1" tag="${1//[^A-Za-z0-9]/_}" base="-" ours rc t0 outcome verdict=ok ratio="-"
@@ -256,13 +267,18 @@ connect_row() { # NAME
     { verdict=FAIL; log "profiles add failed: $(cat "$RK_WORK/cli-$tag.txt")"; }
   local timeout=30
   [ "${EXPECT[$name]}" = reject ] && timeout=20
+  # NetworkManager lets 802.1X try for about 25 s before it gives up.
+  [ "${RK_OWNER:-wpa}" = nm ] && [ "$name" = peap-wrong-password ] && timeout=40
   local refusals
   refusals=$(refusal_count)
   t0=$(now)
-  cli connect "p-$tag" --timeout "$timeout" >>"$RK_WORK/cli-$tag.txt" 2>&1
+  cli --json connect "p-$tag" --timeout "$timeout" >"$RK_WORK/connect-$tag.json" \
+    2>>"$RK_WORK/cli-$tag.txt"
   rc=$?
   ours=$(since "$t0")
-  if [ "$rc" -eq 0 ]; then outcome=connected; else outcome="exit-$rc"; fi
+  cat "$RK_WORK/connect-$tag.json" >>"$RK_WORK/cli-$tag.txt"
+  if [ "$rc" -eq 0 ]; then outcome=connected; else
+    outcome="$(outcome_reason <"$RK_WORK/connect-$tag.json")/$rc"; fi
   if [ "${EXPECT[$name]}" = connect ]; then
     [ "$rc" -eq 0 ] && [ "$(link_ssid)" = rk-net ] || verdict=FAIL
     # The Card Status fields against the kernel's own view.
@@ -284,7 +300,10 @@ connect_row() { # NAME
     [ "$base" != "-" ] && ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
   else
     [ "$rc" -eq 4 ] && ! [ "$(link_ssid)" = rk-net ] || verdict=FAIL
-    [ "$(refusal_count)" -gt "$refusals" ] || { verdict=FAIL; log "no refusal in the library's log"; }
+    [ "$outcome" = "${WHY[$name]}/4" ] || { verdict=FAIL; log "outcome is not ${WHY[$name]}"; }
+    # Nothing refuses a network that is not there.
+    [ "$name" = not-in-range ] || [ "$(refusal_count)" -gt "$refusals" ] ||
+      { verdict=FAIL; log "no refusal in the library's log"; }
   fi
   cli disconnect >>"$RK_WORK/cli-$tag.txt" 2>&1
   wait_for 10 link_down || { verdict=FAIL; log "still connected after wlan-cli disconnect"; }
@@ -292,7 +311,7 @@ connect_row() { # NAME
   ap_stop "$tag"
   if [ "$verdict" = ok ]; then PASSED=$((PASSED + 1)); else
     FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); fi
-  printf '%-22s %-8s %-10s %-8s %-8s %-6s %s\n' "$name" "${EXPECT[$name]}" "$outcome" "$base" \
+  printf '%-22s %-8s %-22s %-8s %-8s %-6s %s\n' "$name" "${EXPECT[$name]}" "$outcome" "$base" \
     "$ours" "$ratio" "$verdict"
 }
 
