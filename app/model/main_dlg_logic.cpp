@@ -80,8 +80,11 @@ void MainDlgLogic::Initialize() {
   {
     CRegistryKey key;
     key.SetRoot(HKEY_CURRENT_USER);
-    if (key.OpenOrCreateKey(kHandOverKeyPath, true))
-      key.WriteString(kHandOverValueName, CutProgramPath(environment_.programPath));
+    const std::string path = CutProgramPath(environment_.programPath);
+    // Written only when it differs: the same path again would cost the store
+    // a write on every start.
+    if (key.OpenOrCreateKey(kHandOverKeyPath, true) && key.ReadString(kHandOverValueName) != path)
+      key.WriteString(kHandOverValueName, path);
   }
 
   tray_.Create([this](uint32_t mouseMessage) { OnTrayNotify(mouseMessage); });
