@@ -10,6 +10,7 @@
 //     goes to /dev/null.
 //   window_watch close WINDOW
 //     sends WM_DELETE_WINDOW to WINDOW (as printed by launch).
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -18,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,22 +52,24 @@ std::string Title(xcb_connection_t* x, xcb_window_t window, xcb_atom_t netWmName
   return {};
 }
 
-// User and system time of all the process's threads.
+// CPU time of all the process's threads, from the scheduler's nanosecond
+// counts: /proc/PID/stat counts in 10 ms ticks, too coarse for a figure of a
+// few tens of milliseconds.
 long long CpuMilliseconds(pid_t pid) {
-  std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-  if (file == nullptr) return -1;
-  char text[1024] = {};
-  const size_t length = std::fread(text, 1, sizeof text - 1, file);
-  std::fclose(file);
-  // The fields after the command name, which may hold spaces, start at ")".
-  const char* fields = std::strrchr(text, ')');
-  if (length == 0 || fields == nullptr) return -1;
-  unsigned long long user = 0;
-  unsigned long long system = 0;
-  if (std::sscanf(fields + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
-                  &system) != 2)
-    return -1;
-  return static_cast<long long>((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* folder = opendir(tasks.c_str());
+  if (folder == nullptr) return -1;
+  unsigned long long nanoseconds = 0;
+  while (const dirent* entry = readdir(folder)) {
+    if (entry->d_name[0] == '.') continue;
+    std::FILE* file = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r");
+    if (file == nullptr) continue;
+    unsigned long long running = 0;
+    if (std::fscanf(file, "%llu", &running) == 1) nanoseconds += running;
+    std::fclose(file);
+  }
+  closedir(folder);
+  return static_cast<long long>(nanoseconds / 1000000);
 }
 
 pid_t Start(char** argv, int xSocket) {
