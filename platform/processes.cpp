@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cstdlib>
 #include <cwctype>
 #include <memory>
@@ -40,9 +39,11 @@ std::string ReadProcFile(const std::string& path) {
 // The lower case of a code point under a fixed UTF-8 character type, so that
 // a match does not depend on the user's locale.
 uint32_t LowerCodePoint(uint32_t code) {
+  // ASCII folds without the locale's tables (a quarter megabyte mapped), so
+  // a scan that meets only ASCII names never loads them.
+  if (code < 0x80) return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  if (utf8 == static_cast<locale_t>(0))
-    return code < 0x80 ? std::tolower(static_cast<int>(code)) : code;
+  if (utf8 == static_cast<locale_t>(0)) return code;
   return static_cast<uint32_t>(towlower_l(static_cast<wint_t>(code), utf8));
 }
 
