@@ -74,6 +74,10 @@ class CardBackend {
   // keeps none.
   virtual bool LastConnectionAttempt(ConnectionAttempt& /*attempt*/) { return false; }
 
+  // The system's own connection service ("WZC") may connect the card by
+  // itself, or must leave it to us. A card without such a service ignores it.
+  virtual void LetOwnerConnect(bool /*allowed*/) {}
+
   // With the ipSettings capability; WLAN_IP_SETTINGS_SIZE-byte records.
   virtual bool ApplyIpSettings(ByteSpan /*settings*/) { return false; }
   virtual bool GetIpSettings(MutableByteSpan /*settings*/) { return false; }

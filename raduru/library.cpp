@@ -9,6 +9,7 @@
 #include "raduru/linux_card.h"
 #include "raduru/log_descriptions.h"
 #include "raduru/raduru_control.h"
+#include "raduru/takeover_record.h"
 
 namespace raduru {
 namespace {
@@ -33,8 +34,9 @@ CardBackend* Library::Backend() {
     // interface; a scenario asks for the virtual card.
     if (forced || (choice.empty() && scenario == nullptr)) {
       std::string unavailable;
-      std::unique_ptr<CardBackend> card =
-          CreateLinuxCard(clock_, LinuxHost{}, nullptr, &unavailable);
+      LinuxHost host;
+      host.takeoverFolder = TakeoverFolder();
+      std::unique_ptr<CardBackend> card = CreateLinuxCard(clock_, host, nullptr, &unavailable);
       if (forced || card->AdapterCount() > 0) {
         Install(std::move(card));
         if (!unavailable.empty()) log_.Write("No wireless adapters: " + unavailable);
@@ -67,6 +69,7 @@ void Library::Install(std::unique_ptr<CardBackend> backend) {
   scenario_card_ = nullptr;
   virtual_sharing_.reset();
   backend_->SetEventSink([this](const BackendEvent& event) { OnBackendEvent(event); });
+  if (!wzc_running_) backend_->LetOwnerConnect(false);
 }
 
 void Library::InstallVirtual(std::unique_ptr<ScenarioCard> card) {
@@ -217,6 +220,7 @@ int Library::GetWZCStatus() { return wzc_running_ ? WLAN_WZC_RUNNING : kWzcStopp
 
 void Library::EnableWZCService(int enable) {
   wzc_running_ = enable != 0;
+  if (CardBackend* backend = Backend()) backend->LetOwnerConnect(wzc_running_);
   log_.Write(wzc_running_ ? "WZC service may run" : "WZC service stopped");
 }
 

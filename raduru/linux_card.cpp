@@ -61,7 +61,12 @@ BackendCapabilities LinuxCard::Capabilities() const {
   return BackendCapabilities{.supplicant = true, .ipSettings = true, .hotPlugEvents = true};
 }
 
-void LinuxCard::SetEventSink(BackendEventSink sink) { sink_ = std::move(sink); }
+void LinuxCard::SetEventSink(BackendEventSink sink) {
+  const bool first = !sink_;
+  sink_ = std::move(sink);
+  // At the library's load, once what it does can be logged.
+  if (first) RestoreLeftoverTakeovers();
+}
 
 void LinuxCard::Emit(BackendEventKind kind, std::string text) {
   if (sink_) sink_(BackendEvent{kind, std::move(text)});

@@ -27,6 +27,9 @@ struct LinuxHost {
   std::string sysfs = "/sys";
   std::string rfkillDevice = "/dev/rfkill";
   ScanOwners scanOwners;
+  // Where the record of NetworkManager's Autoconnect switched off goes;
+  // empty: nowhere, so it is never switched off.
+  std::string takeoverFolder;
 };
 
 class LinuxCard final : public CardBackend {
@@ -62,6 +65,7 @@ class LinuxCard final : public CardBackend {
   bool ConfigureSupplicant(ByteSpan config) override;
   int SupplicantStatus() override;
   bool LastConnectionAttempt(ConnectionAttempt& attempt) override;
+  void LetOwnerConnect(bool allowed) override;
   bool ApplyIpSettings(ByteSpan settings) override;
 
  private:
@@ -129,6 +133,9 @@ class LinuxCard final : public CardBackend {
   CardOwner* Owner(std::string& failure);
   bool Commit();
   bool Disassociate(bool logRefusal = true);
+  void LetConnect(CardOwner& owner, bool allowed);
+  // Hands back what a process of ours that died left switched off.
+  void RestoreLeftoverTakeovers();
 
   std::unique_ptr<Nl80211Transport> transport_;
   LinuxHost host_;
@@ -138,6 +145,7 @@ class LinuxCard final : public CardBackend {
   bool listed_ = false;
   std::optional<Selection> selected_;
   std::vector<uint8_t> replies_;  // reused for every exchange
+  bool ownerMayConnect_ = true;   // "WZC" on
 };
 
 // The Linux card over `transport`, or over the kernel's nl80211 when it is

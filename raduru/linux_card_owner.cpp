@@ -1,6 +1,7 @@
 // The Linux card's pending intent handed to the card's owner, and the
 // supplicant status read back from it.
 #include "nic/interface_records.h"
+#include "raduru/autoconnect_hold.h"
 #include "raduru/kernel_scan_list.h"
 #include "raduru/linux_card.h"
 #include "raduru/nm_owner.h"
@@ -18,12 +19,48 @@ CardOwner* LinuxCard::Owner(std::string& /*failure*/) {
   // own: a network added behind its back would be torn down again.
   std::string detail;
   if (NetworkManagerManages(host_.scanOwners, name, detail))
-    selected_->owner =
-        std::make_unique<NetworkManagerOwner>(host_.scanOwners.systemBus, name, log, clock_);
+    selected_->owner = std::make_unique<NetworkManagerOwner>(host_.scanOwners.systemBus, name, log,
+                                                             clock_, host_.takeoverFolder);
   else
     selected_->owner = std::make_unique<WpaSupplicantOwner>(
         host_.scanOwners.wpaControlDir + "/" + name, host_.scanOwners.clientDir, log, clock_);
+  if (!ownerMayConnect_) LetConnect(*selected_->owner, false);
   return selected_->owner.get();
+}
+
+void LinuxCard::LetConnect(CardOwner& owner, bool allowed) {
+  std::string failure;
+  if (!owner.LetConnect(allowed, failure))
+    Emit(BackendEventKind::kLog, "The owner of " + selected_->adapter.interface.name +
+                                     (allowed ? " may not connect it by itself again: "
+                                              : " still connects it by itself: ") +
+                                     failure);
+}
+
+void LinuxCard::LetOwnerConnect(bool allowed) {
+  if (allowed == ownerMayConnect_) return;
+  ownerMayConnect_ = allowed;
+  std::string failure;
+  // A new owner is told in Owner().
+  const bool known = Current() != nullptr && selected_->owner;
+  CardOwner* owner = Current() != nullptr ? Owner(failure) : nullptr;
+  if (owner != nullptr && known) LetConnect(*owner, allowed);
+}
+
+void LinuxCard::RestoreLeftoverTakeovers() {
+  raduru::RestoreLeftoverTakeovers(
+      host_.takeoverFolder,
+      [this](const TakeoverRecord& record) {
+        std::string failure;
+        const bool restored = RestoreAutoconnect(record, failure);
+        Emit(BackendEventKind::kLog,
+             restored ? "Autoconnect of " + record.interfaceName + " handed back after process " +
+                            std::to_string(record.pid) + " ended without doing so"
+                      : "Autoconnect of " + record.interfaceName +
+                            " cannot be handed back yet: " + failure);
+        return restored;
+      },
+      [this](const std::string& line) { Emit(BackendEventKind::kLog, line); });
 }
 
 bool LinuxCard::Commit() {

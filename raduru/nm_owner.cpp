@@ -94,11 +94,20 @@ std::string OurActiveConnection(sd_bus* bus, const std::string& device) {
 }  // namespace
 
 NetworkManagerOwner::NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log,
-                                         Clock& clock)
+                                         Clock& clock, const std::string& takeoverFolder)
     : busAddress_(std::move(busAddress)),
       interfaceName_(std::move(interfaceName)),
       log_(std::move(log)),
-      clock_(clock) {}
+      clock_(clock),
+      autoconnect_(busAddress_, interfaceName_, takeoverFolder) {}
+
+bool NetworkManagerOwner::LetConnect(bool allowed, std::string& failure) {
+  if (allowed) {
+    autoconnect_.Release();
+    return true;
+  }
+  return autoconnect_.Take(failure);
+}
 
 int NetworkManagerOwner::OnDeviceStateChanged(sd_bus_message* message, void* owner,
                                               sd_bus_error* /*error*/) {

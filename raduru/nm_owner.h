@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "raduru/attempt_progress.h"
+#include "raduru/autoconnect_hold.h"
 #include "raduru/card_owner.h"
 #include "raduru/nm_connection.h"
 #include "raduru/system_bus.h"
@@ -20,7 +21,9 @@ class NetworkManagerOwner final : public CardOwner {
   using Log = std::function<void(const std::string&)>;
 
   // `busAddress` empty: the system bus.
-  NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log, Clock& clock);
+  // `takeoverFolder`: where the record of a switched-off Autoconnect goes.
+  NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log, Clock& clock,
+                      const std::string& takeoverFolder);
 
   const char* Name() const override { return "NetworkManager"; }
   bool Commit(const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
@@ -30,6 +33,8 @@ class NetworkManagerOwner final : public CardOwner {
   // During an attempt: notices (and logs) a refusal while nobody asks.
   void ReadEvents() override;
   const ConnectionAttempt& Attempt() override;
+  // The device's Autoconnect, with its crash-safe hand-back.
+  bool LetConnect(bool allowed, std::string& failure) override;
 
  private:
   static int OnDeviceStateChanged(sd_bus_message* message, void* owner, sd_bus_error* error);
@@ -47,6 +52,7 @@ class NetworkManagerOwner final : public CardOwner {
   AttemptKind kind_;
   uint32_t secretRequests_ = 0;
   std::string active_;  // the activation this process started, while it lasts
+  AutoconnectHold autoconnect_;
   bool refused_ = false;
 };
 

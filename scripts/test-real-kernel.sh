@@ -6,12 +6,15 @@
 # the same access point.
 #
 #   scripts/test-real-kernel.sh smoke    open and WPA2-PSK (about a minute)
-#   scripts/test-real-kernel.sh full     every row of the matrix, then nm
+#   scripts/test-real-kernel.sh full     every row of the matrix, then nm and handback
 #   scripts/test-real-kernel.sh nm       the rows NetworkManager is asked for
 #                                        differently, with NetworkManager owning
 #                                        the card, and a SIGKILL of wlan-cli
 #   scripts/test-real-kernel.sh window   the window connecting under Xvfb; its
 #                                        screenshots land in the results folder
+#   scripts/test-real-kernel.sh handback the window killed with SIGKILL while
+#                                        NetworkManager's Autoconnect is off for
+#                                        it, then its guardian too
 #
 # WLAN_BUILD (default build/release) names the build folder. When this
 # machine cannot run the VM the script says why in one line and exits 0.
@@ -19,8 +22,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 set_name="${1:-smoke}"
 case "$set_name" in
-  smoke | full | nm | window) ;;
-  *) echo "usage: $0 smoke|full|nm|window" >&2; exit 2 ;;
+  smoke | full | nm | window | handback) ;;
+  *) echo "usage: $0 smoke|full|nm|window|handback" >&2; exit 2 ;;
 esac
 skip() { echo "real-kernel $set_name: skipped: $*"; exit 0; }
 
@@ -36,10 +39,10 @@ find /lib/modules -name 'mac80211_hwsim.ko*' 2>/dev/null | grep -q . ||
 
 timeout=${RK_TIMEOUT:-$([ "$set_name" = smoke ] && echo 300 || echo 1800)}
 export RK_TIMEOUT="$timeout" WLAN_CLI="$cli"
-if [ "$set_name" = window ]; then
-  utility="$(realpath "${WLAN_BUILD:-build/release}")/wlanutility"
+utility="$(realpath "${WLAN_BUILD:-build/release}")/wlanutility"
+if [ "$set_name" = window ] || [ "$set_name" = handback ]; then
   [ -x "$utility" ] || skip "$utility is not built"
-  exec scripts/real-kernel/run-vm.sh window "WLAN_UTILITY=$utility"
+  exec scripts/real-kernel/run-vm.sh "$set_name" "WLAN_UTILITY=$utility"
 fi
 [ "$set_name" = nm ] && exec scripts/real-kernel/run-vm.sh connect RK_SET=full RK_OWNER=nm
 [ "$set_name" = smoke ] && exec scripts/real-kernel/run-vm.sh connect RK_SET=smoke
@@ -47,4 +50,7 @@ fi
 status=0
 scripts/real-kernel/run-vm.sh connect RK_SET=full || status=$?
 scripts/real-kernel/run-vm.sh connect RK_SET=full RK_OWNER=nm || status=$?
+if [ -x "$utility" ]; then
+  scripts/real-kernel/run-vm.sh handback "WLAN_UTILITY=$utility" || status=$?
+fi
 exit "$status"
