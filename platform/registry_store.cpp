@@ -556,7 +556,8 @@ std::vector<std::string> RegistryStore::ValueNames(std::string_view path) {
 std::vector<std::string> RegistryStore::Names(const char* operation, const char* sql,
                                               std::string_view path) {
   std::vector<std::string> names;
-  Statement list(db_, sql);
+  // Kept prepared: the window lists the stored profiles on every tick.
+  Statement list(*statements_, sql);
   list.Bind(1, NormalizedLower(path));
   int step;
   while ((step = list.Step()) == SQLITE_ROW) names.push_back(list.Text(0));
