@@ -4,6 +4,7 @@
 // the daemon; the real daemon is exercised by scripts/test-real-kernel.sh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -29,10 +30,12 @@ std::vector<uint8_t> U32(uint32_t value) {
   return bytes;
 }
 
+// An SSID longer than the record keeps its length in the length field, so
+// the card sees the claim; only the bytes that fit are copied.
 std::vector<uint8_t> SsidRecord(const std::string& ssid) {
   std::vector<uint8_t> record(ndis::kSsidRecordSize);
   WriteU32LE(record, 0, static_cast<uint32_t>(ssid.size()));
-  std::copy(ssid.begin(), ssid.end(), record.begin() + 4);
+  std::copy_n(ssid.begin(), std::min(ssid.size(), record.size() - 4), record.begin() + 4);
   return record;
 }
 
