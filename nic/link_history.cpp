@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
@@ -68,16 +69,7 @@ LinkEvent LinkHistory::Add(LinkSample sample) {
   if (sample.event == LinkEvent::kDrop) dropped_ = true;
   if (sample.event == LinkEvent::kReconnect) dropped_ = false;
 
-  const PackedSample packed{Clamped<uint32_t>(sample.time),
-                            sample.framesTx,
-                            sample.framesRx,
-                            NetworkIndex(sample),
-                            Clamped<uint16_t>(sample.txRateMbps),
-                            Clamped<int8_t>(sample.signalDbm),
-                            Clamped<uint8_t>(sample.signalPercent),
-                            Clamped<uint8_t>(sample.linkQuality),
-                            static_cast<uint8_t>((sample.connected ? kConnectedFlag : 0) |
-                                                 static_cast<uint8_t>(sample.event))};
+  const PackedSample packed = Pack(sample, NetworkIndex(sample));
   if (count_ < capacity_) {
     // Grow by steps, so an idle program does not hold a day's room at once
     // and the vector never reserves past the capacity.
@@ -111,10 +103,37 @@ const LinkHistory::PackedSample& LinkHistory::Slot(size_t index) const {
   return samples_[(first_ + index) % capacity_];
 }
 
+// The unsigned numbers a sample and its packed form share, one row each, so
+// that packing and unpacking walk the same list (the signal, the one signed
+// number, is copied by itself).
+template <typename Sample, typename Packed, typename Copy>
+void ForEachNumber(Sample& sample, Packed& packed, Copy copy) {
+  copy(sample.time, packed.time);
+  copy(sample.framesTx, packed.framesTx);
+  copy(sample.framesRx, packed.framesRx);
+  copy(sample.txRateMbps, packed.txRateMbps);
+  copy(sample.signalPercent, packed.signalPercent);
+  copy(sample.linkQuality, packed.linkQuality);
+}
+
+LinkHistory::PackedSample LinkHistory::Pack(const LinkSample& sample, uint16_t network) {
+  PackedSample packed{};
+  ForEachNumber(sample, packed, [](const auto& from, auto& to) {
+    to = Clamped<std::remove_reference_t<decltype(to)>>(from);
+  });
+  packed.network = network;
+  packed.signalDbm = Clamped<int8_t>(sample.signalDbm);
+  packed.flags = static_cast<uint8_t>((sample.connected ? kConnectedFlag : 0) |
+                                      static_cast<uint8_t>(sample.event));
+  return packed;
+}
+
 LinkSample LinkHistory::At(size_t index) const {
   const PackedSample& packed = Slot(index);
   LinkSample sample;
-  sample.time = packed.time;
+  ForEachNumber(sample, packed, [](auto& to, const auto& from) { to = from; });
+  // A signed dBm figure, not a character.
+  sample.signalDbm = packed.signalDbm;  // NOLINT(bugprone-signed-char-misuse)
   sample.connected = (packed.flags & kConnectedFlag) != 0;
   if (packed.network < networks_.size()) {
     const Network& network = networks_[packed.network];
@@ -122,12 +141,6 @@ LinkSample LinkHistory::At(size_t index) const {
     sample.bssid = network.bssid;
     sample.channel = network.channel;
   }
-  sample.signalDbm = packed.signalDbm;
-  sample.signalPercent = packed.signalPercent;
-  sample.linkQuality = packed.linkQuality;
-  sample.txRateMbps = packed.txRateMbps;
-  sample.framesTx = packed.framesTx;
-  sample.framesRx = packed.framesRx;
   sample.event = static_cast<LinkEvent>(packed.flags & kEventMask);
   return sample;
 }

@@ -58,6 +58,9 @@ class LinkHistory {
   static_assert(sizeof(PackedSample) == 20);
   static constexpr uint16_t kNoNetwork = 0xFFFF;
 
+  // The sample's fields narrowed to their packed widths, clamped rather
+  // than wrapped; its network named by `network`.
+  static PackedSample Pack(const LinkSample& sample, uint16_t network);
   uint16_t NetworkIndex(const LinkSample& sample);
   void CompactNetworks();
   PackedSample& Slot(size_t index);
