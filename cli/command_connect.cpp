@@ -87,6 +87,12 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
     PrintStatus(out, *report);
     if (attempt && attempt->Connected()) out.Line("Steps: " + DurationsText(*attempt) + ".");
   }
+  // A link up without an address carries nothing: the attempt failed.
+  if (connected && attempt && attempt->Failed()) {
+    out.Message("Associated with " + Quoted(profile.SSID) + " but not usable. " +
+                OutcomeSentence(*attempt));
+    return kExitNotConnected;
+  }
   if (connected) return kExitOk;
   const std::string why =
       attempt ? OutcomeSentence(*attempt) : "Check the profile's security settings and keys.";

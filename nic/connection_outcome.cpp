@@ -16,7 +16,7 @@ ConnectionOutcome OutcomeFromRecord(const RaduruConnectionOutcome& record) {
   ConnectionOutcome outcome;
   outcome.attempt = record.Attempt;
   outcome.step = record.Step < RADURU_STEP_COUNT ? record.Step : RADURU_STEP_NONE;
-  outcome.reason = record.Reason <= RADURU_REASON_UNKNOWN ? record.Reason : RADURU_REASON_UNKNOWN;
+  outcome.reason = record.Reason <= RADURU_REASON_TIMED_OUT ? record.Reason : RADURU_REASON_UNKNOWN;
   outcome.code = record.Code;
   outcome.ssid = TextOf(record.Ssid);
   outcome.detail = TextOf(record.Detail);
@@ -26,7 +26,7 @@ ConnectionOutcome OutcomeFromRecord(const RaduruConnectionOutcome& record) {
 }
 
 ConnectionOutcome TimedOutIfRunning(ConnectionOutcome outcome) {
-  if (outcome.Running()) outcome.reason = kReasonTimedOut;
+  if (outcome.Running()) outcome.reason = RADURU_REASON_TIMED_OUT;
   return outcome;
 }
 
@@ -94,7 +94,7 @@ const char* ReasonCode(uint32_t reason) {
       return "eap-refused";
     case RADURU_REASON_NO_ADDRESS:
       return "no-address";
-    case kReasonTimedOut:
+    case RADURU_REASON_TIMED_OUT:
       return "timed-out";
     default:
       return "unknown";
@@ -140,7 +140,7 @@ const char* Advice(uint32_t reason) {
 std::string OutcomeSentence(const ConnectionOutcome& outcome) {
   if (outcome.Connected()) return "Connected.";
   if (outcome.Running()) return std::string("Connecting: ") + StepWords(outcome.step) + ".";
-  if (outcome.reason == kReasonTimedOut)
+  if (outcome.reason == RADURU_REASON_TIMED_OUT)
     return std::string("Timed out while ") + StepWords(outcome.step) + ".";
   std::string sentence = Advice(outcome.reason);
   if (outcome.reason == RADURU_REASON_ASSOC_REFUSED && outcome.code >= 0)

@@ -9,9 +9,6 @@
 
 #include "raduru/raduru_control.h"
 
-// Not the library's: the caller gave up waiting while the step ran.
-inline constexpr uint32_t kReasonTimedOut = 1000;
-
 struct ConnectionOutcome {
   uint32_t attempt = 0;
   uint32_t step = RADURU_STEP_NONE;
@@ -28,7 +25,8 @@ struct ConnectionOutcome {
 };
 
 ConnectionOutcome OutcomeFromRecord(const RaduruConnectionOutcome& record);
-// An attempt still running when the caller stops waiting timed out at its step.
+// An attempt still running when the caller stops waiting timed out at its
+// step, as one the card gave up on itself.
 ConnectionOutcome TimedOutIfRunning(ConnectionOutcome outcome);
 
 // "scan", "authentication", "association", "key-exchange", "address", or "".

@@ -155,6 +155,18 @@ bool PskAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& ne
   return key && *key == networkKey;
 }
 
+bool ServerTrusted(const SupplicantSettings& supplicant, const ScenarioNetwork& network) {
+  // Only the tunnelled methods and TLS show a server certificate; a profile
+  // naming no root trusts any.
+  const bool showsCertificate = supplicant.eapType == kEapTypePeap ||
+                                supplicant.eapType == kEapTypeTtls ||
+                                supplicant.eapType == kEapTypeTls;
+  if (!supplicant.ieee8021xEnabled || !showsCertificate || supplicant.caName.empty() ||
+      network.serverCa.empty())
+    return true;
+  return UpperCase(supplicant.caName) == network.serverCa;
+}
+
 bool EapAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& network) {
   if (!supplicant.wpaEnabled || !supplicant.ieee8021xEnabled) return false;
   const auto& accounts = network.eapAccounts;

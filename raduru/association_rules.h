@@ -57,5 +57,7 @@ bool PskAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& ne
 // One of the network's EAP accounts matches: the client certificate's
 // thumbprint for TLS, else user name and password.
 bool EapAccepted(const SupplicantSettings& supplicant, const ScenarioNetwork& network);
+// The 802.1X server's certificate comes from the root the credential trusts.
+bool ServerTrusted(const SupplicantSettings& supplicant, const ScenarioNetwork& network);
 
 }  // namespace raduru

@@ -48,6 +48,7 @@ enum KeyVerdict : uint8_t {
   kAccountOpens = 4,       // one of the network's EAP accounts takes the supplicant's credential
   kEapUserKnown = 8,       // an account has the supplicant's user name (password methods)
   kEapByCertificate = 16,  // the credential is a certificate (EAP-TLS)
+  kServerUntrusted = 32,   // the profile's trusted root did not issue the server's certificate
 };
 
 struct CardSupplicant {

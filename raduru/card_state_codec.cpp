@@ -202,7 +202,7 @@ ConnectionAttempt DecodeAttempt(const Fields& fields, uint64_t cardMs) {
   ConnectionAttempt attempt;
   attempt.number = static_cast<uint32_t>(fields.Unsigned("number", UINT32_MAX));
   attempt.step = static_cast<uint32_t>(fields.Unsigned("step", RADURU_STEP_COUNT - 1));
-  attempt.reason = static_cast<uint32_t>(fields.Unsigned("reason", RADURU_REASON_UNKNOWN));
+  attempt.reason = static_cast<uint32_t>(fields.Unsigned("reason", RADURU_REASON_TIMED_OUT));
   attempt.code = static_cast<int32_t>(fields.Signed("code", -1, UINT16_MAX));
   const std::vector<uint8_t> ssid = fields.Bytes("ssid", 0, kMaxSsidLength);
   attempt.ssid.assign(ssid.begin(), ssid.end());
@@ -281,7 +281,8 @@ void DecodeAdapter(const Fields& fields, size_t networks, uint64_t cardMs, CardA
       supplicantFields.Unsigned("status", static_cast<uint64_t>(SupplicantState::kAuthenticated)));
   supplicant.dueMs = supplicantFields.Unsigned("dueMs", kNeverDue);
   supplicant.verdicts = supplicantFields.Verdicts(
-      "verdicts", networks, kPskOpens | kAccountOpens | kEapUserKnown | kEapByCertificate);
+      "verdicts", networks,
+      kPskOpens | kAccountOpens | kEapUserKnown | kEapByCertificate | kServerUntrusted);
 
   adapter.scanList = fields.Bytes("scanList", ndis::kBssidListItems, kMaxScanListBytes);
   fields.FixedBytes("ipSettings", adapter.ipSettings);

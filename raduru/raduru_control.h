@@ -153,6 +153,7 @@ WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uin
 #define RADURU_REASON_EAP_REFUSED 12      /* 802.1X refused, method's reason not told */
 #define RADURU_REASON_NO_ADDRESS 13
 #define RADURU_REASON_UNKNOWN 14
+#define RADURU_REASON_TIMED_OUT 15 /* Step: the one that got no answer in time */
 
 typedef struct RaduruConnectionOutcome {
   uint32_t Attempt; /* counts attempts from 1; 0: none yet */

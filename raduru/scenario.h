@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raduru/oid_answers.h"
+#include "raduru/raduru_control.h"
 
 namespace raduru {
 
@@ -85,6 +86,15 @@ struct ScenarioNetwork {
   bool wepSharedAuthentication = false;
   std::string psk;  // passphrase of 8-63 characters, or 64 hex digits
   std::vector<EapAccount> eapAccounts;
+  // Thumbprint (40 upper-case hex digits) of the root that issued the 802.1X
+  // server's certificate; a profile trusting another root refuses the server.
+  // Empty: every profile trusts it.
+  std::string serverCa;
+  // Failures the network plays whatever the credentials: no DHCP server
+  // answers, or the access point never answers at one step (association or
+  // key exchange), so the card gives up there.
+  bool givesAddress = true;
+  uint32_t silentAtStep = RADURU_STEP_NONE;
   bool presentAtStart = true;
 };
 
@@ -126,7 +136,8 @@ struct Scenario {
 //     wep {key (hex) or text, authentication "open"/"shared"},
 //     wpa and rsn {group, pairwise[], keyManagement[] of "802.1x"/"psk"},
 //     psk, eapAccounts [{user, password} or {certificate: thumbprint}],
-//     elements (raw hex), present.
+//     serverCa (thumbprint), dhcp (false: no address), silentAt
+//     ("association"/"key-exchange"), elements (raw hex), present.
 //   timeline[]: atMs and event required; "signal" (bssid, signalDbm),
 //     "networkDown"/"networkUp" (bssid), "adapterOut"/"adapterIn" (adapter),
 //     "hardwareRadio" (adapter, on). adapter is an adapterName, the first by default.

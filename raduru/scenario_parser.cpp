@@ -255,6 +255,18 @@ bool ReadWep(const JsonObjectReader& parent, ScenarioNetwork& network, JsonFault
   return true;
 }
 
+// A certificate's thumbprint: 40 hex digits, kept upper-case.
+bool ReadThumbprint(const JsonObjectReader& o, std::string_view key, std::string& thumbprint) {
+  std::vector<uint8_t> bytes;
+  if (!o.HexBytes(key, 20, bytes)) return false;
+  if (bytes.size() != 20) return o.Fail(key, "must be 40 hex digits");
+  thumbprint = o.At(key).get<std::string>();
+  std::transform(thumbprint.begin(), thumbprint.end(), thumbprint.begin(), [](char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  });
+  return true;
+}
+
 bool ReadEapAccounts(const JsonObjectReader& o, ScenarioNetwork& network, JsonFaults& faults) {
   if (!o.Has("eapAccounts")) return true;
   if (!OffersKeyManagement(network, kAkmIeee8021x))
@@ -268,14 +280,7 @@ bool ReadEapAccounts(const JsonObjectReader& o, ScenarioNetwork& network, JsonFa
     if (entry.Has("certificate")) {
       if (entry.Has("user") || entry.Has("password"))
         return entry.Fail("certificate", "give either a certificate or a user and password");
-      std::vector<uint8_t> thumbprint;
-      if (!entry.HexBytes("certificate", 20, thumbprint)) return false;
-      if (thumbprint.size() != 20) return entry.Fail("certificate", "must be 40 hex digits");
-      account.certificateThumbprint = entry.At("certificate").get<std::string>();
-      std::transform(account.certificateThumbprint.begin(), account.certificateThumbprint.end(),
-                     account.certificateThumbprint.begin(), [](char c) {
-                       return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                     });
+      if (!ReadThumbprint(entry, "certificate", account.certificateThumbprint)) return false;
     } else {
       if (!entry.Require("user") || !entry.Require("password") ||
           !entry.Text("user", kSupplicantTextField, account.userName) ||
@@ -329,7 +334,7 @@ bool ReadNetwork(const Json& value, const std::string& path, JsonFaults& faults,
                     "frequencyMHz", "networkType", "mode",       "rates",       "signalDbm",
                     "beaconPeriod", "atimWindow",  "capability", "privacy",     "wep",
                     "wpa",          "rsn",         "psk",        "eapAccounts", "elements",
-                    "present"}) ||
+                    "serverCa",     "dhcp",        "silentAt",   "present"}) ||
       !o.Require("bssid") || !o.Require("ssid") || !ReadMac(o, "bssid", network.bssid) ||
       !o.Text("ssid", ndis::kSsidMaxLength, network.ssid) || !o.Bool("hidden", network.hidden) ||
       !ReadFrequency(o, network) || !o.NumberList("rates", 1, kMaxRates, 1, 255, network.rates) ||
@@ -338,8 +343,13 @@ bool ReadNetwork(const Json& value, const std::string& path, JsonFaults& faults,
       !o.Number("beaconPeriod", 1, 65535, network.beaconPeriod) ||
       !o.Number("atimWindow", 0, 65535, network.atimWindow) ||
       !o.HexBytes("elements", kMaxExtraElements, network.extraElements) ||
-      !o.Bool("present", network.presentAtStart))
+      !o.Bool("present", network.presentAtStart) || !o.Bool("dhcp", network.givesAddress))
     return false;
+  constexpr std::array<std::string_view, 2> kSilentSteps = {"association", "key-exchange"};
+  size_t silentStep = 0;
+  if (!o.Choice("silentAt", kSilentSteps, silentStep)) return false;
+  if (o.Has("silentAt"))
+    network.silentAtStep = silentStep == 0 ? RADURU_STEP_ASSOCIATION : RADURU_STEP_KEY_EXCHANGE;
   constexpr std::array<std::string_view, 2> kHiddenStyles = {"empty", "zeros"};
   size_t hiddenStyle = 0;
   if (!o.Choice("hiddenSsid", kHiddenStyles, hiddenStyle)) return false;
@@ -394,6 +404,11 @@ bool ReadNetwork(const Json& value, const std::string& path, JsonFaults& faults,
   if (!o.Text("psk", 64, network.psk)) return false;
   if (offersPsk && !IsValidPskText(network.psk))
     return o.Fail("psk", "must be a passphrase of 8 to 63 characters or 64 hex digits");
+  if (o.Has("serverCa")) {
+    if (!OffersKeyManagement(network, kAkmIeee8021x))
+      return o.Fail("serverCa", "no wpa or rsn element offers 802.1x");
+    if (!ReadThumbprint(o, "serverCa", network.serverCa)) return false;
+  }
   return ReadEapAccounts(o, network, faults);
 }
 

@@ -16,10 +16,14 @@ std::string Dotted(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
 
 }  // namespace
 
+bool HasStaticIpv4(ByteSpan ipSettings) {
+  return ReadU32LE(ipSettings, kStaticEnabled) != 0 && ReadU32LE(ipSettings, kDhcpEnabled) == 0 &&
+         ReadU32LE(ipSettings, kFirstAddress) != 0;
+}
+
 std::string SimulatedIpv4(ByteSpan ipSettings, int networkIndex, size_t adapterIndex) {
   // Addresses are kept in network byte order: the first octet comes first.
-  if (ReadU32LE(ipSettings, kStaticEnabled) != 0 && ReadU32LE(ipSettings, kDhcpEnabled) == 0 &&
-      ReadU32LE(ipSettings, kFirstAddress) != 0) {
+  if (HasStaticIpv4(ipSettings)) {
     return Dotted(ReadU8(ipSettings, kFirstAddress), ReadU8(ipSettings, kFirstAddress + 1),
                   ReadU8(ipSettings, kFirstAddress + 2), ReadU8(ipSettings, kFirstAddress + 3));
   }

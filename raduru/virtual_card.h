@@ -31,6 +31,10 @@ class VirtualCard final : public ScenarioCard {
   // Delays a card needs to join a network and to run the key handshake.
   static constexpr uint32_t kAssociationDelayMs = 300;
   static constexpr uint32_t kAuthenticationDelayMs = 200;
+  // How long the card waits for an access point that does not answer:
+  // shorter than the window's five seconds between two tries of a profile,
+  // so that the window sees the attempt time out.
+  static constexpr uint32_t kStepTimeoutMs = 3000;
 
   // Without a store the card is this process's own.
   VirtualCard(Scenario scenario, Clock& clock, std::unique_ptr<SharedCardStore> store = nullptr);
@@ -110,6 +114,9 @@ class VirtualCard final : public ScenarioCard {
   // Why no network fits the wanted SSID (virtual_card_diagnosis.cpp).
   void DiagnoseNoFit(Adapter& adapter, uint64_t at);
   void RecordCredentialRefusal(Adapter& adapter, uint8_t verdict, uint64_t at);
+  // The network the adapter joins never answers at `step`.
+  bool SilentAt(const Adapter& adapter, uint32_t step) const;
+  void GiveUpUnanswered(Adapter& adapter, uint64_t at);
   void CompleteAssociation(Adapter& adapter, uint64_t at);
   void CompleteAuthentication(Adapter& adapter, uint64_t at);
   void JudgeCredential(Supplicant& supplicant, const SupplicantSettings& credential);

@@ -47,6 +47,10 @@ void VirtualCard::RecordCredentialRefusal(Adapter& adapter, uint8_t verdict, uin
   if (UsesPreSharedKey(adapter.linkSettings.authenticationMode)) {
     attempt.Fail(RADURU_REASON_WRONG_PSK, -1,
                  "The 4-way handshake failed: the pre-shared key is wrong.", at);
+  } else if ((verdict & kServerUntrusted) != 0) {
+    attempt.Fail(RADURU_REASON_EAP_SERVER_UNTRUSTED, -1,
+                 "The authentication server's certificate is not from the profile's trusted root.",
+                 at);
   } else if ((verdict & kEapByCertificate) != 0) {
     attempt.Fail(RADURU_REASON_EAP_CERT_REFUSED, -1,
                  "The authentication server refused our certificate.", at);

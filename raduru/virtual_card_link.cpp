@@ -102,10 +102,32 @@ void VirtualCard::StartSearch(Adapter& adapter, uint64_t at) {
   adapter.target = target;
   adapter.linkSettings = adapter.settings;
   adapter.link = Link::kAssociating;
-  adapter.linkDueMs = at + kAssociationDelayMs;
+  adapter.linkDueMs =
+      at + (SilentAt(adapter, RADURU_STEP_ASSOCIATION) ? kStepTimeoutMs : kAssociationDelayMs);
+}
+
+bool VirtualCard::SilentAt(const Adapter& adapter, uint32_t step) const {
+  return adapter.target >= 0 &&
+         state_.networks[static_cast<size_t>(adapter.target)].config.silentAtStep == step;
+}
+
+// The access point never answered at the attempt's step: the card leaves it
+// and keeps looking, as after a drop.
+void VirtualCard::GiveUpUnanswered(Adapter& adapter, uint64_t at) {
+  adapter.attempt.Fail(RADURU_REASON_TIMED_OUT, -1,
+                       adapter.attempt.step == RADURU_STEP_ASSOCIATION
+                           ? "The access point did not answer the association request."
+                           : "The access point did not answer during the key exchange.",
+                       at);
+  Emit(BackendEventKind::kLog, "No answer from " + LinkName(adapter) + ", giving up");
+  DropLink(adapter, at);
 }
 
 void VirtualCard::CompleteAssociation(Adapter& adapter, uint64_t at) {
+  if (SilentAt(adapter, RADURU_STEP_ASSOCIATION)) {
+    GiveUpUnanswered(adapter, at);
+    return;
+  }
   adapter.linkRate = LinkRate(adapter);
   if (PortControlled(adapter)) {
     adapter.attempt.Reach(RADURU_STEP_KEY_EXCHANGE, at);
@@ -123,13 +145,18 @@ void VirtualCard::StartAuthenticationIfReady(Adapter& adapter, uint64_t at) {
       !supplicant.configured)
     return;
   supplicant.status = SupplicantState::kAuthenticating;
-  supplicant.dueMs = at + kAuthenticationDelayMs;
+  supplicant.dueMs =
+      at + (SilentAt(adapter, RADURU_STEP_KEY_EXCHANGE) ? kStepTimeoutMs : kAuthenticationDelayMs);
 }
 
 void VirtualCard::CompleteAuthentication(Adapter& adapter, uint64_t at) {
   Supplicant& supplicant = adapter.supplicant;
   if (adapter.link != Link::kAwaitingAuthentication || !supplicant.configured || adapter.target < 0)
     return;
+  if (SilentAt(adapter, RADURU_STEP_KEY_EXCHANGE)) {
+    GiveUpUnanswered(adapter, at);
+    return;
+  }
   const uint8_t verdict = supplicant.verdicts[static_cast<size_t>(adapter.target)];
   const bool accepted =
       (verdict & (UsesPreSharedKey(adapter.linkSettings.authenticationMode) ? kPskOpens
@@ -156,7 +183,10 @@ void VirtualCard::JudgeCredential(Supplicant& supplicant, const SupplicantSettin
       if (network.key && PskAccepted(credential, network.config, *network.key))
         verdict |= kPskOpens;
     }
-    if (EapAccepted(credential, network.config)) verdict |= kAccountOpens;
+    if (!ServerTrusted(credential, network.config))
+      verdict |= kServerUntrusted;
+    else if (EapAccepted(credential, network.config))
+      verdict |= kAccountOpens;
     if (credential.eapType == kEapTypeTls) verdict |= kEapByCertificate;
     const auto& accounts = network.config.eapAccounts;
     if (!credential.userName.empty() &&
@@ -169,13 +199,22 @@ void VirtualCard::JudgeCredential(Supplicant& supplicant, const SupplicantSettin
 }
 
 void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
-  // The simulated address comes with the link.
+  // The simulated address comes with the link, unless the network has no
+  // DHCP server and the profile gives no static address: then the link is up
+  // without one, and the attempt says so.
   adapter.attempt.Reach(RADURU_STEP_ADDRESS, at);
-  adapter.attempt.Succeed(at);
+  const bool addressed = adapter.target < 0 ||
+                         state_.networks[static_cast<size_t>(adapter.target)].config.givesAddress ||
+                         HasStaticIpv4(adapter.ipSettings);
+  if (addressed)
+    adapter.attempt.Succeed(at);
+  else
+    adapter.attempt.Fail(RADURU_REASON_NO_ADDRESS, -1, "No DHCP server answered.", at);
   adapter.link = Link::kConnected;
   adapter.connectedSinceMs = at;
-  PublishVirtualInterface(adapter.config->mac,
-                          SimulatedIpv4(adapter.ipSettings, adapter.target, IndexOf(adapter)));
+  if (addressed)
+    PublishVirtualInterface(adapter.config->mac,
+                            SimulatedIpv4(adapter.ipSettings, adapter.target, IndexOf(adapter)));
   EmitAdapterEvent(BackendEventKind::kMediaConnected, adapter, "Connected to " + LinkName(adapter));
 }
 

@@ -2,15 +2,46 @@
 // the companion's message, its exit code and the --json outcome.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/certificate_store_fixture.h"
 #include "tests/support/cli_runner.h"
 
 namespace {
 
+// Networks that fail whatever the profile holds: an 802.1X server whose
+// certificate the "Lab Root CA" issued ({labRoot} stands for its
+// thumbprint), a network without a DHCP server, and access points that never
+// answer at association or at the key exchange.
+constexpr const char* kFaultyNetworks = R"({
+  "adapters": [{"kind": 6, "adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
+                "displayName": "Virtual 802.11a/b/g Wireless LAN Card", "wpa2": true,
+                "driverKey": "SYSTEM\\Class\\0007", "mac": "02:4A:56:00:10:01"}],
+  "networks": [
+    {"bssid": "00:1A:2B:00:00:06", "ssid": "Corp-8021X", "channel": 6,
+     "rsn": {"group": "ccmp", "pairwise": ["ccmp"], "keyManagement": ["802.1x"]},
+     "eapAccounts": [{"user": "alice", "password": "wonderland"}], "serverCa": "{labRoot}"},
+    {"bssid": "00:1A:2B:00:00:01", "ssid": "Cafe", "channel": 1, "dhcp": false},
+    {"bssid": "00:1A:2B:00:00:02", "ssid": "Mute", "channel": 11, "silentAt": "association"},
+    {"bssid": "00:1A:2B:00:00:03", "ssid": "Mute-WPA2", "channel": 3, "silentAt": "key-exchange",
+     "rsn": {"group": "ccmp", "pairwise": ["ccmp"], "keyManagement": ["psk"]},
+     "psk": "staple-battery-2005"}
+  ]
+})";
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& by) {
+  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+    text.replace(at, mark.size(), by);
+  return text;
+}
+
 struct OutcomeCase {
   const char* name;
-  std::vector<std::string> addOptions;  // "{secret}" stands for the secret file
+  // "{secret}" stands for the secret file, "{labRoot}" and "{secondRoot}"
+  // for the roots' thumbprints.
+  std::vector<std::string> addOptions;
   std::string secret;
   std::vector<std::string> before;  // a command run first, empty for none
   int exitCode;
@@ -22,26 +53,51 @@ struct OutcomeCase {
 
 void PrintTo(const OutcomeCase& row, std::ostream* os) { *os << row.name; }
 
-class ConnectOutcome : public CliTest, public testing::WithParamInterface<OutcomeCase> {};
+class ConnectOutcome : public CliTest, public testing::WithParamInterface<OutcomeCase> {
+ protected:
+  void ExpectPrinted(const OutcomeCase& row);
+  // Over the built-in scenario, or the faulty networks once this is set.
+  std::vector<std::string> World(std::vector<std::string> args) const {
+    if (!scenario_.empty()) args.insert(args.begin(), {"--scenario", scenario_});
+    return args;
+  }
+  std::string Placed(const std::string& text) const {
+    const std::string placed = Replaced(text, "{secret}", secret_);
+    if (!roots_) return placed;
+    return Replaced(Replaced(placed, "{labRoot}", roots_->labRoot), "{secondRoot}",
+                    roots_->secondRoot);
+  }
+
+  std::unique_ptr<CertificateStoreFixture> roots_;
+  std::string secret_;
+  std::string scenario_;
+};
+
+class FaultyNetworkOutcome : public ConnectOutcome {
+ protected:
+  void SetUp() override {
+    roots_ = std::make_unique<CertificateStoreFixture>(home_.path());
+    scenario_ = Path("faulty.json");
+    std::ofstream(scenario_) << Placed(kFaultyNetworks);
+  }
+};
 
 }  // namespace
 
-TEST_P(ConnectOutcome, IsPrintedWithItsStepAndReason) {
-  const OutcomeCase& row = GetParam();
-  const std::string secret = Secret(row.secret);
+void ConnectOutcome::ExpectPrinted(const OutcomeCase& row) {
+  secret_ = Secret(row.secret);
   std::vector<std::string> add = {"profiles", "add", "P"};
-  for (const std::string& option : row.addOptions)
-    add.push_back(option == "{secret}" ? secret : option);
-  ASSERT_EQ(RunCli(add).exitCode, 0);
+  for (const std::string& option : row.addOptions) add.push_back(Placed(option));
+  ASSERT_EQ(RunCli(World(add)).exitCode, 0);
   if (!row.before.empty()) {
-    ASSERT_EQ(RunCli(row.before).exitCode, 0);
+    ASSERT_EQ(RunCli(World(row.before)).exitCode, 0);
   }
 
-  const CliRun text = RunCli({"connect", "P", "--timeout", "1"});
+  const CliRun text = RunCli(World({"connect", "P", "--timeout", "1"}));
   EXPECT_EQ(text.exitCode, row.exitCode) << text.err;
   EXPECT_NE((text.out + text.err).find(row.says), std::string::npos) << text.out << text.err;
 
-  const CliRun json = RunCli({"--json", "connect", "P", "--timeout", "1"});
+  const CliRun json = RunCli(World({"--json", "connect", "P", "--timeout", "1"}));
   EXPECT_EQ(json.exitCode, row.exitCode);
   const auto outcome = nlohmann::json::parse(json.out)["outcome"];
   EXPECT_EQ(outcome["step"], row.step);
@@ -54,6 +110,10 @@ TEST_P(ConnectOutcome, IsPrintedWithItsStepAndReason) {
     EXPECT_EQ(json.out.find(row.secret), std::string::npos);
   }
 }
+
+TEST_P(ConnectOutcome, IsPrintedWithItsStepAndReason) { ExpectPrinted(GetParam()); }
+
+TEST_P(FaultyNetworkOutcome, IsPrintedWithItsStepAndReason) { ExpectPrinted(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     DefaultScenario, ConnectOutcome,
@@ -133,4 +193,46 @@ INSTANTIATE_TEST_SUITE_P(
                     "eap-unknown-user",
                     nullptr,
                     "does not know the user name"}),
+    [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    FaultyNetworks, FaultyNetworkOutcome,
+    testing::Values(
+        OutcomeCase{"ServerUntrusted",
+                    {"--ssid", "Corp-8021X", "--security", "wpa2", "--eap", "peap", "--user",
+                     "alice", "--password-file", "{secret}", "--ca", "{secondRoot}"},
+                    "wonderland\n",
+                    {},
+                    4,
+                    "key-exchange",
+                    "eap-server-untrusted",
+                    nullptr,
+                    "certificate is not trusted"},
+        OutcomeCase{"NoAddress",
+                    {"--ssid", "Cafe"},
+                    "",
+                    {},
+                    4,
+                    "address",
+                    "no-address",
+                    nullptr,
+                    "No IP address"},
+        OutcomeCase{"TimedOutAtAssociation",
+                    {"--ssid", "Mute"},
+                    "",
+                    {},
+                    4,
+                    "association",
+                    "timed-out",
+                    nullptr,
+                    "Timed out while associating"},
+        OutcomeCase{"TimedOutAtKeyExchange",
+                    {"--ssid", "Mute-WPA2", "--security", "wpa2-psk", "--psk-file", "{secret}"},
+                    "staple-battery-2005\n",
+                    {},
+                    4,
+                    "key-exchange",
+                    "timed-out",
+                    nullptr,
+                    "Timed out while exchanging keys"}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
