@@ -73,8 +73,14 @@ void CMainDlg::BuildControls() {
   sheet_ = new QTabWidget(this);
   sheet_->setObjectName(QString::fromLatin1(ids::main_window::kPages));
   du.Place(sheet_, 7, 30, 386, 194);
-  const PageServices services{logic_->session(), logic_->timers(), logic_->environment(),
-                              [this] { sheet_->setCurrentIndex(kPageProfile); }};
+  const PageServices services{logic_->session(),
+                              logic_->timers(),
+                              logic_->environment(),
+                              [this] { sheet_->setCurrentIndex(kPageProfile); },
+                              [this](const std::string& title, const std::string& text) {
+                                logic_->trayIcon().ShowMessage(title, text);
+                              },
+                              logic_->environment().unixTime};
   statusPage_ = new CPageStatus(services);
   profilePage_ = new CPageProfile(services);
   siteSurveyPage_ = new CPageSiteSurvey(services);

@@ -92,6 +92,13 @@ bool QtShellNotifyArea::Delete() {
   return true;
 }
 
+bool QtShellNotifyArea::ShowMessage(const std::string& title, const std::string& text) {
+  if (!added_) return false;
+  trayIcon_->showMessage(QString::fromStdString(title), QString::fromStdString(text),
+                         QSystemTrayIcon::Warning);
+  return true;
+}
+
 void QtShellNotifyArea::AskForNotifierHost() {
   if (hostQuestion_) {
     askAgain_ = true;

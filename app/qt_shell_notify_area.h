@@ -51,6 +51,7 @@ class QtShellNotifyArea final : public QObject, public ShellNotifyArea {
   bool Delete() override;
   // Qt shows multi-line tooltips wherever it shows one.
   bool SetVersion(int) override { return true; }
+  bool ShowMessage(const std::string& title, const std::string& text) override;
 
   // The Qt icon, once a tray was up.
   const QSystemTrayIcon* trayIcon() const { return trayIcon_.get(); }

@@ -1,12 +1,19 @@
 // The link history at its full size: a day of one-a-second samples. Targets:
 // at most 4 MiB held for the day, and a sample's cost small beside the
-// status tick that takes it (< 1 us). Prints the bytes held as a counter.
+// status tick that takes it (< 1 us). Prints the bytes held as a counter,
+// and the window's recorder's cost a tick, with and without the CSV log.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "nic/link_history.h"
 #include "nic/link_history_csv.h"
+#include "nic/ndis.h"
+#include "pages/model/link_recorder.h"
+#include "platform/bytes.h"
 
 namespace {
 
@@ -57,6 +64,49 @@ void BM_AddToFullDay(benchmark::State& state) {
   state.counters["MiB_held"] = static_cast<double>(history.MemoryBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_AddToFullDay);
+
+// The window's recorder at a status tick, its ring full: the sample taken
+// from the status record and kept, then (with the CSV log switched on)
+// queued for the log's writer. The window's idle cost targets allow a few
+// microseconds a tick.
+void RecorderTick(benchmark::State& state, bool withCsvLog) {
+  int64_t now = 1'765'000'000;
+  LinkRecorder recorder([&now] { return now; });
+  DynamicProperty status{};
+  status.mediaState = ndis::NdisMediaStateConnected;
+  CopyToFixed(status.ssid, "Home network");
+  CopyToFixed(status.bssid, "02:00:00:00:00:01");
+  status.channel = 6;
+  status.rssi = -55;
+  status.signal = 80;
+  status.linkQuality = 70;
+  status.linkSpeed = 54;
+  for (size_t s = 0; s < LinkHistory::kDayOfSeconds; ++s, ++now)
+    recorder.Record(true, status, FrameRates{12, 30});
+  std::string folder;
+  if (withCsvLog) {
+    folder = (std::filesystem::temp_directory_path() / "bench-link-log-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+      state.SkipWithError("no temporary folder");
+      return;
+    }
+    recorder.SetCsvLog(std::make_unique<LinkCsvLog>(folder + "/link-history.csv", 1 << 20));
+  }
+  for (auto _ : state) {
+    recorder.Record(true, status, FrameRates{12, 30});
+    ++now;
+  }
+  if (withCsvLog) {
+    recorder.csvLog()->Flush();
+    state.counters["rows_failed"] = static_cast<double>(recorder.csvLog()->failedRows());
+    recorder.SetCsvLog(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  state.counters["MiB_held"] =
+      static_cast<double>(recorder.history().MemoryBytes()) / (1024.0 * 1024.0);
+}
+BENCHMARK_CAPTURE(RecorderTick, ring_only, false);
+BENCHMARK_CAPTURE(RecorderTick, with_csv_log, true);
 
 // Writing the day as CSV, as the graphs' Export does.
 void BM_DayAsCsv(benchmark::State& state) {

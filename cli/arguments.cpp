@@ -31,6 +31,7 @@ constexpr OptionSpec kOptions[] = {
     {"--partial", false},    {"--from-qr", true},
     {"--name", true},        {"--interval", true},
     {"--count", true},       {"--csv", false},
+    {"--max-kib", true},
 };
 
 // Options every command accepts.

@@ -30,3 +30,4 @@ int RunConnect(CommandContext& context);
 int RunDisconnect(CommandContext& context);
 int RunRadio(CommandContext& context);
 int RunMonitor(CommandContext& context);
+int RunLinkLog(CommandContext& context);

@@ -79,6 +79,11 @@ Commands:
                             sample, channel, BSSID and SSID, with roams, drops
                             and reconnections marked; N samples or until
                             Ctrl+C. --csv and --json give one line per sample
+  link-log [on|off] [--max-kib N]
+                            show or switch whether the window appends each
+                            sample of the link to link-history.csv in the base
+                            folder (off by default), rotated at N KiB (default
+                            10240) keeping one previous file
 
 Security (profiles add and edit):
   --security none|wep|wpa-psk|wpa2-psk|wpa|wpa2
@@ -130,6 +135,7 @@ constexpr Command kCommands[] = {
     {"scan", RunScan, Selection::kUsable},       {"profiles", RunProfiles, Selection::kRequired},
     {"connect", RunConnect, Selection::kUsable}, {"disconnect", RunDisconnect, Selection::kUsable},
     {"radio", RunRadio, Selection::kUsable},     {"monitor", RunMonitor, Selection::kUsable},
+    {"link-log", RunLinkLog, Selection::kNone},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QToolTip>
 
 #include "controls/level_accessibility.h"
 #include "controls/qt_pixel_geometry.h"
@@ -22,7 +23,22 @@ void DrawLabel(QPainter& painter, PixelRect box, int alignment, std::string_view
 HistoryGraph::HistoryGraph(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(kGraphSize);
+  setFocusPolicy(Qt::StrongFocus);
   InstallLevelAccessibility();
+}
+
+bool HistoryGraph::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  const auto* help = static_cast<QHelpEvent*>(event);
+  const std::optional<int> age = model_.SampleAgeAt(help->pos().x());
+  const QString text = age && sampleText_ ? sampleText_(*age) : QString();
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, this);
+  }
+  return true;
 }
 
 QSize HistoryGraph::sizeHint() const { return kGraphSize; }
@@ -65,6 +81,12 @@ void HistoryGraph::paintEvent(QPaintEvent*) {
   for (const PixelPoint& point : model_.Line()) line << ToQPoint(point);
   painter.setPen(QPen(ToQColor(Model::kLineColour), 1));
   painter.drawPolyline(line);
+
+  if (hasFocus()) {
+    painter.setPen(QPen(frameColour, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
 }
 
 void HistoryGraph::mousePressEvent(QMouseEvent* event) { event->accept(); }

@@ -1,10 +1,13 @@
 // A small chart of one percentage's recent history, newest at the right; the
-// About page feeds two of them every status tick. Clicks on it do nothing.
+// About page feeds two of them every status tick. Clicks on it do nothing;
+// it takes the focus, so that its context menu can be reached by keyboard,
+// and its tooltip tells of the sample under the pointer.
 #pragma once
 
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "controls/model/history_graph_model.h"
 
@@ -14,7 +17,12 @@ class HistoryGraph : public QWidget {
  public:
   explicit HistoryGraph(QWidget* parent = nullptr);
 
+  // The words for the sample `ticksBack` samples before the newest; empty
+  // for none.
+  using SampleText = std::function<QString(int ticksBack)>;
+
   void SetCaption(const QString& caption);
+  void SetSampleText(SampleText sampleText) { sampleText_ = std::move(sampleText); }
   // Stores the sample; repaints when the line moved.
   void AddSample(int percent);
 
@@ -22,6 +30,7 @@ class HistoryGraph : public QWidget {
   QSize sizeHint() const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   // Taken here so that they do not reach the page under the graph.
   void mousePressEvent(QMouseEvent* event) override;
@@ -30,4 +39,5 @@ class HistoryGraph : public QWidget {
 
  private:
   HistoryGraphModel model_;
+  SampleText sampleText_;
 };

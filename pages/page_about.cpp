@@ -1,9 +1,14 @@
 #include "pages/page_about.h"
 
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QMenu>
 
+#include "controls/context_menu_keys.h"
 #include "controls/dialog_units.h"
+#include "nic/link_history_csv.h"
 #include "nic/nic_library.h"
+#include "pages/modal_runner.h"
 #include "platform/visible_text.h"
 #include "resources/control_ids.h"
 #include "resources/string_table.h"
@@ -15,7 +20,7 @@ QString Text(const std::string& text) { return QString::fromStdString(VisibleTex
 }  // namespace
 
 CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
-    : QWidget(parent), card_(services.card) {
+    : QWidget(parent), card_(services.card), recorder_(services.unixTime) {
   setObjectName(QString::fromLatin1(ids::about_page::kPage));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
@@ -58,7 +63,24 @@ CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
   signalMeter_->SetCaption(QString::fromUtf8(LoadResourceString(strings::kSignalStrength)));
   linkMeter_->SetCaption(QString::fromUtf8(LoadResourceString(strings::kLinkQuality)));
   model_.ResetMeterHistory();
+  const LinkCsvLogSetting csvLog =
+      ReadLinkCsvLogSetting(SettingsStore(services.program.applicationName));
+  if (csvLog.enabled)
+    recorder_.SetCsvLog(std::make_unique<LinkCsvLog>(LinkCsvLogPath(), csvLog.maxBytes));
+  for (HistoryGraph* meter : {signalMeter_, linkMeter_}) {
+    OfferContextMenu(meter, [this](const QPoint& at) { ShowGraphMenu(at); });
+    meter->SetSampleText([this](int ticksBack) {
+      const std::optional<LinkSample> sample = recorder_.Recent(static_cast<size_t>(ticksBack));
+      // Numbers and a time only: nothing from the air to escape.
+      return sample ? QString::fromStdString(LinkSampleTip(*sample)) : QString();
+    });
+  }
   ShowTexts();
+}
+
+CPageAbout::~CPageAbout() {
+  // The writer reports back to this page; it ends before the page does.
+  if (exporter_.joinable()) exporter_.join();
 }
 
 QLabel* CPageAbout::AddField(QWidget* frame, const char* id, const char* labelId, const char* label,
@@ -88,6 +110,7 @@ void CPageAbout::RefreshAdapterFields() {
 
 void CPageAbout::SampleMeters() {
   const bool usable = card_.IsAdapterUsable();
+  recorder_.Record(usable, card_.StatusRecord(), usable ? card_.GetTxRxFrames() : FrameRates{});
   const MeterSample sample = model_.SampleMeters(usable, card_.StatusRecord());
   signalMeter_->AddSample(sample.signal);
   linkMeter_->AddSample(sample.link);
@@ -100,4 +123,41 @@ void CPageAbout::ShowTexts() {
   libraryVersion_->setText(Text(model_.libraryVersion));
   utilityVersion_->setText(Text(model_.utilityVersion));
   utilityDate_->setText(Text(model_.utilityDate));
+}
+
+void CPageAbout::ShowGraphMenu(const QPoint& globalPosition) {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::fromLatin1(ids::about_page::kGraphMenu));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* exportAction = menu->addAction(tr("&Export..."), this, &CPageAbout::ExportHistory);
+  exportAction->setEnabled(!exporting_);
+  menu->popup(globalPosition);
+}
+
+void CPageAbout::ExportHistory() {
+  QFileDialog dialog(this, tr("Export Link History"));
+  dialog.setObjectName(QString::fromLatin1(ids::about_page::kExportDialog));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(tr("CSV files (*.csv)"));
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = dialog.selectedFiles().front().toStdString();
+  if (exporter_.joinable()) exporter_.join();  // done: its report came in
+  exporting_ = true;
+  // A copy of the ring, so that the ticks go on while it is written.
+  exporter_ = std::thread([this, path, history = recorder_.history()] {
+    std::string error;
+    const QString report =
+        ExportLinkHistoryCsv(history, path, &error)
+            ? tr("Wrote %n samples to %1.", nullptr, static_cast<int>(history.size()))
+                  .arg(QString::fromStdString(VisibleText(path)))
+            : QString::fromStdString(VisibleText(error));
+    QMetaObject::invokeMethod(
+        this, [this, report] { ReportExport(report); }, Qt::QueuedConnection);
+  });
+}
+
+void CPageAbout::ReportExport(const QString& text) {
+  exporting_ = false;
+  Modal().Warn(this, text);
 }

@@ -6,12 +6,15 @@
 #include <QIcon>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QShortcut>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
 #include <iterator>
 
 #include "controls/accessible_names.h"
 #include "controls/arrow_icon.h"
+#include "controls/context_menu_keys.h"
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
 #include "controls/report_list.h"
@@ -58,6 +61,20 @@ void SetRow(QTableWidget* list, int row, const QStringList& texts, const QIcon& 
   list->item(row, 0)->setIcon(icon);
 }
 
+// The entry's image with a warning sign in its lower right quarter: the mark
+// of a profile whose last attempt failed.
+QIcon WithWarningMark(const QIcon& image, const QIcon& warning) {
+  constexpr int kSize = 16;
+  QPixmap marked = image.pixmap(kSize, kSize);
+  if (marked.isNull()) {
+    marked = QPixmap(kSize, kSize);
+    marked.fill(Qt::transparent);
+  }
+  QPainter painter(&marked);
+  painter.drawPixmap(kSize / 2, kSize / 2, warning.pixmap(kSize / 2, kSize / 2));
+  return QIcon(marked);
+}
+
 void SelectRow(QTableWidget* list, int row) {
   const QSignalBlocker blocker(list);
   if (row < 0 || row >= list->rowCount()) {
@@ -73,12 +90,15 @@ CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
     : QWidget(parent),
       card_(services.card),
       timers_(services.timers),
+      notify_(services.notify),
       transfer_(services.card),
       model_(services.card, *this, services.timers,
              ActiveListStore(SettingsStore(services.program.applicationName))) {
   setObjectName(QString::fromLatin1(ids::profile_page::kPage));
   setFont(DialogUnits::TemplateFont());
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
+  const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  for (const QIcon& image : images_) failedImages_.append(WithWarningMark(image, warning));
   BuildLists();
   BuildButtons();
   model_.Start();
@@ -100,14 +120,7 @@ void CPageProfile::BuildLists() {
   connect(profiles_, &QTableWidget::itemSelectionChanged, this,
           [this] { model_.SetProfileSelection(SelectedRow(profiles_)); });
   profiles_->viewport()->installEventFilter(this);
-  profiles_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(profiles_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ShowTransferMenu(profiles_->viewport()->mapToGlobal(at)); });
-  // The Menu key reaches the list as a context menu event; Shift+F10 too.
-  auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), profiles_, nullptr, nullptr,
-                                Qt::WidgetShortcut);
-  connect(menuKey, &QShortcut::activated, this,
-          [this] { ShowTransferMenu(profiles_->mapToGlobal(profiles_->rect().center())); });
+  OfferContextMenu(profiles_, [this](const QPoint& at) { ShowTransferMenu(at); });
   connect(profiles_, &QTableWidget::cellDoubleClicked, this, [this](int row) {
     model_.SetProfileSelection(row);
     model_.Modify();
@@ -237,6 +250,8 @@ void CPageProfile::ShowActiveEntries(const std::vector<ActiveEntry>& entries, in
       SetRow(active_, static_cast<int>(i), {Shown(entries[i].name)},
              images_.value(entries[i].image));
     }
+    entryImages_.clear();
+    for (const ActiveEntry& entry : entries) entryImages_.append(entry.image);
   }
   SelectRow(active_, selected);
 }
@@ -255,6 +270,23 @@ bool CPageProfile::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void CPageProfile::ShowFailures(const std::vector<std::string>& failures) {
+  const int rows = std::min(active_->rowCount(), static_cast<int>(failures.size()));
+  for (int row = 0; row < rows; ++row) {
+    const std::string& failure = failures[static_cast<size_t>(row)];
+    // The mark on the picture, the reason where the pointer and a screen
+    // reader find it.
+    const bool failed = !failure.empty();
+    const QString why =
+        failed ? QStringLiteral("Last attempt failed: ") + QString::fromStdString(failure)
+               : QString();
+    QTableWidgetItem* item = active_->item(row, 0);
+    item->setIcon((failed ? failedImages_ : images_).value(entryImages_.value(row)));
+    item->setToolTip(why);
+    item->setData(Qt::AccessibleDescriptionRole, why);
+  }
+}
+
 void CPageProfile::ShowPopulated(bool populated) {
   for (QWidget* control : commandControls_) control->setEnabled(populated);
   for (QPushButton* arrow : arrows_) arrow->setVisible(populated);
@@ -270,6 +302,10 @@ void CPageProfile::ShowDirty(bool dirty) {
 void CPageProfile::ShowNetworkKind(bool infrastructure) {
   // The two are exclusive: checking one unchecks the other.
   (infrastructure ? infrastructure_ : adHoc_)->setChecked(true);
+}
+
+void CPageProfile::NotifyFailure(const std::string& title, const std::string& text) {
+  if (notify_) notify_(title, text);
 }
 
 bool CPageProfile::EditProfile(Profile& profile, bool isNew) {

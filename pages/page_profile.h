@@ -30,6 +30,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   void ShowProfileRows(const std::vector<ProfileRow>& rows, int selected) override;
   void ShowActiveEntries(const std::vector<ActiveEntry>& entries, int selected) override;
   void MarkProfileRow(int row) override;
+  void ShowFailures(const std::vector<std::string>& failures) override;
   void FocusActiveList() override { active_->setFocus(); }
   void ShowPopulated(bool populated) override;
   void ShowDirty(bool dirty) override;
@@ -37,6 +38,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   bool EditProfile(Profile& profile, bool isNew) override;
   void Warn(const std::string& text) override;
   bool AskYesNo(const std::string& text, Icon icon) override;
+  void NotifyFailure(const std::string& title, const std::string& text) override;
 
   // A click anywhere on the profile list, beside the rows too.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +55,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
 
   CardSession& card_;
   TimerService& timers_;
+  PageServices::Notify notify_;
   QTableWidget* profiles_;
   QTableWidget* active_;
   QList<QWidget*> commandControls_;  // the twelve controls enabled together
@@ -63,6 +66,8 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   QRadioButton* infrastructure_;
   QRadioButton* adHoc_;
   QList<QIcon> images_;
+  QList<QIcon> failedImages_;  // the same, marked as failed
+  QList<int> entryImages_;     // the active entries' images, in list order
   ProfileTransferActions transfer_;
   // Last: it starts the page's timer and calls back into the controls.
   ProfilePageModel model_;

@@ -41,6 +41,8 @@ class ShellNotifyArea {
   virtual bool Delete() = 0;
   // False when the shell refuses the behaviour asked for.
   virtual bool SetVersion(int version) = 0;
+  // A passing message beside the icon; false when the icon is not up.
+  virtual bool ShowMessage(const std::string& title, const std::string& text) = 0;
   void SetListener(ShellListener* listener) { listener_ = listener; }
 
  protected:

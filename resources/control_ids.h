@@ -94,6 +94,8 @@ inline constexpr const char* kCardGroup = "1070";
 inline constexpr const char* kMacAddress = "1110";
 inline constexpr const char* kSignalGraph = "1084";
 inline constexpr const char* kLinkGraph = "1087";
+inline constexpr const char* kGraphMenu = "linkGraphMenu";
+inline constexpr const char* kExportDialog = "exportLinkHistoryDialog";
 }  // namespace about_page
 
 namespace profile_editor {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,8 @@ struct MainDlgEnvironment : ProgramPaths {
   std::function<bool(std::string_view)> killProcess;
   std::function<bool(const std::string&)> startHidden;
   std::function<std::string()> systemDirectory;
+  // Seconds since the Unix epoch: the link history's sample times.
+  std::function<int64_t()> unixTime = [] { return static_cast<int64_t>(std::time(nullptr)); };
   // The real ones from platform/processes.h.
   static MainDlgEnvironment ForProgram(const std::string& programPath);
 };
@@ -93,6 +96,7 @@ class MainDlgLogic final : private CardSessionListener {
   int selectedIndex() const { return selectedIndex_; }
   const SignalHistory& signalHistory() const { return history_; }
   const CTrayIcon& trayIcon() const { return tray_; }
+  CTrayIcon& trayIcon() { return tray_; }
   bool wzcRunning() const { return wzcRunning_; }
   Clock& clock() { return clock_; }
   TimerService& timers() { return timers_; }

@@ -60,6 +60,10 @@ void CTrayIcon::OnShellRestarted() {
   Add();
 }
 
+bool CTrayIcon::ShowMessage(const std::string& title, const std::string& text) {
+  return created_ && visible_ && shell_.ShowMessage(title, text);
+}
+
 bool CTrayIcon::Add() {
   if (!shell_.Add(record_)) return false;
   return SetVersion(legacyShell_);

@@ -27,6 +27,8 @@ class CTrayIcon final : public ShellListener {
   // Cut to the tip field; on a legacy shell line breaks become " / ". The
   // same text again makes no shell call.
   void SetTooltip(std::string_view text);
+  // A passing message beside the icon; false when it could not be shown.
+  bool ShowMessage(const std::string& title, const std::string& text);
   // The owner window is going away: the icon leaves the notification area.
   void OnOwnerDestroyed() { Delete(); }
 

@@ -33,7 +33,17 @@ bool HistoryGraphModel::AddSample(int32_t percent) {
   // when painting draws the same line, and keeps a graph that is fed every
   // tick while its page is never shown from growing without end.
   while (samples_.size() > static_cast<size_t>(kMaxSamples)) samples_.pop_front();
+  shown_ = std::min(shown_ + 1, kMaxSamples);
   return Line() != before;
+}
+
+std::optional<int> HistoryGraphModel::SampleAgeAt(int x) const {
+  if (x < kFrame.left || x > kFrame.right) return std::nullopt;
+  // The newest sample's level runs from the right edge to the first step;
+  // each older one ends a step further left.
+  const int age = std::max(0, (kFrame.right - 1 - x) / kPixelsPerSample);
+  if (age >= shown_) return std::nullopt;
+  return age;
 }
 
 std::vector<PixelPoint> HistoryGraphModel::Line() const {

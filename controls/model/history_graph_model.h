@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,13 @@ class HistoryGraphModel {
 
   // The line's points from the right edge leftwards; empty without samples.
   std::vector<PixelPoint> Line() const;
+  // How many samples before the newest the line shows at `x` (the nearest
+  // one); nullopt outside the frame or left of the oldest sample shown.
+  std::optional<int> SampleAgeAt(int x) const;
 
  private:
   std::string caption_;
   std::deque<int32_t> samples_;
   int32_t latest_ = 0;
+  int shown_ = 0;  // samples given that the line still shows
 };

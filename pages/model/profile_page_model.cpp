@@ -159,7 +159,27 @@ void ProfilePageModel::RefreshActiveMarkers() {
     changed = changed || image != entry.image;
     entry.image = image;
   }
-  if (changed) ShowActiveEntries();
+  if (ObserveLastAttempt() || changed) ShowActiveEntries();
+}
+
+bool ProfilePageModel::ObserveLastAttempt() {
+  const std::optional<ConnectionOutcome> outcome = card_.LastOutcome();
+  if (!outcome) return false;
+  const std::optional<Profile> applied = card_.LastAppliedProfile();
+  if (!applied) return false;
+  const FailedAttempts::Change change = failures_.Observe(*applied, *outcome);
+  if (change.newFailure)
+    view_.NotifyFailure("Could not connect with profile " + VisibleText(applied->ProfileName),
+                        failures_.FailureText(applied->ProfileName));
+  return change.textChanged;
+}
+
+void ProfilePageModel::ShowActiveEntries() {
+  view_.ShowActiveEntries(active_, activeSelection_);
+  std::vector<std::string> failures;
+  failures.reserve(active_.size());
+  for (const ActiveEntry& entry : active_) failures.push_back(failures_.FailureText(entry.name));
+  view_.ShowFailures(failures);
 }
 
 void ProfilePageModel::New() {

@@ -9,6 +9,7 @@
 #include "nic/card_session.h"
 #include "pages/model/active_list_store.h"
 #include "pages/model/auto_connection.h"
+#include "pages/model/failed_attempts.h"
 #include "pages/model/profile_rows.h"
 #include "platform/timer_service.h"
 
@@ -22,6 +23,9 @@ class ProfilePageView {
   // The profile list's selection mark, where keyboard selection starts,
   // set without selecting the row.
   virtual void MarkProfileRow(int row) = 0;
+  // Why each active entry's profile last failed, in list order; empty for
+  // one that has not failed since it last connected.
+  virtual void ShowFailures(const std::vector<std::string>& failures) = 0;
   virtual void FocusActiveList() = 0;
   // Populated: the twelve controls enabled and the arrow buttons shown;
   // otherwise disabled, with picture 1362 in place of the arrows.
@@ -36,6 +40,8 @@ class ProfilePageView {
   // A Yes/No question; a warning icon where the answer may lose the user's edits.
   enum class Icon { kQuestion, kWarning };
   virtual bool AskYesNo(const std::string& text, Icon icon) = 0;
+  // Tells the user outside the window (the tray) that a profile failed.
+  virtual void NotifyFailure(const std::string& title, const std::string& text) = 0;
 };
 
 class ProfilePageModel final : private AutoConnectionHost {
@@ -81,6 +87,7 @@ class ProfilePageModel final : private AutoConnectionHost {
   bool populated() const { return populated_; }
   bool infrastructureChosen() const { return infrastructure_; }
   const AutoConnection& autoConnection() const { return autoConnection_; }
+  const FailedAttempts& failedAttempts() const { return failures_; }
 
  private:
   // AutoConnectionHost.
@@ -102,7 +109,9 @@ class ProfilePageModel final : private AutoConnectionHost {
   void RebuildActiveList();
   void SetDirty(bool dirty);
   void ShowProfileRows() { view_.ShowProfileRows(rows_, profileSelection_); }
-  void ShowActiveEntries() { view_.ShowActiveEntries(active_, activeSelection_); }
+  void ShowActiveEntries();
+  // Reads the card's last attempt; true when an entry's failure text changed.
+  bool ObserveLastAttempt();
   bool LoadProfile(const std::string& name, Profile& profile);
   bool IsConnected() const;
   // The card is connected to a network whose SSID reads `name`: how the page
@@ -124,6 +133,7 @@ class ProfilePageModel final : private AutoConnectionHost {
   bool dirty_ = false;
   bool populated_ = false;
   bool infrastructure_ = true;
+  FailedAttempts failures_;
   // Last: its destructor stops the timers before the lists go.
   AutoConnection autoConnection_;
 };

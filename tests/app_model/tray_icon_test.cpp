@@ -30,6 +30,10 @@ class RecordingShell final : public ShellNotifyArea {
     calls.push_back({"version" + std::to_string(version), {}});
     return acceptsVersion3 || version == kShellVersionLegacy;
   }
+  bool ShowMessage(const std::string& title, const std::string& text) override {
+    calls.push_back({"message", {0, title + ": " + text}});
+    return true;
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
     for (const Call& call : calls) names.push_back(call.what);

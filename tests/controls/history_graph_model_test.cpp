@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -34,6 +35,27 @@ TEST(HistoryGraphModel, LineStartsAtTheRightEdgeWithTheNewestSample) {
   graph.AddSample(100);  // 99: 75 pixels up
   const std::vector<PixelPoint> expected{{285, 11}, {283, 11}, {281, 45}, {279, 86}};
   EXPECT_EQ(graph.Line(), expected);
+}
+
+TEST(HistoryGraphModel, FindsTheSampleUnderAPixel) {
+  HistoryGraphModel graph;
+  EXPECT_EQ(graph.SampleAgeAt(284), std::nullopt);
+  graph.AddSample(50);
+  graph.AddSample(100);
+  // The newest from the right edge to x 283, the one before to 281, then
+  // the leading zero and the empty frame.
+  const struct {
+    int x;
+    std::optional<int> age;
+  } cases[] = {{286, std::nullopt}, {285, 0},           {283, 0},          {282, 1}, {281, 1},
+               {280, std::nullopt}, {45, std::nullopt}, {44, std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(graph.SampleAgeAt(c.x), c.age) << c.x;
+
+  // Full: the oldest shown sits at the frame's left edge.
+  for (int i = 0; i < HistoryGraphModel::kMaxSamples * 2; ++i) graph.AddSample(i % 100);
+  EXPECT_EQ(graph.SampleAgeAt(HistoryGraphModel::kFrame.left + 1),
+            HistoryGraphModel::kMaxSamples - 1);
+  EXPECT_EQ(graph.SampleAgeAt(HistoryGraphModel::kFrame.left - 1), std::nullopt);
 }
 
 TEST(HistoryGraphModel, IdleSampleDrawsJustAboveTheFrameBottom) {

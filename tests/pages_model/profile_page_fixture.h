@@ -19,11 +19,13 @@ class RecordingProfileView : public ProfilePageView {
   int markedRow = -1;
   std::vector<ActiveEntry> entries;
   int entrySelection = -1;
+  std::vector<std::string> failures;  // one per entry
   bool populated = true;
   bool dirty = true;
   bool infrastructure = false;
   int activeListFocused = 0;
   std::vector<std::string> messages;
+  std::vector<std::string> notifications;  // "title: text"
   std::vector<std::string> questions;
   std::deque<bool> answers;
   // Plays the user in the editor; without it the editor is cancelled.
@@ -38,6 +40,7 @@ class RecordingProfileView : public ProfilePageView {
     entrySelection = selected;
   }
   void MarkProfileRow(int row) override { markedRow = row; }
+  void ShowFailures(const std::vector<std::string>& shown) override { failures = shown; }
   void FocusActiveList() override { ++activeListFocused; }
   void ShowPopulated(bool on) override { populated = on; }
   void ShowDirty(bool on) override { dirty = on; }
@@ -46,6 +49,9 @@ class RecordingProfileView : public ProfilePageView {
     return editor && editor(profile, isNew);
   }
   void Warn(const std::string& text) override { messages.push_back(text); }
+  void NotifyFailure(const std::string& title, const std::string& text) override {
+    notifications.push_back(title + ": " + text);
+  }
   bool AskYesNo(const std::string& text, Icon /*icon*/) override {
     questions.push_back(text);
     if (answers.empty()) {

@@ -10,6 +10,7 @@
 class RecordingShell : public ShellNotifyArea {
  public:
   std::vector<std::string> calls;
+  std::vector<std::string> messages;  // "title: text" of each message shown
   ShellIconRecord shown;
   bool present = false;
   bool acceptVersion3 = true;
@@ -33,6 +34,10 @@ class RecordingShell : public ShellNotifyArea {
   bool SetVersion(int version) override {
     calls.push_back("version " + std::to_string(version));
     return version != kShellVersion3 || acceptVersion3;
+  }
+  bool ShowMessage(const std::string& title, const std::string& text) override {
+    messages.push_back(title + ": " + text);
+    return present;
   }
   void Click(uint32_t mouseMessage) { listener()->OnShellNotify(mouseMessage); }
   void Restart() {

@@ -218,6 +218,12 @@ int ScriptedNicLibrary::GetLastAppliedProfile(const uint8_t** blob) {
   *blob = lastApplied->data();
   return 1;
 }
+int ScriptedNicLibrary::GetConnectionOutcome(RaduruConnectionOutcome* record) {
+  calls.push_back("GetConnectionOutcome");
+  if (!outcome) return 0;
+  *record = *outcome;
+  return 1;
+}
 int ScriptedNicLibrary::SaveProfile(const uint8_t* blob, int a, int b) {
   calls.push_back("SaveProfile " + std::to_string(a) + " " + std::to_string(b));
   if (refuseProfileWrites) return 0;

@@ -88,6 +88,8 @@ class ScriptedNicLibrary : public NicLibrary {
   size_t spareRowsToRead = 0;
   std::vector<ProfileFieldDesc> selectedSpareRows;
   size_t blobSize = 1160;
+  // The last connection attempt; none keeps the library's answer "no record".
+  std::optional<RaduruConnectionOutcome> outcome;
 
   int GetNICCount() override;
   int GetNICInfo(int index, NicInfo* info) override;
@@ -112,6 +114,7 @@ class ScriptedNicLibrary : public NicLibrary {
   int GetLastAppliedProfile(const uint8_t** blob) override;
   int SaveProfile(const uint8_t* blob, int a, int b) override;
   int RemoveProfile(const char* name) override;
+  int GetConnectionOutcome(RaduruConnectionOutcome* record) override;
 
   // The OIDs of the recorded requests, in order (sub-codes not shown).
   std::vector<uint32_t> RequestedOids() const;

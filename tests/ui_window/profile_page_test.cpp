@@ -3,6 +3,7 @@
 // Delete with the stored active list.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -72,6 +73,54 @@ TEST_F(PagesTest, AWrongKeyIsRetriedOnceThenTheNextActiveProfileConnects) {
   // Connected, nothing more is tried.
   Tick(30);
   EXPECT_EQ(JoinedSsids().size(), 3u);
+}
+
+TEST_F(PagesTest, AFailedProfileIsMarkedWithItsReasonAndToldOnceInTheTray) {
+  Open();
+  StoreProfile("Wrong", "Home-WPA2", "not-the-key-2005");
+  StoreActiveList({"Wrong"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(14);  // the pass starts on the fourth disconnected tick and fails
+  auto* active = Find<QTableWidget>(ids::profile_page::kActiveList);
+  ASSERT_EQ(active->rowCount(), 1);
+  const std::string expected =
+      "Last attempt failed: The pre-shared key is wrong: the 4-way handshake failed.";
+  EXPECT_EQ(active->item(0, 0)->toolTip().toStdString(), expected);
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(active);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->tableInterface(), nullptr);
+  QAccessibleInterface* cell = list->tableInterface()->cellAt(0, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), expected);
+  ASSERT_EQ(shell_.messages.size(), 1u);
+  EXPECT_EQ(shell_.messages[0],
+            "Could not connect with profile Wrong: The pre-shared key is wrong: the 4-way "
+            "handshake failed.");
+
+  // The rotation keeps trying it: no new message.
+  Tick(30);
+  EXPECT_GE(JoinedSsids().size(), 3u);
+  EXPECT_EQ(shell_.messages.size(), 1u);
+}
+
+TEST_F(PagesTest, AnAccessPointThatNeverAnswersIsShownAsATimeOutAtItsStep) {
+  UseScenario(R"({
+  "adapters": [{"kind": 6, "adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
+                "displayName": "Virtual 802.11a/b/g Wireless LAN Card", "wpa2": true,
+                "driverKey": "SYSTEM\\Class\\0007", "mac": "02:4A:56:00:10:01"}],
+  "networks": [{"bssid": "00:1A:2B:00:00:02", "ssid": "Mute", "channel": 11,
+                "silentAt": "association"}]
+})");
+  Open();
+  StoreProfile("Mute", "Mute");
+  StoreActiveList({"Mute"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(20);
+  auto* active = Find<QTableWidget>(ids::profile_page::kActiveList);
+  ASSERT_EQ(active->rowCount(), 1);
+  EXPECT_EQ(active->item(0, 0)->toolTip().toStdString(),
+            "Last attempt failed: Timed out while associating with the access point.");
+  EXPECT_EQ(shell_.messages.size(), 1u);
 }
 
 TEST_F(PagesTest, ADroppedWpaPskNetworkIsHeld65SecondsBeforeTheRotationGoesOn) {

@@ -5,9 +5,13 @@
 //     build/release/test_ui_window --gtest_filter='*Screenshots*'
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
 #include <cstdlib>
 
 #include "pages/available_ssid_dialog.h"
@@ -26,6 +30,16 @@
 namespace {
 
 const char* Folder() { return std::getenv("WLAN_SCREENSHOT_DIR"); }
+
+// The screen around `widget`, so that the tooltips and menus over it show.
+void SaveScreenAround(QWidget& widget, const char* name) {
+  QTest::qWait(500);
+  const QRect area = widget.window()->frameGeometry().adjusted(0, 0, 200, 100);
+  const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
+                                                                    area.width(), area.height());
+  const QString path = QString::fromLocal8Bit(Folder()) + "/" + name + ".png";
+  EXPECT_TRUE(shot.save(path)) << path.toStdString();
+}
 
 void Save(QWidget& widget, const char* name) {
   widget.show();
@@ -123,4 +137,31 @@ TEST_F(PagesTest, DialogScreenshots) {
   Save(leap, "dialog-leap");
   CAvailableSsidDialog ssids(window_->logic().session(), "Lobby", window_.get());
   Save(ssids, "dialog-available-ssid");
+}
+
+TEST_F(PagesTest, DiagnosisScreenshots) {
+  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
+  Open();
+  StoreProfile("Home", "Home-WPA2", "not-the-key-2005");
+  StoreProfile("Lobby", "Lobby");
+  StoreActiveList({"Home"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(14);
+  QTableWidget* list = nullptr;
+  QPoint centre;
+  ShowRow(ids::profile_page::kActiveList, "Home", list, centre);
+  QHelpEvent tip(QEvent::ToolTip, centre, list->viewport()->mapToGlobal(centre));
+  QApplication::sendEvent(list->viewport(), &tip);
+  SaveScreenAround(*window_, "page-profile-failed-attempt");
+
+  window_.reset();
+  Open();
+  ConnectTo("Lobby");
+  Tick(40);
+  ShowPage(ids::about_page::kPage);
+  QWidget* meter = Find<QWidget>(ids::about_page::kSignalGraph);
+  meter->window()->activateWindow();
+  meter->setFocus();
+  QTest::keyClick(meter, Qt::Key_F10, Qt::ShiftModifier);
+  SaveScreenAround(*window_, "window-about-graph-menu");
 }

@@ -33,7 +33,8 @@ void WindowTest::UseScenario(const std::string& json) {
 }
 
 void WindowTest::Open() {
-  const MainDlgEnvironment environment = QuietWindowEnvironment(programPath_);
+  MainDlgEnvironment environment = QuietWindowEnvironment(programPath_);
+  environment.unixTime = [this] { return unixTime_; };
   window_ = std::make_unique<CMainDlg>(
       CMainDlg::Services{library_, clock_, timers_, shell_, environment, [this] { ++quits_; }});
   window_->show();

@@ -53,6 +53,8 @@ class WindowTest : public ::testing::Test {
   FakeClock clock_{5000000};
   ManualTimerService timers_{clock_};
   RecordingShell shell_;
+  // The window's wall clock: 2026-12-13T10:00:00Z, moved by hand.
+  int64_t unixTime_ = 1797156000;
   int quits_ = 0;
   std::unique_ptr<CMainDlg> window_;
 };
