@@ -5,6 +5,7 @@
 //     build/release/test_ui_window --gtest_filter='*Screenshots*'
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -34,7 +35,7 @@ const char* Folder() { return std::getenv("WLAN_SCREENSHOT_DIR"); }
 // The screen around `widget`, so that the tooltips and menus over it show.
 void SaveScreenAround(QWidget& widget, const char* name) {
   QTest::qWait(500);
-  const QRect area = widget.window()->frameGeometry().adjusted(0, 0, 200, 100);
+  const QRect area = widget.window()->frameGeometry().adjusted(0, 0, 420, 40);
   const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
                                                                     area.width(), area.height());
   const QString path = QString::fromLocal8Bit(Folder()) + "/" + name + ".png";
@@ -160,8 +161,10 @@ TEST_F(PagesTest, DiagnosisScreenshots) {
   Tick(40);
   ShowPage(ids::about_page::kPage);
   QWidget* meter = Find<QWidget>(ids::about_page::kSignalGraph);
-  meter->window()->activateWindow();
   meter->setFocus();
-  QTest::keyClick(meter, Qt::Key_F10, Qt::ShiftModifier);
+  // The Menu key, as the platform hands it on.
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, meter->rect().center(),
+                            meter->mapToGlobal(meter->rect().center()));
+  QApplication::sendEvent(meter, &menuKey);
   SaveScreenAround(*window_, "window-about-graph-menu");
 }
