@@ -215,6 +215,8 @@ void VirtualCard::Connect(Adapter& adapter, uint64_t at) {
   if (addressed)
     PublishVirtualInterface(adapter.config->mac,
                             SimulatedIpv4(adapter.ipSettings, adapter.target, IndexOf(adapter)));
+  else
+    WithdrawVirtualInterface(adapter.config->mac);  // none left from an earlier link
   EmitAdapterEvent(BackendEventKind::kMediaConnected, adapter, "Connected to " + LinkName(adapter));
 }
 

@@ -298,4 +298,36 @@ TEST(LinkStateTest, ConnectedLinkPublishesTheInterfaceAddress) {
   EXPECT_EQ(FindIPAddress(mac), "10.0.0.7");
 }
 
+TEST(LinkStateTest, ANetworkWithoutDhcpLeavesTheLinkWithoutAnAddressUnlessOneIsStatic) {
+  Harness harness(R"({
+  "adapters": [{"adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
+                "mac": "02:4A:56:00:10:01"}],
+  "networks": [{"bssid": "00:1A:2B:00:00:01", "ssid": "Cafe", "channel": 1, "dhcp": false}]
+})");
+  const MacAddress mac = {0x02, 0x4A, 0x56, 0x00, 0x10, 0x01};
+  // An address another run left behind goes too.
+  ASSERT_TRUE(PublishVirtualInterface(mac, "192.168.10.100"));
+  harness.ApplyJoin({.ssid = "Cafe"});
+  harness.Advance(1000);
+  ASSERT_TRUE(harness.MediaConnected());
+  EXPECT_EQ(FindIPAddress(mac), std::nullopt);
+  raduru::ConnectionAttempt attempt;
+  ASSERT_TRUE(harness.card().LastConnectionAttempt(attempt));
+  EXPECT_EQ(attempt.reason, static_cast<uint32_t>(RADURU_REASON_NO_ADDRESS));
+  EXPECT_EQ(attempt.step, static_cast<uint32_t>(RADURU_STEP_ADDRESS));
+  harness.Set(ndis::OID_802_11_DISASSOCIATE, std::vector<uint8_t>(4));
+
+  std::vector<uint8_t> settings(WLAN_IP_SETTINGS_SIZE);
+  settings[64] = 10;
+  settings[67] = 7;
+  WriteU32LE(settings, 132, 1);
+  ASSERT_TRUE(harness.card().ApplyIpSettings(settings));
+  harness.ApplyJoin({.ssid = "Cafe"});
+  harness.Advance(1000);
+  ASSERT_TRUE(harness.MediaConnected());
+  EXPECT_EQ(FindIPAddress(mac), "10.0.0.7");
+  ASSERT_TRUE(harness.card().LastConnectionAttempt(attempt));
+  EXPECT_EQ(attempt.reason, static_cast<uint32_t>(RADURU_REASON_CONNECTED));
+}
+
 }  // namespace
