@@ -20,6 +20,7 @@
 #   RK_TIMEOUT   seconds before the VM is killed           per test (see below)
 #   RK_RADIOS    mac80211_hwsim radios                     the test's "# radios: N" line, else 4
 #   WLAN_CLI     the utility's wlan-cli binary (connect test)
+#   RK_TRACE=1   the connect test traces each command with its time (trace.log)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -84,6 +85,10 @@ for p in "$run_dir" "$here"; do
   esac
 done
 mkdir -p "$run_dir"
+# The 802.1X rows' certificates: made here at native speed, not under emulation.
+if [ "$test_name" = connect ] && command -v openssl >/dev/null; then
+  bash "$here/make-certs.sh" "$run_dir/certs" >/dev/null
+fi
 ln -sfn "$(basename "$run_dir")" "$results/$test_name-latest"
 {
   printf 'RK_DIR=%q\n' "$here"
@@ -91,7 +96,7 @@ ln -sfn "$(basename "$run_dir")" "$results/$test_name-latest"
   if [ -n "${WLAN_CLI:-}" ]; then
     printf 'WLAN_CLI=%q\n' "$(realpath "$WLAN_CLI")"
   fi
-  for passthrough in RK_RADIOS RK_CASES RK_VERBOSE RK_ASSOC_TIMEOUT; do
+  for passthrough in RK_RADIOS RK_CASES RK_VERBOSE RK_TRACE RK_ASSOC_TIMEOUT; do
     if [ -n "${!passthrough:-}" ]; then printf '%s=%q\n' "$passthrough" "${!passthrough}"; fi
   done
   for pair in "$@"; do

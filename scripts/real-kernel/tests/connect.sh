@@ -7,7 +7,7 @@
 # adapter library, then checks the link against iw and disconnects.
 # RK_SET=smoke: open and WPA2-PSK; RK_SET=full (default): every row, then
 # the survey's word for a WPA3-only network, the radio switch and a missing
-# right.
+# right, the frame counts, ad hoc ("extra" in RK_CASES names them).
 # RK_OWNER=nm: NetworkManager owns wlan0 instead (its rows, no baseline),
 # then the SIGKILL check. RK_CASES=wep*,tls limits the rows (shell
 # patterns). Needs WLAN_CLI.
@@ -15,6 +15,12 @@
 . "$(dirname "${BASH_SOURCE[0]}")/rows.sh"
 
 [ -x "${WLAN_CLI:-}" ] || { echo "WLAN_CLI is not an executable wlan-cli"; exit 1; }
+if [ "${RK_TRACE:-0}" = 1 ]; then
+  exec {trace}>"$RK_WORK/trace.log"
+  BASH_XTRACEFD=$trace
+  PS4='+${EPOCHREALTIME} '
+  set -x
+fi
 export WLANUTIL_HOME="$RK_WORK/wlanutil-home" XDG_RUNTIME_DIR="$RK_WORK/runtime"
 mkdir -p "$WLANUTIL_HOME" "$XDG_RUNTIME_DIR"
 chmod 0700 "$XDG_RUNTIME_DIR"
@@ -29,7 +35,7 @@ for row in "${ROWS[@]}"; do
   selected "$row" || continue
   connect_row "$row"
 done
-[ "${RK_SET:-full}" = full ] && [ -z "${RK_CASES:-}" ] && [ "${RK_OWNER:-wpa}" = wpa ] && extra_checks
+[ "${RK_SET:-full}" = full ] && selected extra && [ "${RK_OWNER:-wpa}" = wpa ] && extra_checks
 [ "${RK_OWNER:-wpa}" = nm ] && [ -z "${RK_CASES:-}" ] && kill_check
 owner_stop
 summary

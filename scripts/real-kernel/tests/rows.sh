@@ -129,7 +129,7 @@ private_key=\"$CERTS/client.key\"" --security wpa2 --eap tls --ca "$ca" --cert "
   [ "${RK_OWNER:-wpa}" = nm ] && WHY[peap-wrong-password]=eap-refused
 }
 
-thumbprint() { openssl x509 -in "$1" -noout -fingerprint -sha1 | sed 's/.*=//; s/://g'; }
+thumbprint() { cat "${1%.pem}.sha1"; }
 
 declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS WHY
 row() { # NAME EXPECT AP_CONF STA_NET PROFILE_OPTIONS...
@@ -143,7 +143,8 @@ row() { # NAME EXPECT AP_CONF STA_NET PROFILE_OPTIONS...
 }
 
 # --- the station's owner: wpa_supplicant alone, no network of its own
-CERTS="$RK_WORK/certs"
+# run-vm.sh makes them in the results share; made here when it could not.
+CERTS="${RK_SHARE:-$RK_WORK}/certs"
 owner_start() {
   bash "$RK_DIR/make-certs.sh" "$CERTS" >/dev/null || exit 1
   cat >"$RK_WORK/eap_users" <<'USERS'
@@ -159,7 +160,9 @@ USERS
     nm_start
     return
   fi
-  sta_start owner </dev/null || exit 1
+  # Scans cover the access points' channels only: under emulation a scan of
+  # every channel takes about 4 s, on each connect alike.
+  sta_start owner <<<"freq_list=2412 2437 2462" || exit 1
   wait_for 10 test -S "$WPAS_CTRL/$STA" || { log "no control socket for $STA"; exit 1; }
 }
 owner_stop() {
@@ -240,22 +243,34 @@ baseline() { # NETWORK_LINES
   echo "$result"
 }
 
+# wpa-s: wpa_supplicant alone, SELECT_NETWORK to COMPLETED; ours: the whole
+# wlan-cli connect run (start, library load, apply, polling every 250 ms);
+# attempt: our attempt's own steps, commit to connected, as its outcome tells.
 connect_table_header() {
-  printf '%-22s %-8s %-22s %-8s %-8s %-6s %s\n' mode expected result wpa-s ours ratio verdict
+  printf '%-22s %-8s %-22s %-6s %-6s %-7s %-6s %-6s %s\n' mode expected result wpa-s ours \
+    attempt ratio a-ratio verdict
 }
 
 # Refusals the adapter library has logged so far (its logs are under WLANUTIL_HOME).
 refusal_count() { cat $(find "$WLANUTIL_HOME" -name '*.log' -o -name '*.txt') /dev/null | grep -c 'refused the connection'; }
 
-json_field() { python3 -c 'import json,sys; print(json.load(sys.stdin).get(sys.argv[1], ""))' "$1"; }
-# The reason of the outcome in wlan-cli --json connect's answer.
+# The named top-level fields of a JSON object on one line; one python3 start
+# is a good part of a second under emulation.
+json_fields() {
+  python3 -c 'import json,sys; d=json.load(sys.stdin); print(*(d.get(k, "") for k in sys.argv[1:]))' "$@"
+}
+# The reason of the outcome in wlan-cli --json connect's answer, and the
+# seconds its steps took.
 outcome_reason() {
-  python3 -c 'import json,sys; print(json.load(sys.stdin).get("outcome", {}).get("reason", "-"))' \
-    2>/dev/null || echo -
+  python3 -c 'import json,sys
+o = json.load(sys.stdin).get("outcome", {})
+print(o.get("reason", "-"), "%.1f" % (sum(o.get("durations", {}).values()) / 1000))' \
+    2>/dev/null || echo - -
 }
 
 connect_row() { # NAME
   local name="$1" tag="${1//[^A-Za-z0-9]/_}" base="-" ours rc t0 outcome verdict=ok ratio="-"
+  local reason attempt a_ratio="-"
   local -a options
   eval "options=(${PROFILE_ARGS[$name]})"
   if ! ap_start "$tag" "$AP_IF" <<<"${AP_CONF[$name]}"; then
@@ -277,27 +292,32 @@ connect_row() { # NAME
   rc=$?
   ours=$(since "$t0")
   cat "$RK_WORK/connect-$tag.json" >>"$RK_WORK/cli-$tag.txt"
-  if [ "$rc" -eq 0 ]; then outcome=connected; else
-    outcome="$(outcome_reason <"$RK_WORK/connect-$tag.json")/$rc"; fi
+  read -r reason attempt < <(outcome_reason <"$RK_WORK/connect-$tag.json")
+  if [ "$rc" -eq 0 ]; then outcome=connected; else outcome="$reason/$rc"; fi
   if [ "${EXPECT[$name]}" = connect ]; then
     [ "$rc" -eq 0 ] && [ "$(link_ssid)" = rk-net ] || verdict=FAIL
     # The Card Status fields against the kernel's own view.
-    local status bssid
-    status=$(cli --json status 2>/dev/null)
+    local bssid
+    local status_ssid status_bssid status_channel
+    read -r status_ssid status_bssid status_channel < <(cli --json status 2>/dev/null |
+      json_fields ssid bssid channel)
     bssid=$(iw dev "$STA" link | sed -n 's/^Connected to \([0-9a-f:]*\).*/\1/p' | tr 'a-f:' 'A-F-')
-    [ "$(json_field ssid <<<"$status")" = rk-net ] || { verdict=FAIL; log "status SSID differs"; }
-    [ "$(json_field bssid <<<"$status")" = "$bssid" ] || { verdict=FAIL; log "status BSSID differs"; }
-    [ "$(json_field channel <<<"$status")" = 6 ] || { verdict=FAIL; log "status channel differs"; }
+    [ "$status_ssid" = rk-net ] || { verdict=FAIL; log "status SSID differs"; }
+    [ "$status_bssid" = "$bssid" ] || { verdict=FAIL; log "status BSSID differs"; }
+    [ "$status_channel" = 6 ] || { verdict=FAIL; log "status channel differs"; }
     if [ "${RK_OWNER:-wpa}" = nm ]; then
       # NetworkManager's DHCP client gives the address: the status shows the same.
       local address
       wait_for 30 sh -c "ip -4 -o addr show $STA | grep -q inet"
       address=$(ip -4 -o addr show "$STA" | awk '{print $4}' | cut -d/ -f1)
       sleep 1
-      [ -n "$address" ] && [ "$(cli --json status | json_field ipAddress)" = "$address" ] ||
+      [ -n "$address" ] && [ "$(cli --json status | json_fields ipAddress)" = "$address" ] ||
         { verdict=FAIL; log "status address differs from ip's ($address)"; }
     fi
-    [ "$base" != "-" ] && ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
+    if [ "$base" != "-" ]; then
+      ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
+      a_ratio=$(awk -v a="$attempt" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
+    fi
   else
     [ "$rc" -eq 4 ] && ! [ "$(link_ssid)" = rk-net ] || verdict=FAIL
     [ "$outcome" = "${WHY[$name]}/4" ] || { verdict=FAIL; log "outcome is not ${WHY[$name]}"; }
@@ -311,8 +331,8 @@ connect_row() { # NAME
   ap_stop "$tag"
   if [ "$verdict" = ok ]; then PASSED=$((PASSED + 1)); else
     FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); fi
-  printf '%-22s %-8s %-22s %-8s %-8s %-6s %s\n' "$name" "${EXPECT[$name]}" "$outcome" "$base" \
-    "$ours" "$ratio" "$verdict"
+  printf '%-22s %-8s %-22s %-6s %-6s %-7s %-6s %-6s %s\n' "$name" "${EXPECT[$name]}" "$outcome" \
+    "$base" "$ours" "$attempt" "$ratio" "$a_ratio" "$verdict"
 }
 
 check() { # NAME COMMAND...
@@ -367,11 +387,95 @@ sae_password=$PSK_TEXT" || return
 channel=1
 ssid=rk-open" || return
   check "missing right" missing_right
+  check "frames: as iw counts them" frames_agree
   cli radio off >/dev/null 2>&1
   check "radio off: rfkill" sh -c "rfkill list | grep -q 'Soft blocked: yes'"
   cli radio on >/dev/null 2>&1
   check "radio on: rfkill" sh -c "! rfkill list | grep -q 'Soft blocked: yes'"
   ap_stop radio
+  check "ad hoc: joined" adhoc_joins
+}
+
+# The frames the card reports sent and received against iw's station dumps,
+# over 20 raw frames each way (one namespace holds both ends, so IP traffic
+# between them would never take the air): sent as the station counts its
+# frames to the access point, received as the access point counts its frames
+# to the station (the station's own receive count takes in the beacons).
+frames_agree() {
+  cli profiles add p-frames --ssid rk-open --security none >/dev/null 2>&1
+  cli connect p-frames --timeout 30 >/dev/null 2>&1 || return 1
+  sleep 3  # what the link's coming up sends (IPv6 neighbour discovery) goes first
+  local station="$RK_WORK/station-dump" card="$RK_WORK/monitor.json" sums verdict=1
+  { iw dev "$STA" station dump; iw dev "$AP_IF" station dump; } >"$station.before"
+  cli --json monitor --interval 1 --count 10 >"$card" 2>&1 &
+  local monitor=$!
+  sleep 3
+  python3 - "$STA" "$AP_IF" <<'PY'
+import socket, sys, time
+def mac(name):
+    return bytes.fromhex(open("/sys/class/net/%s/address" % name).read().strip().replace(":", ""))
+station, access_point = sys.argv[1], sys.argv[2]
+for source, target in ((station, access_point), (access_point, station)):
+    with socket.socket(socket.AF_PACKET, socket.SOCK_RAW) as s:
+        s.bind((source, 0))
+        for _ in range(20):
+            s.send(mac(target) + mac(source) + b"\x88\xb5" + b"frame count".ljust(46, b"\0"))
+            time.sleep(0.02)
+PY
+  wait "$monitor"
+  { iw dev "$STA" station dump; iw dev "$AP_IF" station dump; } >"$station.after"
+  sums=$(python3 - "$card" "$station.before" "$station.after" <<'PY'
+import json, re, sys
+samples = [json.loads(line) for line in open(sys.argv[1]) if line.startswith("{")]
+def counts(path):
+    # the station's frames to the access point, then the access point's to the station
+    return [int(n) for n in re.findall(r"tx packets:\s*(\d+)", open(path).read())[:2]]
+before, after = counts(sys.argv[2]), counts(sys.argv[3])
+print(sum(s["framesTx"] for s in samples), sum(s["framesRx"] for s in samples),
+      after[0] - before[0], after[1] - before[1])
+PY
+)
+  echo "frames (card sent, received; iw station to AP, AP to station): $sums"
+  local -a n
+  read -r -a n <<<"$sums"
+  # The card counts at the interface, iw per station; a frame or two of the
+  # link's own may fall between the two reads.
+  [ "${#n[@]}" -eq 4 ] && [ "${n[2]}" -ge 20 ] && [ "${n[3]}" -ge 20 ] &&
+    [ $((n[0] - n[2])) -le 2 ] && [ $((n[2] - n[0])) -le 2 ] &&
+    [ $((n[1] - n[3])) -le 2 ] && [ $((n[3] - n[1])) -le 2 ] && verdict=0
+  cli disconnect >/dev/null 2>&1
+  cli profiles remove p-frames >/dev/null 2>&1
+  return "$verdict"
+}
+
+# A second station starts an open ad hoc network on the access points'
+# radio (mac80211_hwsim has IBSS); wlan-cli joins it through wpa_supplicant.
+adhoc_joins() {
+  cat >"$RK_WORK/wpas-peer.conf" <<CONF
+ctrl_interface=DIR=$RK_WORK/peer-ctrl
+ap_scan=2
+network={
+ssid="rk-adhoc"
+mode=1
+frequency=2437
+key_mgmt=NONE
+}
+CONF
+  wpa_supplicant -B -t -D nl80211 -i "$AP_IF" -c "$RK_WORK/wpas-peer.conf" \
+    -P "$RK_WORK/wpas-peer.pid" -f "$RK_WORK/wpas-peer.log" || return 1
+  local joined=1
+  if wait_for 20 sh -c "iw dev $AP_IF link | grep -q 'Joined IBSS'"; then
+    cli profiles add p-adhoc --ssid rk-adhoc --security none --adhoc >/dev/null 2>&1
+    cli connect p-adhoc --timeout 40 >"$RK_WORK/cli-adhoc.txt" 2>&1 &&
+      iw dev "$STA" info | grep -q 'type IBSS' && iw dev "$STA" link | grep -q 'Joined IBSS' &&
+      joined=0
+    cli disconnect >/dev/null 2>&1
+    cli profiles remove p-adhoc >/dev/null 2>&1
+  else
+    log "the peer did not start the ad hoc network"
+  fi
+  kill_pidfile "$RK_WORK/wpas-peer.pid"
+  return "$joined"
 }
 
 # A process of ours killed with SIGKILL while connected leaves NetworkManager
