@@ -7,8 +7,9 @@
 
 SMOKE_ROWS="open wpa2-psk"
 # Under NetworkManager: the modes it is asked for differently.
-NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap
-  peap-wrong-password not-in-range"
+# (Names apart by single spaces: the rows are matched as " name ".)
+NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap"
+NM_ROWS+=" peap-wrong-password not-in-range"
 PSK_TEXT="correct horse battery"
 SECRETS="$RK_WORK/secrets"
 
