@@ -14,7 +14,9 @@
 namespace {
 
 // A tray host that does not answer within this time is taken as not up.
-constexpr int kHostQueryTimeoutMs = 1000;
+// Nothing waits for the answer, so a panel still starting up (busy at log-on)
+// gets the bus's whole default time rather than losing the icon.
+constexpr int kHostQueryTimeoutMs = 25000;
 
 QIcon IconResource(int number) {
   if (number == 0) return {};
