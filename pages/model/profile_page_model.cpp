@@ -163,8 +163,11 @@ void ProfilePageModel::RefreshActiveMarkers() {
 }
 
 bool ProfilePageModel::ObserveLastAttempt() {
-  const std::optional<ConnectionOutcome> outcome = card_.LastOutcome();
-  if (!outcome) return false;
+  std::optional<ConnectionOutcome> outcome = card_.LastOutcome();
+  // An idle tick reads the same record again: nothing to tell, and no
+  // profile to read.
+  if (!outcome || outcome == lastOutcome_) return false;
+  lastOutcome_ = outcome;
   const std::optional<Profile> applied = card_.LastAppliedProfile();
   if (!applied) return false;
   const FailedAttempts::Change change = failures_.Observe(*applied, *outcome);

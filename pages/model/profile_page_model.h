@@ -3,6 +3,7 @@
 // commands on both, and the automatic connection over the active list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,7 @@ class ProfilePageModel final : private AutoConnectionHost {
   bool populated_ = false;
   bool infrastructure_ = true;
   FailedAttempts failures_;
+  std::optional<ConnectionOutcome> lastOutcome_;  // as the last tick read it
   // Last: its destructor stops the timers before the lists go.
   AutoConnection autoConnection_;
 };
