@@ -49,6 +49,10 @@ CMainDlg::CMainDlg(Services services)
   BuildControls();
   BuildTrayMenu();
   logic_->Initialize();
+  keyringOffer_ = std::make_unique<KeyringOffer>(
+      logic_->session(), logic_->timers(), SettingsStore(logic_->environment().applicationName),
+      keyringBoxes_);
+  keyringOffer_->Start();
 }
 
 CMainDlg::~CMainDlg() { logic_->Shutdown(); }

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/keyring_offer_boxes.h"
+#include "app/model/keyring_offer.h"
 #include "app/model/main_dlg_logic.h"
 #include "app/model/main_view.h"
 #include "controls/gradient_level_bar.h"
@@ -101,4 +103,6 @@ class CMainDlg final : public QWidget, public MainView {
   QLabel* privacyIcon_ = nullptr;
   QMenu* trayMenu_ = nullptr;
   QAction* autoRunAction_ = nullptr;
+  KeyringOfferBoxes keyringBoxes_{this};
+  std::unique_ptr<KeyringOffer> keyringOffer_;
 };

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kNeedsKeyText = "(needs its key)";
-
 int Usage(Output& out, const std::string& message) {
   out.Message(message);
   return kExitUsage;
@@ -116,18 +114,18 @@ int List(CommandContext& context) {
   std::vector<std::vector<std::string>> rows;
   for (const std::string& name : SortProfileNames(*names)) {
     Profile profile;
-    if (!LoadShownProfile(card, name, profile)) {
-      // Shown by the name it is stored under, never as if it were a profile.
-      if (StoredProfileNeedsKey(name)) {
-        list.push_back({{"name", name}, {"needsKey", true}});
-        rows.push_back({name, kNeedsKeyText, "", ""});
-        continue;
-      }
+    const ProfileRow row = StoredProfileRow(card, name, profile);
+    // Shown by the name it is stored under, never as if it were a profile.
+    if (row.needsKey) {
+      list.push_back({{"name", name}, {"needsKey", true}});
+      rows.push_back({name, kNeedsKeyText, "", ""});
+      continue;
+    }
+    if (row.damaged) {
       list.push_back({{"name", name}, {"damaged", true}});
       rows.push_back({name, kDamagedRecordText, "", ""});
       continue;
     }
-    const ProfileRow row = MakeProfileRow(profile);
     list.push_back({{"name", row.name},
                     {"ssid", row.ssid},
                     {"networkType", row.networkType},
@@ -151,7 +149,7 @@ std::optional<std::pair<int, std::string>> LoadStored(CardSession& card, const s
   } else if (!HoldsValuesOutOfRange(profile)) {
     return std::nullopt;
   }
-  if (StoredProfileNeedsKey(name))
+  if (card.ProfileNeedsKey(name))
     return std::make_pair(kExitFailed,
                           "The key of the stored profile " + Quoted(name) +
                               " is not in the keyring (it was reset, or is locked): unlock it, "

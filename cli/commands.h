@@ -23,9 +23,6 @@ int RunScan(CommandContext& context);
 int RunProfiles(CommandContext& context);
 // profiles secrets: where profile secrets are kept, and moving them.
 int RunProfileSecrets(CommandContext& context);
-// A stored profile the library refuses only because its keyring secret is
-// missing or locked away.
-bool StoredProfileNeedsKey(const std::string& name);
 int RunConnect(CommandContext& context);
 int RunDisconnect(CommandContext& context);
 int RunRadio(CommandContext& context);

@@ -12,6 +12,7 @@
 
 #include "nic/adapter_records.h"
 #include "nic/connection_outcome.h"
+#include "nic/profile_secrets.h"
 #include "profiles/profile.h"
 
 // Frames per second in each direction, from the last status read.
@@ -63,6 +64,20 @@ class CardSession {
   // the library did not keep it.
   virtual bool StoreProfileToApply(Profile& profile) = 0;
   virtual bool RemoveProfile(const std::string& name) = 0;
+  // A stored profile LoadProfile refuses only because its keyring secret is
+  // missing (the keyring was reset) or locked away: it needs its key again.
+  virtual bool ProfileNeedsKey(const std::string& name) = 0;
+  // Such a profile's settings with that key empty, for the editor to take
+  // the key again; false for any other profile.
+  virtual bool LoadProfileNeedingKey(const std::string& name, Profile& profile) = 0;
+  // Where the library keeps profile secrets: how many stored profiles keep
+  // some in the registry file, the desktop keyring's state
+  // (RADURU_KEYRING_*), where a save puts new ones (RADURU_SECRETS_*), and
+  // moving every stored one.
+  virtual int ProfilesWithSecretsInFile() = 0;
+  virtual int KeyringState() = 0;
+  virtual int ProfileSecretPlace() = 0;
+  virtual SecretsMove MoveProfileSecrets(bool toKeyring) = 0;
   // Hands the profile to the card: non-zero when the manager acted. May
   // change the profile's authentication mode.
   virtual int ApplyProfile(Profile& profile) = 0;

@@ -86,6 +86,28 @@ bool ManagerSession::LoadProfile(const std::string& name, Profile& profile) {
   return manager_ && manager_->GetProfile(name, profile);
 }
 
+bool ManagerSession::ProfileNeedsKey(const std::string& name) {
+  return manager_ && library_.ProfileNeedsKey(name.c_str()) != 0;
+}
+
+bool ManagerSession::LoadProfileNeedingKey(const std::string& name, Profile& profile) {
+  return manager_ && manager_->GetProfileNeedingKey(name, profile);
+}
+
+int ManagerSession::ProfilesWithSecretsInFile() {
+  return manager_ ? library_.ProfilesWithSecretsInFile() : -1;
+}
+
+int ManagerSession::KeyringState() {
+  return manager_ ? library_.KeyringState() : RADURU_KEYRING_ABSENT;
+}
+
+int ManagerSession::ProfileSecretPlace() { return manager_ ? library_.ProfileSecretPlace() : -1; }
+
+SecretsMove ManagerSession::MoveProfileSecrets(bool toKeyring) {
+  return ::MoveProfileSecrets(library_, toKeyring);
+}
+
 void ManagerSession::ResetToDefaultProfile(Profile& profile) {
   if (IsAdapterUsable()) manager_->GetProfile("", profile);
 }

@@ -78,6 +78,12 @@ class ManagerSession final : public CardSession {
   bool StoreProfile(Profile& profile) override;
   bool StoreProfileToApply(Profile& profile) override;
   bool RemoveProfile(const std::string& name) override;
+  bool ProfileNeedsKey(const std::string& name) override;
+  bool LoadProfileNeedingKey(const std::string& name, Profile& profile) override;
+  int ProfilesWithSecretsInFile() override;
+  int KeyringState() override;
+  int ProfileSecretPlace() override;
+  SecretsMove MoveProfileSecrets(bool toKeyring) override;
   int ApplyProfile(Profile& profile) override;
   std::optional<ConnectionOutcome> LastOutcome() override;
   void StartScan() override;

@@ -24,15 +24,21 @@ class LoadedNicLibrary final : public NicLibrary {
   WLAN_PROGRAM_FUNCTIONS(CALL_EXPORT)
 #undef CALL_EXPORT
 
-  int GetConnectionOutcome(RaduruConnectionOutcome* outcome) override {
-    return getConnectionOutcome_ != nullptr ? getConnectionOutcome_(outcome) : 0;
+#define CALL_CONTROL(result, name, parameters, arguments, answer)                           \
+  result name parameters override {                                                         \
+    return control_##name##_ != nullptr ? control_##name##_ arguments                       \
+                                        : WithoutControlExport<(answer)>::Answer arguments; \
   }
+  RADURU_PROGRAM_CONTROLS(CALL_CONTROL)
+#undef CALL_CONTROL
 
-  // The control interface's exports are optional: a library without them
-  // still runs the program, only telling less.
+  // The control interface's exports are optional.
   void ResolveOptional() {
-    getConnectionOutcome_ = reinterpret_cast<decltype(getConnectionOutcome_)>(
-        dlsym(handle_, "RaduruControl_GetConnectionOutcome"));
+#define RESOLVE_CONTROL(result, name, parameters, arguments, answer) \
+  control_##name##_ =                                                \
+      reinterpret_cast<decltype(control_##name##_)>(dlsym(handle_, "RaduruControl_" #name));
+    RADURU_PROGRAM_CONTROLS(RESOLVE_CONTROL)
+#undef RESOLVE_CONTROL
   }
 
  private:
@@ -48,7 +54,10 @@ class LoadedNicLibrary final : public NicLibrary {
   decltype(WLAN_##name)* name##_ = nullptr;
   WLAN_PROGRAM_FUNCTIONS(EXPORT_POINTER)
 #undef EXPORT_POINTER
-  decltype(RaduruControl_GetConnectionOutcome)* getConnectionOutcome_ = nullptr;
+#define CONTROL_POINTER(result, name, parameters, arguments, answer) \
+  decltype(RaduruControl_##name)* control_##name##_ = nullptr;
+  RADURU_PROGRAM_CONTROLS(CONTROL_POINTER)
+#undef CONTROL_POINTER
 };
 
 }  // namespace

@@ -62,6 +62,9 @@ class CUINICManager : public SelectedAdapterSource {
   // Profile store, kept by the adapter library by profile name.
   bool GetProfile(const std::string& name, Profile& profile);
   bool GetLastAppliedProfile(Profile& profile);
+  // A stored profile that needs its key (its keyring secret is missing or
+  // locked away), with that key empty: for the editor, never for applying.
+  bool GetProfileNeedingKey(const std::string& name, Profile& profile);
   // Packing turns an empty SSID into "ANY" in `profile` itself. 1 when the
   // library stored the profile; 0 without an adapter or when the library
   // refused it (a full list, a store that cannot be written), so a caller
@@ -91,6 +94,9 @@ class CUINICManager : public SelectedAdapterSource {
   std::optional<std::string> SelectedDriverKey() override;
 
  private:
+  // `profile` from a blob the library handed out (`handedOut`), on top of
+  // the defaults; the defaults alone when it handed out none.
+  bool UnpackHandedOut(bool handedOut, const uint8_t* blob, Profile& profile);
   bool ReadAdapterFlag(const std::string& valueName) const;
 
   NicLibrary& library_;

@@ -237,6 +237,14 @@ void CPageProfile::ShowProfileRows(const std::vector<ProfileRow>& rows, int sele
              {Shown(row.name), Shown(row.ssid), QString::fromStdString(row.networkType),
               QString::fromStdString(row.encryption)},
              images_.value(row.image));
+      // A screen reader and the pointer hear why the row reads as it does.
+      const QString why = row.needsKey ? QString::fromLatin1(kNeedsKeyDescription) : QString();
+      for (int column = 0; column < profiles_->columnCount(); ++column) {
+        QTableWidgetItem* item = profiles_->item(static_cast<int>(i), column);
+        if (item == nullptr) continue;
+        item->setData(Qt::AccessibleDescriptionRole, why);
+        item->setToolTip(why);
+      }
     }
   }
   SelectRow(profiles_, selected);

@@ -10,6 +10,7 @@ enum TimerId : uint32_t {
   kTimerPresence = 22,            // the main window's adapter presence tick
   kTimerAutoConnect = 33,         // the Profile page's automatic connection tick
   kTimerEditorAdapterWatch = 39,  // the profile editor watching its adapter
+  kTimerKeyringOffer = 40,        // the window's look at where profile keys are kept
   kTimerHold = 81,                // the hold after a WPA-PSK connection dropped
   kTimerRotation = 128,           // the rotation through the active list
 };

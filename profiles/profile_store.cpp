@@ -7,29 +7,38 @@
 #include "nic/nic_manager.h"
 #include "platform/bytes.h"
 
-bool CUINICManager::GetProfile(const std::string& name, Profile& profile) {
-  if (!adapter_) return false;
+bool CUINICManager::UnpackHandedOut(bool handedOut, const uint8_t* blob, Profile& profile) {
   adapter_->LoadDefaultProfile(profile);
-  // An empty name asks for a fresh default profile.
-  if (name.empty()) return true;
-  const uint8_t* blob = nullptr;
-  if (library_.GetProfile(name.c_str(), &blob) == 0 || blob == nullptr) return false;
+  if (!handedOut || blob == nullptr) return false;
   // The blob stays the library's; it is only read, within the table's size.
   adapter_->UnpackProfile(ByteSpan(blob, static_cast<size_t>(adapter_->GetProfileSize())), profile);
   return true;
 }
 
-bool CUINICManager::GetLastAppliedProfile(Profile& profile) {
+bool CUINICManager::GetProfile(const std::string& name, Profile& profile) {
   if (!adapter_) return false;
-  adapter_->LoadDefaultProfile(profile);
-  const uint8_t* blob = nullptr;
-  if (library_.GetLastAppliedProfile(&blob) != 0 && blob != nullptr) {
-    adapter_->UnpackProfile(ByteSpan(blob, static_cast<size_t>(adapter_->GetProfileSize())),
-                            profile);
+  // An empty name asks for a fresh default profile.
+  if (name.empty()) {
+    adapter_->LoadDefaultProfile(profile);
     return true;
   }
-  adapter_->LoadDefaultProfile(profile);
-  return false;
+  const uint8_t* blob = nullptr;
+  const bool handedOut = library_.GetProfile(name.c_str(), &blob) != 0;
+  return UnpackHandedOut(handedOut, blob, profile);
+}
+
+bool CUINICManager::GetLastAppliedProfile(Profile& profile) {
+  if (!adapter_) return false;
+  const uint8_t* blob = nullptr;
+  const bool handedOut = library_.GetLastAppliedProfile(&blob) != 0;
+  return UnpackHandedOut(handedOut, blob, profile);
+}
+
+bool CUINICManager::GetProfileNeedingKey(const std::string& name, Profile& profile) {
+  if (!adapter_ || name.empty()) return false;
+  const uint8_t* blob = nullptr;
+  const bool handedOut = library_.GetProfileNeedingKey(name.c_str(), &blob) != 0;
+  return UnpackHandedOut(handedOut, blob, profile);
 }
 
 int CUINICManager::SaveProfile(Profile& profile, int a, int b) {

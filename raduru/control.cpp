@@ -38,6 +38,16 @@ WLAN_EXPORT int RaduruControl_ProfileNeedsKey(const char* name) {
   return LockedLibrary()->ProfileNeedsKey(name);
 }
 
+WLAN_EXPORT int RaduruControl_GetProfileNeedingKey(const char* name, const uint8_t** blob) {
+  return LockedLibrary()->GetProfileNeedingKey(name, blob);
+}
+
+WLAN_EXPORT int RaduruControl_KeyringState(void) { return LockedLibrary()->KeyringState(); }
+
+WLAN_EXPORT int RaduruControl_ProfilesWithSecretsInFile(void) {
+  return LockedLibrary()->ProfilesWithSecretsInFile();
+}
+
 WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void) {
   return LockedLibrary()->ProfileSecretPlace();
 }

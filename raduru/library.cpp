@@ -364,6 +364,30 @@ int Library::ProfileNeedsKey(const char* name) {
   return name != nullptr && profiles_ != nullptr && profiles_->NeedsKey(name) ? 1 : 0;
 }
 
+int Library::GetProfileNeedingKey(const char* name, const uint8_t** blob) {
+  if (name == nullptr || blob == nullptr) return 0;
+  std::string fault;
+  const bool found =
+      profiles_ != nullptr && profiles_->LoadNeedingKey(name, profile_buffer_, &fault);
+  return ReturnBlob(found, fault, "GetProfileNeedingKey", profile_buffer_, blob) ? 1 : 0;
+}
+
+int Library::KeyringState() {
+  switch (keyring_ != nullptr ? keyring_->State() : VaultState::kAbsent) {
+    case VaultState::kAbsent:
+      return RADURU_KEYRING_ABSENT;
+    case VaultState::kLocked:
+      return RADURU_KEYRING_LOCKED;
+    case VaultState::kOpen:
+      return RADURU_KEYRING_OPEN;
+  }
+  return RADURU_KEYRING_ABSENT;
+}
+
+int Library::ProfilesWithSecretsInFile() {
+  return profiles_ != nullptr ? profiles_->CountWithSecretsInFile() : -1;
+}
+
 int Library::ProfileSecretPlace() {
   if (profiles_ == nullptr) return -1;
   return profiles_->CurrentSecretPlace() == ProfileStore::SecretPlace::kKeyring

@@ -62,6 +62,9 @@ class Library {
   int MoveProfileSecrets(bool toKeyring, std::string* fault);
   int ProfileSecretPlace();
   int ProfileNeedsKey(const char* name);
+  int GetProfileNeedingKey(const char* name, const uint8_t** blob);
+  int KeyringState();
+  int ProfilesWithSecretsInFile();
 
   // Replaces the card with one built from `path` (empty: the built-in
   // scenario) and selects the same adapter again when the new card has it.

@@ -228,6 +228,29 @@ bool ProfileStore::NeedsKey(std::string_view name) {
          Read(profiles_key_, name, blob, &fault) && !Fetch(StoredCopy(name), blob, &fault);
 }
 
+bool ProfileStore::LoadNeedingKey(std::string_view name, std::vector<uint8_t>& blob,
+                                  std::string* fault) {
+  return NeedsKey(name) && Read(profiles_key_, name, blob, fault);
+}
+
+int ProfileStore::CountWithSecretsInFile() {
+  int count = 0;
+  std::vector<uint8_t> blob;
+  for (const std::string& name : Names()) {
+    std::string ignored;
+    if (!Read(profiles_key_, name, blob, &ignored)) continue;
+    // The keyring's fields are kept empty in the file.
+    count += std::any_of(layout_.rows.begin(), layout_.rows.end(),
+                         [&blob](const LoggedField& row) {
+                           return row.as == LoggedAs::kSecret &&
+                                  !ReadFixedText(blob, row.place.offset, row.place.size).empty();
+                         })
+                 ? 1
+                 : 0;
+  }
+  return count;
+}
+
 bool ProfileStore::MoveSecrets(SecretPlace place, int* moved, std::string* fault) {
   *moved = 0;
   const VaultState state = vault_ != nullptr ? vault_->State() : VaultState::kAbsent;

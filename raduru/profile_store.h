@@ -64,6 +64,10 @@ class ProfileStore {
   // True for a stored profile that Load refuses only because a secret the
   // store marks as the keyring's is missing there or locked away.
   bool NeedsKey(std::string_view name);
+  // Such a profile as stored: the keyring's secrets empty. False for any other.
+  bool LoadNeedingKey(std::string_view name, std::vector<uint8_t>& blob, std::string* fault);
+  // The stored profiles with a secret in the registry file.
+  int CountWithSecretsInFile();
   // Where a new save puts the secrets now: the keyring only while it is open
   // and not declined by a move to the file.
   SecretPlace CurrentSecretPlace();

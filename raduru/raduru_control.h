@@ -117,6 +117,19 @@ WLAN_EXPORT void RaduruControl_SetDeviceChangeCallback(RaduruDeviceChangeCallbac
  * secret is missing from the keyring (which was reset) or locked away: the
  * profile needs its key entered again, or the keyring unlocked. */
 WLAN_EXPORT int RaduruControl_ProfileNeedsKey(const char* name);
+/* The stored profile `name` with the secrets its keyring should hold left
+ * empty, only for a profile that needs its key (as above), so that an editor
+ * can show its settings and take the key again; it is never applied so.
+ * 1 on success; the blob stays valid until this function's next call. */
+WLAN_EXPORT int RaduruControl_GetProfileNeedingKey(const char* name, const uint8_t** blob);
+/* The desktop keyring as the profile store finds it now. */
+#define RADURU_KEYRING_ABSENT 0 /* no Secret Service runs on the session bus */
+#define RADURU_KEYRING_LOCKED 1
+#define RADURU_KEYRING_OPEN 2
+WLAN_EXPORT int RaduruControl_KeyringState(void);
+/* How many stored profiles keep secrets in the registry file; -1 without a
+ * selected adapter. */
+WLAN_EXPORT int RaduruControl_ProfilesWithSecretsInFile(void);
 /* Where a save puts secrets now; -1 without a selected adapter. */
 WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void);
 /* Keeps new secrets in the keyring (toKeyring 1) or the file (0) from now on

@@ -31,6 +31,13 @@ inline constexpr const char* kAutoRunCommand = "32776";
 inline constexpr const char* kExitCommand = "57665";
 }  // namespace main_window
 
+// The window's boxes about where profile keys are kept: ours, so named
+// rather than numbered.
+namespace keyring_offer {
+inline constexpr const char* kNotice = "keyringNotice";
+inline constexpr const char* kMoveOffer = "keyringMoveOffer";
+}  // namespace keyring_offer
+
 namespace status_page {
 inline constexpr const char* kPage = "107";
 inline constexpr const char* kSsid = "1364";

@@ -30,6 +30,10 @@ bool ProfilePageModel::LoadProfile(const std::string& name, Profile& profile) {
   return LoadShownProfile(card_, name, profile);
 }
 
+bool ProfilePageModel::LoadListedProfile(const std::string& name, Profile& profile) {
+  return !StoredProfileRow(card_, name, profile).damaged;
+}
+
 bool ProfilePageModel::IsConnected() const {
   return card_.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
 }
@@ -66,7 +70,7 @@ std::vector<ProfileRow> ProfilePageModel::ReadProfileRows() {
   std::vector<ProfileRow> rows;
   for (const std::string& name : SortProfileNames(std::move(names))) {
     Profile profile;
-    rows.push_back(LoadProfile(name, profile) ? MakeProfileRow(profile) : MakeDamagedRow(name));
+    rows.push_back(StoredProfileRow(card_, name, profile));
   }
   return rows;
 }
@@ -137,10 +141,10 @@ void ProfilePageModel::RebuildActiveList() {
   const std::string lastApplied = card_.LastAppliedName().value_or(std::string());
   const bool connected = IsConnected();
   // Names whose profiles are gone stay out of the list, and so out of the
-  // next save.
+  // next save; one that needs its key stays, to be applied once it has it.
   for (const std::string& name : savedNames_) {
     Profile profile;
-    if (!LoadProfile(name, profile)) continue;
+    if (!LoadListedProfile(name, profile)) continue;
     active_.push_back(
         ActiveEntry{name, ActiveImage(NetworkImage(profile), connected && name == lastApplied)});
   }
@@ -154,7 +158,7 @@ void ProfilePageModel::RefreshActiveMarkers() {
   bool changed = false;
   for (ActiveEntry& entry : active_) {
     Profile profile;
-    if (!LoadProfile(entry.name, profile)) continue;
+    if (!LoadListedProfile(entry.name, profile)) continue;
     const int image = ActiveImage(NetworkImage(profile), IsConnectedTo(entry.name));
     changed = changed || image != entry.image;
     entry.image = image;
@@ -195,10 +199,13 @@ void ProfilePageModel::New() {
 
 void ProfilePageModel::Modify() {
   if (!HasProfileSelection() || !card_.IsAdapterUsable()) return;
+  const ProfileRow& row = rows_[static_cast<size_t>(profileSelection_)];
   // A damaged record can only be deleted.
-  if (rows_[static_cast<size_t>(profileSelection_)].damaged) return;
+  if (row.damaged) return;
   Profile profile;
-  if (!LoadProfile(rows_[static_cast<size_t>(profileSelection_)].name, profile)) {
+  // One that needs its key opens without it, for the user to enter it.
+  if (!LoadProfile(row.name, profile) &&
+      !(row.needsKey && card_.LoadProfileNeedingKey(row.name, profile))) {
     // Removed by another program since the list was read.
     rows_.erase(rows_.begin() + profileSelection_);
     profileSelection_ = -1;
@@ -310,6 +317,17 @@ void ProfilePageModel::Apply() {
   if (!infrastructure_ && adHoc == 0) {
     view_.Warn(Text(strings::kNoAdhocProfile));
     return;
+  }
+  // The chosen profile is never applied without its key: the user hears how
+  // to give it one.
+  if (activeSelection_ >= 0 && activeSelection_ < static_cast<int>(active_.size())) {
+    const std::string& name = active_[static_cast<size_t>(activeSelection_)].name;
+    const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                  [&](const ProfileRow& r) { return r.name == name; });
+    if (row != rows_.end() && row->needsKey) {
+      view_.Warn(NeedsKeyWarning(name));
+      return;
+    }
   }
   autoConnection_.ApplyFrom(activeSelection_);
 }

@@ -114,6 +114,8 @@ class ProfilePageModel final : private AutoConnectionHost {
   // Reads the card's last attempt; true when an entry's failure text changed.
   bool ObserveLastAttempt();
   bool LoadProfile(const std::string& name, Profile& profile);
+  // A profile the lists show: one that can be applied, or one that needs its key.
+  bool LoadListedProfile(const std::string& name, Profile& profile);
   bool IsConnected() const;
   // The card is connected to a network whose SSID reads `name`: how the page
   // marks an active entry as the connection between rebuilds.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nic/ndis.h"
+#include "platform/visible_text.h"
 #include "resources/string_table.h"
 
 ProfileRow MakeProfileRow(const Profile& profile) {
@@ -17,6 +18,22 @@ ProfileRow MakeProfileRow(const Profile& profile) {
 
 ProfileRow MakeDamagedRow(const std::string& name) {
   return ProfileRow{name, kDamagedRecordText, "", "", -1, true};
+}
+
+ProfileRow StoredProfileRow(CardSession& card, const std::string& name, Profile& profile) {
+  if (LoadShownProfile(card, name, profile)) return MakeProfileRow(profile);
+  if (!card.LoadProfileNeedingKey(name, profile) || HoldsValuesOutOfRange(profile))
+    return MakeDamagedRow(name);
+  ProfileRow row = MakeProfileRow(profile);
+  row.ssid = kNeedsKeyText;
+  row.needsKey = true;
+  return row;
+}
+
+std::string NeedsKeyWarning(const std::string& name) {
+  return "The profile \"" + VisibleText(name) +
+         "\" is not applied: its key is no longer in the keyring. Select it in the Profiles "
+         "list and choose Modify to enter the key again.";
 }
 
 bool HoldsValuesOutOfRange(const Profile& profile) {

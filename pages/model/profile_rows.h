@@ -15,6 +15,9 @@ struct ProfileRow {
   std::string encryption;   // On, Off
   int image = 0;            // 1 infrastructure, 0 ad hoc, -1 none (damaged)
   bool damaged = false;
+  // Its keyring secret is missing or locked away: edited to take the key
+  // again, never applied until then.
+  bool needsKey = false;
   bool operator==(const ProfileRow&) const = default;
 };
 
@@ -24,6 +27,16 @@ ProfileRow MakeProfileRow(const Profile& profile);
 inline constexpr const char* kDamagedRecordText = "(damaged record)";
 // A damaged record's row: listed under its name, so that it can be deleted.
 ProfileRow MakeDamagedRow(const std::string& name);
+// What a list shows in place of the SSID of a profile that needs its key, and
+// what a screen reader says of its row.
+inline constexpr const char* kNeedsKeyText = "(needs its key)";
+inline constexpr const char* kNeedsKeyDescription =
+    "Its key is no longer in the keyring. Modify the profile to enter the key again.";
+// The row of the stored profile `name`: its settings, or that it needs its
+// key, or that it is damaged. `profile` gets what was read.
+ProfileRow StoredProfileRow(CardSession& card, const std::string& name, Profile& profile);
+// Why the profile `name` that needs its key is not applied, and what to do.
+std::string NeedsKeyWarning(const std::string& name);
 
 // A stored record holding values that no editor writes: a key index outside
 // keys 1-4, an authentication mode, encryption status, EAP type or inner

@@ -360,3 +360,52 @@ TEST_F(ProfilePageTest, AnActiveListTheStoreRefusesIsReportedAndStaysUnsaved) {
   EXPECT_EQ(pageView_.messages.size(), 2u);
   EXPECT_TRUE(pageView_.dirty);
 }
+
+// The keyring was reset: the profile is listed as needing its key (not as
+// damaged), keeps its place in the active list, is never applied without
+// the key, and the editor takes the key again.
+TEST_F(ProfilePageTest, AProfileWhoseKeyIsGoneIsMarkedRefusedAndTakesItsKeyInTheEditor) {
+  OpenPage();
+  StoreProfile("Office", "office", true, /*preSharedKey=*/true);
+  StoreProfile("Cafe", "cafe");
+  library_.needingKey.insert("Office");
+  StoreActiveList({"Office", "Cafe"});
+  Advance(2000);
+  ASSERT_EQ(NamesOf(pageView_.rows), (NameList{"Cafe", "Office"}));
+  const ProfileRow& office = pageView_.rows[1];
+  EXPECT_TRUE(office.needsKey);
+  EXPECT_FALSE(office.damaged);
+  EXPECT_EQ(office.ssid, "(needs its key)");
+  EXPECT_EQ(office.image, 1);
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"Office", "Cafe"}));
+
+  Advance(4000);
+  const size_t joinedBefore = JoinedSsids().size();
+  page_->SetActiveSelection(0);
+  page_->Apply();
+  ASSERT_EQ(pageView_.messages.size(), 1u);
+  EXPECT_NE(pageView_.messages[0].find("\"Office\" is not applied"), std::string::npos);
+  EXPECT_NE(pageView_.messages[0].find("Modify to enter the key"), std::string::npos);
+  EXPECT_EQ(JoinedSsids().size(), joinedBefore);
+  // The rotation passes it by too, however long it runs.
+  Advance(60000);
+  for (const std::string& ssid : JoinedSsids()) EXPECT_NE(ssid, "office");
+  EXPECT_EQ(StoredActiveList(), (NameList{"Office", "Cafe"}));
+
+  bool edited = false;
+  pageView_.editor = [&edited](Profile& profile, bool isNew) {
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(profile.SSID, "office");
+    profile.PSKKey = "typed again";
+    edited = true;
+    return true;
+  };
+  SelectProfile("Office");
+  page_->Modify();
+  EXPECT_TRUE(edited);
+  Profile stored;
+  ASSERT_TRUE(session_.LoadProfile("Office", stored));
+  EXPECT_EQ(stored.PSKKey, "typed again");
+  EXPECT_FALSE(pageView_.rows[1].needsKey);
+  EXPECT_EQ(pageView_.rows[1].ssid, "office");
+}

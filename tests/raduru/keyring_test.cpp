@@ -102,6 +102,7 @@ class KeyringTest : public CardTest {
 // Each kind of secret, on save and on the save before an apply.
 TEST_F(KeyringTest, SecretsOfEveryKindLiveInTheKeyringAndComeBackWithTheProfile) {
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_KEYRING);
+  EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_OPEN);
   Profile psk = Network("Home-WPA2");
   StorePreSharedKey(psk, "kr-psk-secret-1", true);
   Profile eap = Network("Corp-8021X");
@@ -157,8 +158,10 @@ TEST_F(KeyringTest, SecretsMoveToTheFileAndBack) {
   SavePsk(*manager_, Network("Home-WPA2"), "kr-moving-psk");
 
   std::string error;
+  EXPECT_EQ(RaduruControl_ProfilesWithSecretsInFile(), 0);
   EXPECT_EQ(Move(false, &error), 1) << error;
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
+  EXPECT_EQ(RaduruControl_ProfilesWithSecretsInFile(), 1);
   EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "");
   EXPECT_TRUE(FileHolds("kr-moving-psk"));
   EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-moving-psk");
@@ -170,6 +173,7 @@ TEST_F(KeyringTest, SecretsMoveToTheFileAndBack) {
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_KEYRING);
   EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "kr-moving-psk");
   EXPECT_EQ(InKeyring("Home-WPA", "PSKKey"), "kr-later-psk");
+  EXPECT_EQ(RaduruControl_ProfilesWithSecretsInFile(), 0);
   // Not even in the file's freed pages or its write-ahead log.
   for (const char* secret : {"kr-moving-psk", "kr-later-psk"})
     EXPECT_FALSE(FileHolds(secret)) << secret;
@@ -184,6 +188,13 @@ TEST_F(KeyringTest, AProfileWhoseKeyringSecretIsGoneIsRefused) {
   ResetKeyring();
 
   ExpectHomeRefused("the keyring no longer holds its PSKKey; enter it again");
+  EXPECT_EQ(RaduruControl_ProfileNeedsKey("Home-WPA2"), 1);
+  // Handed out for the editor with the key empty, never for applying.
+  Profile withoutKey;
+  ASSERT_TRUE(manager_->GetProfileNeedingKey("Home-WPA2", withoutKey));
+  EXPECT_EQ(withoutKey.SSID, "Home-WPA2");
+  EXPECT_EQ(withoutKey.PSKKey, "");
+  EXPECT_FALSE(manager_->GetProfileNeedingKey("Home-WPA", withoutKey));
   std::string error;
   EXPECT_EQ(Move(false, &error), -1);
   EXPECT_EQ(error, "not moved: Home-WPA2");
@@ -193,6 +204,8 @@ TEST_F(KeyringTest, AProfileWhoseKeyringSecretIsGoneIsRefused) {
   // Saved again with its key, it is whole again.
   SavePsk(*manager_, Network("Home-WPA2"), "kr-lost-psk");
   EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-lost-psk");
+  EXPECT_EQ(RaduruControl_ProfileNeedsKey("Home-WPA2"), 0);
+  EXPECT_FALSE(manager_->GetProfileNeedingKey("Home-WPA2", withoutKey));
 }
 
 // Runs in a keyring session of its own: the keyring cannot be unlocked again
@@ -202,6 +215,7 @@ TEST_F(KeyringTest, Locked_SecretsGoToTheFileAndKeyringOnesWaitForTheUnlock) {
   LockKeyring();
 
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
+  EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_LOCKED);
   ExpectHomeRefused("its PSKKey is in a keyring that is locked or not running");
   std::string error;
   EXPECT_EQ(Move(true, &error), -1);
@@ -234,6 +248,7 @@ class KeyringAbsentTest : public CardTest {
 TEST_F(KeyringAbsentTest, WithoutAKeyringTheFileKeepsTheSecrets) {
   Select();
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
+  EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_ABSENT);
   SavePsk(*manager_, Network("Home-WPA2"), "file-kept-psk");
   Profile loaded;
   ASSERT_TRUE(manager_->GetProfile("Home-WPA2", loaded));

@@ -11,7 +11,8 @@ class ExportedNicLibrary final : public NicLibrary {
   result name parameters override { return WLAN_##name arguments; }
   WLAN_PROGRAM_FUNCTIONS(CALL_EXPORT)
 #undef CALL_EXPORT
-  int GetConnectionOutcome(RaduruConnectionOutcome* outcome) override {
-    return RaduruControl_GetConnectionOutcome(outcome);
-  }
+#define CALL_CONTROL(result, name, parameters, arguments, answer) \
+  result name parameters override { return RaduruControl_##name arguments; }
+  RADURU_PROGRAM_CONTROLS(CALL_CONTROL)
+#undef CALL_CONTROL
 };

@@ -1,5 +1,6 @@
 #include "tests/support/test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -208,9 +209,26 @@ int ScriptedNicLibrary::GetProfileNameList(char* buffer, int* count) {
 int ScriptedNicLibrary::GetProfile(const char* name, const uint8_t** blob) {
   calls.push_back(std::string("GetProfile ") + (name ? name : ""));
   auto found = profiles.find(name ? name : "");
-  if (found == profiles.end()) return 0;
+  if (found == profiles.end() || needingKey.count(found->first) != 0) return 0;
   *blob = found->second.data();
   return 1;
+}
+int ScriptedNicLibrary::ProfileNeedsKey(const char* name) {
+  return name != nullptr && needingKey.count(name) != 0 && profiles.count(name) != 0 ? 1 : 0;
+}
+int ScriptedNicLibrary::GetProfileNeedingKey(const char* name, const uint8_t** blob) {
+  if (ProfileNeedsKey(name) == 0) return 0;
+  *blob = profiles[name].data();
+  return 1;
+}
+int ScriptedNicLibrary::MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize) {
+  calls.push_back("MoveProfileSecrets " + std::to_string(toKeyring));
+  if (movedProfiles < 0) {
+    std::snprintf(error, errorSize, "%s", moveRefusal.c_str());
+    return movedProfiles;
+  }
+  if (toKeyring != 0) profilesWithSecretsInFile = 0;
+  return movedProfiles;
 }
 int ScriptedNicLibrary::GetLastAppliedProfile(const uint8_t** blob) {
   calls.push_back("GetLastAppliedProfile");
@@ -231,6 +249,7 @@ int ScriptedNicLibrary::SaveProfile(const uint8_t* blob, int a, int b) {
   saveFlags.emplace_back(a, b);
   const std::string name = ReadFixedText(savedBlobs.back(), 0, 64);
   profiles[name] = savedBlobs.back();
+  needingKey.erase(name);  // saved with its key again
   return 1;
 }
 int ScriptedNicLibrary::RemoveProfile(const char* name) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,17 @@ class ScriptedNicLibrary : public NicLibrary {
   int suppStatus = 0;
   std::map<std::string, std::vector<uint8_t>> profiles;  // by name
   std::optional<std::vector<uint8_t>> lastApplied;
+  // Profiles of `profiles` whose keyring secret is gone: GetProfile refuses
+  // them, and the control exports hand them out without it.
+  std::set<std::string> needingKey;
+  // Where profile secrets are kept; a move to the keyring answers
+  // `movedProfiles` (negative: refused with `moveRefusal`) and then leaves
+  // none in the file.
+  int keyringState = RADURU_KEYRING_ABSENT;
+  int secretPlace = RADURU_SECRETS_IN_FILE;
+  int profilesWithSecretsInFile = 0;
+  int movedProfiles = 0;
+  std::string moveRefusal;
   // SaveProfile and RemoveProfile refuse, changing nothing, as over a store
   // that cannot be written.
   bool refuseProfileWrites = false;
@@ -111,6 +123,12 @@ class ScriptedNicLibrary : public NicLibrary {
   void WriteLog(const char* line) override;
   int GetProfileNameList(char* buffer, int* count) override;
   int GetProfile(const char* name, const uint8_t** blob) override;
+  int ProfileNeedsKey(const char* name) override;
+  int GetProfileNeedingKey(const char* name, const uint8_t** blob) override;
+  int KeyringState() override { return keyringState; }
+  int ProfileSecretPlace() override { return secretPlace; }
+  int ProfilesWithSecretsInFile() override { return profilesWithSecretsInFile; }
+  int MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize) override;
   int GetLastAppliedProfile(const uint8_t** blob) override;
   int SaveProfile(const uint8_t* blob, int a, int b) override;
   int RemoveProfile(const char* name) override;

@@ -9,7 +9,11 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "app/model/keyring_offer.h"
+#include "nic/adapter_selection.h"
+#include "pages/model/profile_rows.h"
 #include "pages/page_profile.h"
+#include "platform/registry_store.h"
 #include "tests/support/cli_runner.h"
 #include "tests/ui_window/pages_fixture.h"
 
@@ -300,4 +304,70 @@ TEST_F(PagesTest, AProfileTheCompanionAddsAndRemovesComesAndGoesOnThePage) {
   EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Cellar"), -1);
   EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kActiveList), "Cellar"), -1);
   EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kActiveList), "Lobby"), 0);
+}
+
+// A profile whose key the store keeps in a keyring that no longer holds it
+// (here none answers): the list says it needs its key, to the eye and to a
+// screen reader; Apply refuses it and says how to enter the key; a double
+// click opens it in the editor for that.
+TEST_F(PagesTest, AProfileWhoseKeyringKeyIsGoneIsMarkedAndNotApplied) {
+  Open();
+  StoreProfile("Lobby", "Lobby", "lobby-passphrase");
+  StoreProfile("Spare", "Spare");
+  auto store = RegistryStore::Open(HKEY_CURRENT_USER);
+  ASSERT_NE(store, nullptr);
+  const std::string markers = AdapterSettingsKeyPath(window_->logic().environment().applicationName,
+                                                     "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}")
+                                  .substr(1) +
+                              "\\ProfileSecrets";
+  ASSERT_TRUE(store->CreateKey(markers));
+  ASSERT_TRUE(store->SetValue(markers, "Lobby", REG_SZ, RegistryStringBytes("PSKKey")));
+  StoreActiveList({"Lobby", "Spare"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(2);
+
+  auto* profiles = Find<QTableWidget>(ids::profile_page::kProfiles);
+  const int row = RowOf(profiles, "Lobby");
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(profiles->item(row, 1)->text().toStdString(), "(needs its key)");
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(profiles);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->tableInterface(), nullptr);
+  QAccessibleInterface* cell = list->tableInterface()->cellAt(row, 0);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), kNeedsKeyDescription);
+  EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kActiveList), "Lobby"), 0);
+
+  ClickRow(ids::profile_page::kActiveList, "Lobby");
+  ClickButton(ids::profile_page::kApply);
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  EXPECT_NE(modal_.messages[0].find("Modify to enter the key"), std::string::npos);
+  const Names joined = JoinedSsids();
+  EXPECT_EQ(std::count(joined.begin(), joined.end(), "Lobby"), 0);
+
+  modal_.handlers.emplace_back([](QDialog& editor) {
+    EXPECT_EQ(editor.objectName().toStdString(), ids::profile_editor::kDialog);
+    return static_cast<int>(QDialog::Rejected);
+  });
+  DoubleClickRow(ids::profile_page::kProfiles, "Lobby");
+  EXPECT_EQ(modal_.dialogs, Names{ids::profile_editor::kDialog});
+}
+
+// Without a keyring the window says once, a few seconds after its start,
+// that the keys stay in the settings file; a second start says nothing.
+TEST_F(PagesTest, TheWindowSaysOnceThatKeysStayInTheFile) {
+  toldOfKeyFile_ = false;
+  Open();
+  StoreProfile("Lobby", "Lobby", "lobby-passphrase");
+  modal_.handlers.emplace_back([](QDialog& box) {
+    box.accept();
+    return static_cast<int>(QDialog::Accepted);
+  });
+  Tick(static_cast<int>(kKeyringFirstLook / 1000));
+  EXPECT_EQ(modal_.dialogs, Names{ids::keyring_offer::kNotice});
+
+  window_.reset();
+  Open();
+  Tick(static_cast<int>((kKeyringFirstLook + kKeyringOfferPeriod) / 1000));
+  EXPECT_EQ(modal_.dialogs.size(), 1u);
 }

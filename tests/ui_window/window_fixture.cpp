@@ -1,5 +1,6 @@
 #include "tests/ui_window/window_fixture.h"
 
+#include "app/model/keyring_offer.h"
 #include "pages/model/active_list_store.h"
 #include "raduru/raduru_control.h"
 #include "tests/support/library_scenario.h"
@@ -35,6 +36,9 @@ void WindowTest::UseScenario(const std::string& json) {
 void WindowTest::Open() {
   MainDlgEnvironment environment = QuietWindowEnvironment(programPath_);
   environment.unixTime = [this] { return unixTime_; };
+  if (toldOfKeyFile_)
+    SettingsStore(environment.applicationName)
+        .WriteInt(kKeyringOfferSection, kFileNoticeShownValue, 1);
   window_ = std::make_unique<CMainDlg>(
       CMainDlg::Services{library_, clock_, timers_, shell_, environment, [this] { ++quits_; }});
   window_->show();

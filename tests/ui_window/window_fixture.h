@@ -56,5 +56,8 @@ class WindowTest : public ::testing::Test {
   // The window's wall clock: 2026-12-13T10:00:00Z, moved by hand.
   int64_t unixTime_ = 1797156000;
   int quits_ = 0;
+  // The user was told before that profile keys stay in the file (no keyring
+  // runs in these tests), so the notice does not interrupt a test.
+  bool toldOfKeyFile_ = true;
   std::unique_ptr<CMainDlg> window_;
 };

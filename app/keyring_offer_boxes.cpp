@@ -1,0 +1,43 @@
+#include "app/keyring_offer_boxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "pages/modal_runner.h"
+#include "resources/control_ids.h"
+#include "resources/string_table.h"
+
+namespace {
+
+// A box named `id` saying `text`, captioned as the window; a screen reader
+// reads the text as the box's description.
+void Prepare(QMessageBox& box, const char* id, QMessageBox::Icon icon, const std::string& text) {
+  box.setObjectName(QString::fromLatin1(id));
+  box.setWindowTitle(QString::fromUtf8(LoadResourceString(strings::kCaption)));
+  box.setIcon(icon);
+  box.setText(QString::fromStdString(text));
+  box.setAccessibleName(box.windowTitle());
+  box.setAccessibleDescription(box.text());
+}
+
+}  // namespace
+
+void KeyringOfferBoxes::ShowKeyringNotice(const std::string& text) {
+  QMessageBox box(parent_);
+  Prepare(box, ids::keyring_offer::kNotice, QMessageBox::Information, text);
+  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  Modal().Exec(box);
+}
+
+bool KeyringOfferBoxes::OfferKeyringMove(const std::string& text) {
+  QMessageBox box(parent_);
+  Prepare(box, ids::keyring_offer::kMoveOffer, QMessageBox::Question, text);
+  QPushButton* yes = box.addButton(QObject::tr("&Yes, move them"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QObject::tr("&No, keep them in the file"), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(no);
+  Modal().Exec(box);
+  return box.clickedButton() == yes;
+}
