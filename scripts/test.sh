@@ -16,7 +16,10 @@
 #                           fuzzers and the benchmarks, every test again under
 #                           it, and a short fuzzing run of each target. Both
 #                           share build/check, so --full after the everyday
-#                           check compiles only the sanitizer build.
+#                           check compiles only the sanitizer build. The
+#                           real-kernel matrix mostly waits on its emulated
+#                           machine, so it runs beside clang-tidy and the
+#                           sanitizer build rather than before them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 full=0
@@ -49,7 +52,7 @@ cmake --build "$build" -j "$jobs"
 stage "tests"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 
-stage "clang-format and clang-tidy"
+stage "clang-format"
 if ((full)); then
   mapfile -t changed < <(git ls-files '*.cpp' '*.h')
 else
@@ -61,6 +64,19 @@ if ((${#existing[@]})); then
   clang-format --dry-run -Werror "${existing[@]}"
 fi
 echo "clang-format: ${#existing[@]} files clean"
+
+# Its own output goes to a log, shown whole when it ends.
+real_kernel_log=$build/real-kernel.log
+real_kernel_pid=""
+if ((full)) && [ -x scripts/test-real-kernel.sh ]; then
+  stage "real kernel, whole matrix, beside what follows (log: $real_kernel_log)"
+  # A session of its own, so a failure here stops its VM with it.
+  WLAN_BUILD="$build" setsid scripts/test-real-kernel.sh full >"$real_kernel_log" 2>&1 &
+  real_kernel_pid=$!
+  trap '[ -z "$real_kernel_pid" ] || kill -TERM -- "-$real_kernel_pid" 2>/dev/null || true' EXIT
+fi
+
+stage "clang-tidy"
 if ((full)); then
   # Every source folder: about eight minutes on two cores.
   TIDY_JOBS="$jobs" scripts/tidy.sh "$build"
@@ -75,13 +91,9 @@ else
   TIDY_JOBS="$jobs" scripts/tidy.sh "$build" --files "${sources[@]}"
 fi
 
-if [ -x scripts/test-real-kernel.sh ]; then
+if ((!full)) && [ -x scripts/test-real-kernel.sh ]; then
   stage "real kernel"
-  if ((full)); then
-    WLAN_BUILD="$build" scripts/test-real-kernel.sh full
-  else
-    WLAN_BUILD="$build" scripts/test-real-kernel.sh smoke
-  fi
+  WLAN_BUILD="$build" scripts/test-real-kernel.sh smoke
 fi
 
 if ((full)); then
@@ -93,7 +105,15 @@ if ((full)); then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
   stage "fuzzing"
-  scripts/fuzz.sh build/sanitize "$fuzz_seconds"
+  FUZZ_JOBS="$jobs" scripts/fuzz.sh build/sanitize "$fuzz_seconds"
+fi
+if [ -n "$real_kernel_pid" ]; then
+  stage "real kernel (waiting for it)"
+  real_kernel_status=0
+  wait "$real_kernel_pid" || real_kernel_status=$?
+  real_kernel_pid=""
+  cat "$real_kernel_log"
+  ((real_kernel_status == 0)) || { echo "real kernel: failed ($real_kernel_status)"; exit 1; }
 fi
 stage "done"
 echo "all checks passed"
