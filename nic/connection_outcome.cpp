@@ -1,6 +1,7 @@
 #include "nic/connection_outcome.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -30,119 +31,71 @@ ConnectionOutcome TimedOutIfRunning(ConnectionOutcome outcome) {
   return outcome;
 }
 
-const char* StepCode(uint32_t step) {
-  switch (step) {
-    case RADURU_STEP_SCAN:
-      return "scan";
-    case RADURU_STEP_AUTHENTICATION:
-      return "authentication";
-    case RADURU_STEP_ASSOCIATION:
-      return "association";
-    case RADURU_STEP_KEY_EXCHANGE:
-      return "key-exchange";
-    case RADURU_STEP_ADDRESS:
-      return "address";
-    default:
-      return "";
-  }
-}
-
-const char* StepWords(uint32_t step) {
-  switch (step) {
-    case RADURU_STEP_SCAN:
-      return "searching for the network";
-    case RADURU_STEP_AUTHENTICATION:
-      return "authenticating with the access point";
-    case RADURU_STEP_ASSOCIATION:
-      return "associating with the access point";
-    case RADURU_STEP_KEY_EXCHANGE:
-      return "exchanging keys (802.1X and the 4-way handshake)";
-    case RADURU_STEP_ADDRESS:
-      return "getting an IP address";
-    default:
-      return "starting";
-  }
-}
-
-const char* ReasonCode(uint32_t reason) {
-  switch (reason) {
-    case RADURU_REASON_IN_PROGRESS:
-      return "in-progress";
-    case RADURU_REASON_CONNECTED:
-      return "connected";
-    case RADURU_REASON_NOT_IN_RANGE:
-      return "not-in-range";
-    case RADURU_REASON_OUTSIDE_BANDS:
-      return "outside-bands";
-    case RADURU_REASON_RADIO_OFF:
-      return "radio-off";
-    case RADURU_REASON_AUTH_REFUSED:
-      return "authentication-refused";
-    case RADURU_REASON_ASSOC_REFUSED:
-      return "association-refused";
-    case RADURU_REASON_WRONG_PSK:
-      return "wrong-psk";
-    case RADURU_REASON_EAP_WRONG_PASSWORD:
-      return "eap-wrong-password";
-    case RADURU_REASON_EAP_UNKNOWN_USER:
-      return "eap-unknown-user";
-    case RADURU_REASON_EAP_SERVER_UNTRUSTED:
-      return "eap-server-untrusted";
-    case RADURU_REASON_EAP_CERT_REFUSED:
-      return "eap-certificate-refused";
-    case RADURU_REASON_EAP_REFUSED:
-      return "eap-refused";
-    case RADURU_REASON_NO_ADDRESS:
-      return "no-address";
-    case RADURU_REASON_TIMED_OUT:
-      return "timed-out";
-    default:
-      return "unknown";
-  }
-}
-
 namespace {
 
-const char* Advice(uint32_t reason) {
-  switch (reason) {
-    case RADURU_REASON_NOT_IN_RANGE:
-      return "The network is not in range: no access point with its SSID answered the scan.";
-    case RADURU_REASON_OUTSIDE_BANDS:
-      return "The network is outside the card's bands or channel plan.";
-    case RADURU_REASON_RADIO_OFF:
-      return "The card's radio is off; switch it on.";
-    case RADURU_REASON_AUTH_REFUSED:
-      return "The access point refused authentication: check the WEP key and the open or "
-             "shared-key mode.";
-    case RADURU_REASON_ASSOC_REFUSED:
-      return "The access point refused the association: check the profile's security.";
-    case RADURU_REASON_WRONG_PSK:
-      return "The pre-shared key is wrong: the 4-way handshake failed.";
-    case RADURU_REASON_EAP_WRONG_PASSWORD:
-      return "802.1X refused: the password is wrong.";
-    case RADURU_REASON_EAP_UNKNOWN_USER:
-      return "802.1X refused: the server does not know the user name.";
-    case RADURU_REASON_EAP_SERVER_UNTRUSTED:
-      return "802.1X stopped: the server's certificate is not trusted.";
-    case RADURU_REASON_EAP_CERT_REFUSED:
-      return "802.1X refused: the server did not accept our certificate.";
-    case RADURU_REASON_EAP_REFUSED:
-      return "802.1X refused the credentials.";
-    case RADURU_REASON_NO_ADDRESS:
-      return "No IP address was assigned.";
-    default:
-      return "The reason is unknown.";
-  }
+// By RADURU_STEP_*: the step's code for scripts and its words for people.
+struct StepText {
+  const char* code;
+  const char* words;
+};
+constexpr std::array<StepText, RADURU_STEP_COUNT> kSteps{{
+    {"", "starting"},
+    {"scan", "searching for the network"},
+    {"authentication", "authenticating with the access point"},
+    {"association", "associating with the access point"},
+    {"key-exchange", "exchanging keys (802.1X and the 4-way handshake)"},
+    {"address", "getting an IP address"},
+}};
+
+// By RADURU_REASON_*: the reason's code and what the user is told of it.
+struct ReasonText {
+  const char* code;
+  const char* advice;
+};
+constexpr const char* kUnknownAdvice = "The reason is unknown.";
+constexpr std::array<ReasonText, RADURU_REASON_TIMED_OUT + 1> kReasons{{
+    {"in-progress", kUnknownAdvice},
+    {"connected", kUnknownAdvice},
+    {"not-in-range",
+     "The network is not in range: no access point with its SSID answered the scan."},
+    {"outside-bands", "The network is outside the card's bands or channel plan."},
+    {"radio-off", "The card's radio is off; switch it on."},
+    {"authentication-refused",
+     "The access point refused authentication: check the WEP key and the open or "
+     "shared-key mode."},
+    {"association-refused",
+     "The access point refused the association: check the profile's security."},
+    {"wrong-psk", "The pre-shared key is wrong: the 4-way handshake failed."},
+    {"eap-wrong-password", "802.1X refused: the password is wrong."},
+    {"eap-unknown-user", "802.1X refused: the server does not know the user name."},
+    {"eap-server-untrusted", "802.1X stopped: the server's certificate is not trusted."},
+    {"eap-certificate-refused", "802.1X refused: the server did not accept our certificate."},
+    {"eap-refused", "802.1X refused the credentials."},
+    {"no-address", "No IP address was assigned."},
+    {"unknown", kUnknownAdvice},
+    {"timed-out", kUnknownAdvice},
+}};
+
+const StepText& StepOf(uint32_t step) { return kSteps[step < kSteps.size() ? step : 0]; }
+
+const ReasonText& ReasonOf(uint32_t reason) {
+  return kReasons[reason < kReasons.size() ? reason : RADURU_REASON_UNKNOWN];
 }
 
 }  // namespace
+
+const char* StepCode(uint32_t step) { return StepOf(step).code; }
+
+const char* StepWords(uint32_t step) { return StepOf(step).words; }
+
+const char* ReasonCode(uint32_t reason) { return ReasonOf(reason).code; }
 
 std::string OutcomeSentence(const ConnectionOutcome& outcome) {
   if (outcome.Connected()) return "Connected.";
   if (outcome.Running()) return std::string("Connecting: ") + StepWords(outcome.step) + ".";
   if (outcome.reason == RADURU_REASON_TIMED_OUT)
     return std::string("Timed out while ") + StepWords(outcome.step) + ".";
-  std::string sentence = Advice(outcome.reason);
+  std::string sentence = ReasonOf(outcome.reason).advice;
   if (outcome.reason == RADURU_REASON_ASSOC_REFUSED && outcome.code >= 0)
     sentence += " (status code " + std::to_string(outcome.code) + ")";
   // The library's detail says which setting differs where the reason alone
