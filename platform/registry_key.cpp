@@ -22,7 +22,11 @@ RegistryValueKind KindOfRegistryType(uint32_t type) {
 }
 
 CRegistryKey::CRegistryKey()
-    : CRegistryKey([](RegistryRoot root) { return RegistryStore::Open(root); }) {}
+    : CRegistryKey([](RegistryRoot root) {
+        std::shared_ptr<RegistryStore> store = RegistryStore::Kept(root);
+        if (store) store->SetBusyWait(RegistryStore::kBusyWaitMs);
+        return store;
+      }) {}
 
 CRegistryKey::CRegistryKey(StoreOpener opener) : opener_(std::move(opener)) {}
 
@@ -50,6 +54,9 @@ bool CRegistryKey::Open(std::string_view path, bool create) {
   const std::string_view subPath = absolute ? path.substr(1) : path;
   const bool fromOpenKey = !absolute && isOpen();
 
+  // A key below the root cannot be in a file that is not there, and only a
+  // write should create the file.
+  if (!isOpen() && !create && !subPath.empty() && !RegistryStore::FileExists(root_)) return false;
   // The open key always belongs to the current root, so its store serves both.
   std::shared_ptr<RegistryStore> store = isOpen() ? openStore_ : opener_(root_);
   if (!store) return false;

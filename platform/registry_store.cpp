@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;
 constexpr int64_t kRootKeyId = 1;
 
 // Keys live in one flat table under their lower-cased full path, so a lookup
@@ -40,6 +40,9 @@ CREATE TABLE vals(
   data BLOB NOT NULL,
   UNIQUE(key_id, name_lower));
 )sql";
+
+constexpr const char* kRootKeyRow =
+    "INSERT INTO keys(id, path_lower, parent_id, name, last_write) VALUES(1, '', NULL, '', 0)";
 
 constexpr const char* kSubtree =
     "(path_lower = ?1 OR (path_lower >= ?1 || '\\' AND path_lower < ?1 || ']'))";
@@ -186,11 +189,7 @@ bool PrepareSchema(sqlite3* db, std::string* problem) {
       ready = true;
       break;
     case FileFormat::Empty:
-      ready = Exec(db, kSchema) &&
-              Exec(db,
-                   "INSERT INTO keys(id, path_lower, parent_id, name, last_write) VALUES(1, '', "
-                   "NULL, '', 0)") &&
-              Exec(db, "PRAGMA user_version = 1");
+      ready = Exec(db, kSchema) && Exec(db, kRootKeyRow) && Exec(db, "PRAGMA user_version = 1");
       if (!ready) *problem = sqlite3_errmsg(db);
       break;
     case FileFormat::Other:
@@ -200,6 +199,41 @@ bool PrepareSchema(sqlite3* db, std::string* problem) {
   if (ready) *problem = sqlite3_errmsg(db);
   Exec(db, "ROLLBACK");
   return false;
+}
+
+// Builds a missing file whole under a temporary name and links it into
+// place, so that no process ever finds it half made. Readying it in place
+// cost a dozen flushes before the first window (the journal switch, the
+// schema's transaction, the checkpoint at close); built aside it needs one
+// for the file and one for its folder. Another process that links its own
+// first wins, and this one uses that file. "" when the file is there.
+std::string CreateFileAside(const std::string& file) {
+  std::string temporary = file + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600, like the file
+  if (fd < 0) return std::strerror(errno);
+  std::string problem;
+  sqlite3* db = sqlitedb::Open(temporary, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, 0, problem);
+  // Nothing to protect while nobody else can see the file: no journal, no
+  // flush until it is whole.
+  const bool built = db != nullptr && Exec(db, "PRAGMA journal_mode=OFF") &&
+                     Exec(db, "PRAGMA synchronous=OFF") && Exec(db, kSchema) &&
+                     Exec(db, kRootKeyRow) && Exec(db, "PRAGMA user_version = 1") &&
+                     QueryText(db, "PRAGMA journal_mode=WAL") == "wal";
+  if (db != nullptr && !built) problem = sqlite3_errmsg(db);
+  sqlite3_close(db);
+  if (built && ::fsync(fd) != 0) problem = std::strerror(errno);
+  ::close(fd);
+  if (problem.empty() && ::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST)
+    problem = std::strerror(errno);
+  ::unlink(temporary.c_str());
+  if (!problem.empty()) return problem;
+  const size_t slash = file.rfind('/');
+  const int folder = ::open(file.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  return "";
 }
 
 // Checks the file before anything writes to it, since a damaged or foreign
@@ -286,6 +320,10 @@ std::string RegistryStore::FilePath(RegistryRoot root) {
   return BaseFolder() + "/registry/" + RootFileName(root);
 }
 
+bool RegistryStore::FileExists(RegistryRoot root) {
+  return ::access(FilePath(root).c_str(), F_OK) == 0;
+}
+
 std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::string* error,
                                                    RegistryAccess access) {
   const RegistryAccess requested = access;
@@ -302,10 +340,8 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
       if (!EnsurePrivateFolder(BaseFolder() + "/registry"))
         return Refuse("cannot create the folder of " + file + ": " + std::strerror(errno), error,
                       true);
-      const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-      if (fd < 0 && errno != EEXIST)
-        return Refuse("cannot create " + file + ": " + std::strerror(errno), error, true);
-      if (fd >= 0) ::close(fd);
+      const std::string problem = CreateFileAside(file);
+      if (!problem.empty()) return Refuse("cannot create " + file + ": " + problem, error, true);
     }
   } else if (!exists) {
     return Refuse(file + " does not exist", error, false);
@@ -326,7 +362,7 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
       (access == RegistryAccess::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) |
       SQLITE_OPEN_NOMUTEX;
   std::string fault;
-  sqlite3* db = sqlitedb::Open(name, flags, kBusyTimeoutMs, fault);
+  sqlite3* db = sqlitedb::Open(name, flags, kBusyWaitMs, fault);
   if (db == nullptr) return Refuse("cannot open " + file + ": " + fault, error, true);
 
   const std::string problem = ProblemOpening(db, access);
@@ -336,6 +372,17 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
                   true);
   }
   return std::shared_ptr<RegistryStore>(new RegistryStore(root, requested, access, db, file));
+}
+
+std::shared_ptr<RegistryStore> RegistryStore::Kept(RegistryRoot root, std::string* error) {
+  thread_local std::array<std::shared_ptr<RegistryStore>, 2> kept;
+  std::shared_ptr<RegistryStore>& store = kept.at(static_cast<size_t>(root));
+  if (store && store->IsCurrent()) return store;
+  // Let go of first: the last connection's close folds the write-ahead log
+  // back into the file, which a read-only file needs before it can be read.
+  store.reset();
+  store = Open(root, error);
+  return store;
 }
 
 RegistryStore::RegistryStore(RegistryRoot root, RegistryAccess requested, RegistryAccess access,

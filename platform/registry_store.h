@@ -85,8 +85,14 @@ class RegistryStore {
   // exists but cannot be used, to stderr.
   static std::shared_ptr<RegistryStore> Open(RegistryRoot root, std::string* error = nullptr,
                                              RegistryAccess access = RegistryAccess::ReadWrite);
+  // The calling thread's connection to `root`, kept between calls and opened
+  // again when it no longer serves the file (see IsCurrent): a thread then
+  // opens and checks each file once, not for every key it reads. Writable
+  // as Open makes it. Null when the file cannot be opened, with *error set.
+  static std::shared_ptr<RegistryStore> Kept(RegistryRoot root, std::string* error = nullptr);
   // The file that holds a root under the current base folder.
   static std::string FilePath(RegistryRoot root);
+  static bool FileExists(RegistryRoot root);
   // Has every store of this process tell `observer` of the changes to the
   // values of key `path` of `root`. The program registers its observers at
   // start-up; the store itself knows none.
@@ -102,7 +108,9 @@ class RegistryStore {
   // read-only file needs, since it is read without its log). Writes also
   // refuse once the file's write bit is taken away.
   bool IsCurrent() const;
-  // How long a write waits for another connection's lock before it fails.
+  // How long a write waits for another connection's lock before it fails;
+  // kBusyWaitMs unless set. A kept store's users set theirs when they take it.
+  static constexpr int kBusyWaitMs = 5000;
   void SetBusyWait(int milliseconds);
   // Folds the write-ahead log into the file and empties it, so that what
   // was overwritten (deleted content is zeroed in the file itself) leaves no

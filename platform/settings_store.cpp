@@ -11,27 +11,23 @@ constexpr int kSettingsBusyWaitMs = 500;
 }  // namespace
 
 SettingsStore::SettingsStore(std::string applicationName, std::string company)
-    : applicationName_(std::move(applicationName)),
-      company_(std::move(company)),
-      store_(std::make_shared<std::shared_ptr<RegistryStore>>()) {}
+    : applicationName_(std::move(applicationName)), company_(std::move(company)) {}
 
 std::string SettingsStore::SectionPath(std::string_view section) const {
   return "Software\\" + company_ + "\\" + applicationName_ + "\\" + std::string(section);
 }
 
-RegistryStore* SettingsStore::Store() const {
-  std::shared_ptr<RegistryStore>& kept = *store_;
-  if (kept && kept->IsCurrent()) return kept.get();
-  // Closed first: the last connection's close folds the write-ahead log
-  // back into the file, which a read-only file needs before it can be read.
-  kept.reset();
-  kept = RegistryStore::Open(RegistryRoot::CurrentUser);
-  if (kept) kept->SetBusyWait(kSettingsBusyWaitMs);
-  return kept.get();
+std::shared_ptr<RegistryStore> SettingsStore::Store(Use use) {
+  // A read of a file that is not there finds the default; only a write
+  // creates the file.
+  if (use == Use::Read && !RegistryStore::FileExists(RegistryRoot::CurrentUser)) return nullptr;
+  std::shared_ptr<RegistryStore> store = RegistryStore::Kept(RegistryRoot::CurrentUser);
+  if (store) store->SetBusyWait(kSettingsBusyWaitMs);
+  return store;
 }
 
 int SettingsStore::GetInt(std::string_view section, std::string_view name, int defaultValue) const {
-  RegistryStore* store = Store();
+  const std::shared_ptr<RegistryStore> store = Store(Use::Read);
   const auto value = store ? store->GetValue(SectionPath(section), name) : std::nullopt;
   if (!value || value->type != REG_DWORD || value->data.size() != 4) return defaultValue;
   return ReadI32LE(value->data, 0);
@@ -39,7 +35,7 @@ int SettingsStore::GetInt(std::string_view section, std::string_view name, int d
 
 std::string SettingsStore::GetString(std::string_view section, std::string_view name,
                                      std::string_view defaultValue) const {
-  RegistryStore* store = Store();
+  const std::shared_ptr<RegistryStore> store = Store(Use::Read);
   const auto value = store ? store->GetValue(SectionPath(section), name) : std::nullopt;
   if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ))
     return std::string(defaultValue);
@@ -48,7 +44,7 @@ std::string SettingsStore::GetString(std::string_view section, std::string_view 
 
 bool SettingsStore::Write(std::string_view section, std::string_view name, uint32_t type,
                           const std::vector<uint8_t>& data) const {
-  RegistryStore* store = Store();
+  const std::shared_ptr<RegistryStore> store = Store(Use::Write);
   const std::string path = SectionPath(section);
   return store && store->CreateKey(path) && store->SetValue(path, name, type, data);
 }
@@ -63,6 +59,6 @@ bool SettingsStore::WriteString(std::string_view section, std::string_view name,
 }
 
 bool SettingsStore::DeleteValue(std::string_view section, std::string_view name) const {
-  RegistryStore* store = Store();
+  const std::shared_ptr<RegistryStore> store = Store(Use::Write);
   return store && store->DeleteValue(SectionPath(section), name);
 }

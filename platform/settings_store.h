@@ -2,12 +2,14 @@
 // kept under HKEY_CURRENT_USER "Software\<company>\<application>\<section>";
 // integers as REG_DWORD, texts as REG_SZ.
 //
-// The window reads and writes settings on its own thread, so a store keeps
-// one connection to the file, opened (and its integrity checked) at first
-// use, rather than opening the file for every value; copies share it. The
-// connection follows the file: one removed, replaced or made read-only by
-// another process is opened again. A write waits a short while at most for
-// another process's lock, and past it fails like any refused write.
+// The window reads and writes settings on its own thread, so the stores use
+// the thread's kept connection to the file (RegistryStore::Kept), opened
+// (and its integrity checked) at first use, rather than opening the file
+// for every value. The connection follows the file: one removed, replaced
+// or made read-only by another process is opened again. A write waits a
+// short while at most for another process's lock, and past it fails like
+// any refused write. Reads of a missing file find the defaults and leave
+// it missing.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +42,11 @@ class SettingsStore {
  private:
   bool Write(std::string_view section, std::string_view name, uint32_t type,
              const std::vector<uint8_t>& data) const;
-  // The kept connection, opened again when it no longer serves the file;
-  // null when the file cannot be opened.
-  RegistryStore* Store() const;
+  enum class Use { Read, Write };
+  // The thread's kept connection; null when the file cannot be opened, or
+  // for a read, when it is not there.
+  static std::shared_ptr<RegistryStore> Store(Use use);
 
   std::string applicationName_;
   std::string company_;
-  std::shared_ptr<std::shared_ptr<RegistryStore>> store_;
 };

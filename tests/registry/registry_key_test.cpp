@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "platform/sqlite_database.h"
 #include "tests/registry/registry_test_helpers.h"
 #include "tests/support/test_support.h"
 
@@ -238,6 +241,36 @@ TEST(CRegistryKey, EnumerationAndKeyInformation) {
   EXPECT_EQ(info.maxValueNameLength, 12u);  // twice "Second"
   EXPECT_EQ(info.maxValueDataSize, 5u);
   EXPECT_EQ(info.lastWriteTime, 777u);
+}
+
+// Keys of one thread share one connection per file, opened once; another
+// thread opens its own. Reading a file that is not there creates nothing.
+TEST(CRegistryKey, KeysOfAThreadShareOneConnectionAndReadsCreateNoFile) {
+  TempBaseFolder base;
+  {
+    CRegistryKey reader;
+    reader.SetRoot(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(reader.OpenKey("Software\\Missing"));
+    EXPECT_FALSE(RegistryStore::FileExists(HKEY_LOCAL_MACHINE));
+  }
+
+  ASSERT_NE(OpenStore(RegistryRoot::LocalMachine), nullptr);  // the file is there, not kept
+  const uint64_t before = sqlitedb::OpenCount();
+  for (int i = 0; i < 3; ++i) {
+    CRegistryKey key;
+    key.SetRoot(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.OpenOrCreateKey("Software\\A", true));
+    EXPECT_TRUE(key.WriteString("n", std::to_string(i)));
+  }
+  EXPECT_EQ(sqlitedb::OpenCount() - before, 1u);
+
+  std::thread([] {
+    CRegistryKey key;
+    key.SetRoot(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key.OpenKey("Software\\A"));
+    EXPECT_EQ(key.ReadString("n"), "2");
+  }).join();
+  EXPECT_EQ(sqlitedb::OpenCount() - before, 2u);
 }
 
 }  // namespace

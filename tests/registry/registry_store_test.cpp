@@ -182,6 +182,29 @@ TEST(RegistryStore, FilesArePrivateToTheirOwner) {
   }
 }
 
+// A fresh file appears whole, ready for writes in write-ahead mode, with no
+// temporary left beside it; an empty file an earlier run left is readied too.
+TEST(RegistryStore, AFreshOrEmptyFileIsReadiedForUse) {
+  TempBaseFolder base;
+  ASSERT_NE(OpenStore(RegistryRoot::LocalMachine), nullptr);
+  const std::string folder = base.path() + "/registry";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"HKLM.sqlite3"});
+  // The write-ahead mode is in the file's header: bytes 18 and 19 are 2.
+  const std::string header = FileBytes(RegistryStore::FilePath(RegistryRoot::LocalMachine));
+  ASSERT_GE(header.size(), 20u);
+  EXPECT_EQ(header[18], 2);
+  EXPECT_EQ(header[19], 2);
+
+  std::ofstream(RegistryStore::FilePath(RegistryRoot::CurrentUser), std::ios::binary);
+  auto store = OpenStore(RegistryRoot::CurrentUser);
+  ASSERT_NE(store, nullptr);
+  ASSERT_TRUE(store->CreateKey("K"));
+  EXPECT_TRUE(store->SetValue("K", "v", REG_SZ, Bytes("x")));
+}
+
 TEST(RegistryStore, ReadOnlyAccessReadsButNeverWrites) {
   TempBaseFolder base;
   std::string error;

@@ -69,29 +69,36 @@ TEST(SettingsStore, MissingOrMistypedValuesReadAsTheDefault) {
   EXPECT_EQ(settings.GetString("S", "Unterminated"), "abc");
 }
 
-// The window loads and saves its active list on its own thread: each costs
-// one opening of the file (and its integrity check), not one per value.
+// The window loads and saves its active list on its own thread: the thread
+// opens the file (and checks it) once, and no load or save opens it again.
 TEST(SettingsStore, ActiveListOf64EntriesLoadsAndSavesWithOneOpenEach) {
   TempBaseFolder base;
   std::vector<std::string> names;
   for (int i = 1; i <= 64; ++i) names.push_back("Profile " + std::to_string(i));
+  ASSERT_NE(OpenStore(RegistryRoot::CurrentUser), nullptr);  // the file is there, not kept
+  const uint64_t beforeFirstSave = sqlitedb::OpenCount();
   ASSERT_TRUE(ActiveListStore(SettingsStore("wlanutility")).Save("[7] Card", names));
+  EXPECT_EQ(sqlitedb::OpenCount() - beforeFirstSave, 1u);
 
   const uint64_t beforeLoad = sqlitedb::OpenCount();
   const ActiveListStore window{SettingsStore("wlanutility")};
   EXPECT_EQ(window.Load("[7] Card"), names);
-  EXPECT_EQ(sqlitedb::OpenCount() - beforeLoad, 1u);
-
   std::reverse(names.begin(), names.end());
-  const uint64_t beforeSave = sqlitedb::OpenCount();
   ASSERT_TRUE(ActiveListStore(SettingsStore("wlanutility")).Save("[7] Card", names));
-  EXPECT_EQ(sqlitedb::OpenCount() - beforeSave, 1u);
-
-  // The window's store, kept open, reads what another store saved, at no
-  // further opening.
-  const uint64_t beforeReload = sqlitedb::OpenCount();
   EXPECT_EQ(window.Load("[7] Card"), names);
-  EXPECT_EQ(sqlitedb::OpenCount(), beforeReload);
+  EXPECT_EQ(sqlitedb::OpenCount(), beforeLoad);
+}
+
+// Reading settings that were never written finds the defaults without
+// creating the file; the first write creates it.
+TEST(SettingsStore, ReadsLeaveAMissingFileMissing) {
+  TempBaseFolder base;
+  const SettingsStore settings("app");
+  EXPECT_EQ(settings.GetInt("S", "Value", 7), 7);
+  EXPECT_EQ(settings.GetString("S", "Text", "d"), "d");
+  EXPECT_FALSE(RegistryStore::FileExists(RegistryRoot::CurrentUser));
+  ASSERT_TRUE(settings.WriteInt("S", "Value", 1));
+  EXPECT_EQ(settings.GetInt("S", "Value", 7), 1);
 }
 
 // A kept connection must not write into a file that is no longer the
