@@ -1,6 +1,8 @@
 #include "platform/file_version.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <vector>
+
+#include "platform/elf_section.h"
 
 namespace {
 
@@ -29,7 +33,17 @@ std::optional<VersionRecord> ParseVersionRecord(ByteSpan bytes) {
                        ReadFixedText(record, kVersionRecordDateOffset, kVersionRecordDateSize)};
 }
 
-std::optional<VersionRecord> ReadVersionRecord(const std::string& path) {
+namespace {
+
+std::optional<VersionRecord> RecordInSection(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  const auto bytes = ReadElfSection(fd, kVersionRecordSection, kVersionRecordSize);
+  ::close(fd);
+  return bytes ? ParseVersionRecord(*bytes) : std::nullopt;
+}
+
+std::optional<VersionRecord> ScanForRecord(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   const std::boyer_moore_horspool_searcher marker(kVersionRecordMarker.begin(),
@@ -57,6 +71,13 @@ std::optional<VersionRecord> ReadVersionRecord(const std::string& path) {
     window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(candidates));
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<VersionRecord> ReadVersionRecord(const std::string& path) {
+  if (auto record = RecordInSection(path)) return record;
+  return ScanForRecord(path);
 }
 
 std::string FileVersionText(const std::string& path) {

@@ -2,8 +2,10 @@
 // makes of a file: its version (from the record) and its date (from the file's
 // modification time).
 //
-// The record is 64 bytes, little-endian, found by scanning the file for its
-// marker; a marker whose record does not check out is passed over:
+// The record is 64 bytes, little-endian. The build puts it in a section of
+// its own (kVersionRecordSection), found through the ELF section headers;
+// other files are scanned for its marker, and a marker whose record does not
+// check out is passed over:
 //   0  marker "WLANUTIL-VERSION"     16 bytes
 //   16 record size (64)              u32
 //   20 layout (1)                    u32
@@ -32,6 +34,7 @@ inline constexpr size_t kVersionRecordLeastOffset = 28;
 inline constexpr size_t kVersionRecordDateOffset = 32;
 inline constexpr size_t kVersionRecordDateSize = 28;
 inline constexpr size_t kVersionRecordChecksumOffset = 60;
+inline constexpr std::string_view kVersionRecordSection = ".wlan_version";
 
 using VersionRecordBytes = std::array<uint8_t, kVersionRecordSize>;
 
@@ -70,8 +73,9 @@ constexpr VersionRecordBytes MakeVersionRecord(uint16_t major, uint16_t minor, u
 // The record at the start of `bytes`, when it is whole and checks out.
 std::optional<VersionRecord> ParseVersionRecord(ByteSpan bytes);
 
-// The first valid record in the file; nullopt when there is none or the file
-// cannot be read. The file is streamed, never held whole.
+// The record in the file's version section, else the first valid record in
+// the file; nullopt when there is none or the file cannot be read. A scan
+// streams the file, never holds it whole.
 std::optional<VersionRecord> ReadVersionRecord(const std::string& path);
 
 // "%d.%d.%d.%d" of the file's record; empty without one.

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "tests/support/test_support.h"
@@ -92,6 +93,90 @@ TEST(VersionRecord, FilesWithoutARecordGiveEmptyVersionText) {
       base.path(),  // a folder
   };
   for (const std::string& path : cases) EXPECT_EQ(FileVersionText(path), "") << path;
+}
+
+// A 64-bit ELF image: header, the version section's bytes, the section name
+// table, then the section headers (null, names, version).
+struct ElfImage {
+  std::vector<uint8_t> bytes;
+  size_t headerTable = 0;  // where the section headers start
+  size_t Entry(size_t index, size_t field) const { return headerTable + index * 64 + field; }
+};
+
+ElfImage MakeElf(const std::vector<uint8_t>& section) {
+  ElfImage elf;
+  std::vector<uint8_t>& b = elf.bytes;
+  b.resize(64);
+  const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 2, 1, 1};
+  std::copy(std::begin(ident), std::end(ident), b.begin());
+  const size_t sectionAt = b.size();
+  Append(b, section);
+  const std::string names =
+      std::string("\0.shstrtab\0", 11) + std::string(kVersionRecordSection) + '\0';
+  const size_t namesAt = b.size();
+  Append(b, names);
+  elf.headerTable = b.size();
+  b.resize(b.size() + 3 * 64);
+  WriteU64LE(b, 0x28, elf.headerTable);
+  WriteU16LE(b, 0x3A, 64);
+  WriteU16LE(b, 0x3C, 3);
+  WriteU16LE(b, 0x3E, 1);
+  const auto describe = [&](size_t index, uint32_t name, size_t offset, size_t size) {
+    WriteU32LE(b, elf.Entry(index, 0), name);
+    WriteU32LE(b, elf.Entry(index, 4), 1);  // bytes in the file
+    WriteU64LE(b, elf.Entry(index, 24), offset);
+    WriteU64LE(b, elf.Entry(index, 32), size);
+  };
+  describe(1, 1, namesAt, names.size());
+  describe(2, 11, sectionAt, section.size());
+  return elf;
+}
+
+// The section's record is read through the headers, even with another record
+// earlier in the file; headers that do not hold up are passed over for the
+// scan, never followed outside the file.
+TEST(VersionRecord, FoundInItsSectionOrElseByTheScan) {
+  TempBaseFolder base;
+  const auto inSection = MakeVersionRecord(1, 2, 3, 4, "");
+  const auto scanned = MakeVersionRecord(9, 9, 9, 9, "");
+  struct Case {
+    const char* what;
+    void (*damage)(ElfImage&);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"whole", [](ElfImage&) {}, "1.2.3.4"},
+      {"section past the end", [](ElfImage& e) { WriteU64LE(e.bytes, e.Entry(2, 24), 1u << 30); },
+       "9.9.9.9"},
+      // Only the record's 64 bytes are read, whatever size the header claims.
+      {"section size huge", [](ElfImage& e) { WriteU64LE(e.bytes, e.Entry(2, 32), ~0ull); },
+       "1.2.3.4"},
+      {"section running past the end",
+       [](ElfImage& e) { WriteU64LE(e.bytes, e.Entry(2, 24), e.bytes.size() - 10); }, "9.9.9.9"},
+      {"name outside the table", [](ElfImage& e) { WriteU32LE(e.bytes, e.Entry(2, 0), 4000); },
+       "9.9.9.9"},
+      {"name table unterminated", [](ElfImage& e) { WriteU64LE(e.bytes, e.Entry(1, 32), 11 + 5); },
+       "9.9.9.9"},
+      {"headers past the end", [](ElfImage& e) { WriteU64LE(e.bytes, 0x28, ~0ull - 8); },
+       "9.9.9.9"},
+      {"too many sections", [](ElfImage& e) { WriteU16LE(e.bytes, 0x3C, 65535); }, "9.9.9.9"},
+      {"name table index out of range", [](ElfImage& e) { WriteU16LE(e.bytes, 0x3E, 7); },
+       "9.9.9.9"},
+      {"32-bit class", [](ElfImage& e) { e.bytes[4] = 1; }, "9.9.9.9"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> section(scanned.begin(), scanned.end());  // seen first by a scan
+    Append(section, Filler(30));
+    Append(section, inSection);
+    ElfImage elf = MakeElf(section);
+    // The section starts with the scanned record; the headers say it is the
+    // one 94 bytes in.
+    WriteU64LE(elf.bytes, elf.Entry(2, 24), 64 + scanned.size() + 30);
+    WriteU64LE(elf.bytes, elf.Entry(2, 32), inSection.size());
+    c.damage(elf);
+    EXPECT_EQ(FileVersionText(WriteBytes(base.path() + "/program", elf.bytes)), c.expected)
+        << c.what;
+  }
 }
 
 TEST(VersionRecord, OurBinariesCarryOne) {
