@@ -97,8 +97,6 @@ CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
   setObjectName(QString::fromLatin1(ids::profile_page::kPage));
   setFont(DialogUnits::TemplateFont());
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
-  const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-  for (const QIcon& image : images_) failedImages_.append(WithWarningMark(image, warning));
   BuildLists();
   BuildButtons();
   model_.Start();
@@ -289,10 +287,20 @@ void CPageProfile::ShowFailures(const std::vector<std::string>& failures) {
         failed ? QStringLiteral("Last attempt failed: ") + QString::fromStdString(failure)
                : QString();
     QTableWidgetItem* item = active_->item(row, 0);
-    item->setIcon((failed ? failedImages_ : images_).value(entryImages_.value(row)));
+    item->setIcon((failed ? FailedImages() : images_).value(entryImages_.value(row)));
     item->setToolTip(why);
     item->setData(Qt::AccessibleDescriptionRole, why);
   }
+}
+
+const QList<QIcon>& CPageProfile::FailedImages() {
+  // Made at the first failure: the warning sign comes from the icon theme,
+  // whose lookup was a tenth of the window's start-up.
+  if (failedImages_.isEmpty()) {
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const QIcon& image : images_) failedImages_.append(WithWarningMark(image, warning));
+  }
+  return failedImages_;
 }
 
 void CPageProfile::ShowPopulated(bool populated) {

@@ -49,6 +49,8 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   void ImportProfiles();
   void ShareProfile();
   void BuildButtons();
+  // The entry images marked as failed, made at the first call.
+  const QList<QIcon>& FailedImages();
   QPushButton* AddButton(const char* id, const QString& text, int x, int y, int width, int height,
                          void (ProfilePageModel::*command)());
   static int SelectedRow(const QTableWidget* list);
@@ -66,7 +68,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   QRadioButton* infrastructure_;
   QRadioButton* adHoc_;
   QList<QIcon> images_;
-  QList<QIcon> failedImages_;  // the same, marked as failed
+  QList<QIcon> failedImages_;  // the same, marked as failed; see FailedImages
   QList<int> entryImages_;     // the active entries' images, in list order
   ProfileTransferActions transfer_;
   // Last: it starts the page's timer and calls back into the controls.
