@@ -6,6 +6,8 @@
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
 #include <openssl/pem.h>
+#include <openssl/pkcs12.h>
+#include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -39,16 +41,24 @@ WLAN_LAZY_FUNCTION(kCrypto, int, EVP_PKEY_up_ref, (EVP_PKEY * pkey), (pkey))
 WLAN_LAZY_FUNCTION(kCrypto, const EVP_MD*, EVP_md5, (void), ())
 WLAN_LAZY_FUNCTION(kCrypto, const EVP_MD*, EVP_sha1, (void), ())
 WLAN_LAZY_FUNCTION(kCrypto, void, GENERAL_NAMES_free, (GENERAL_NAMES * a), (a))
+WLAN_LAZY_FUNCTION(kCrypto, void, OPENSSL_cleanse, (void* ptr, size_t len), (ptr, len))
 WLAN_LAZY_FUNCTION(kCrypto, int, OPENSSL_sk_num, (const OPENSSL_STACK* stack), (stack))
 WLAN_LAZY_FUNCTION(kCrypto, void*, OPENSSL_sk_value, (const OPENSSL_STACK* stack, int index),
                    (stack, index))
 WLAN_LAZY_FUNCTION(kCrypto, int, PEM_read_bio,
                    (BIO * bp, char** name, char** header, unsigned char** data, long* len),
                    (bp, name, header, data, len))
+WLAN_LAZY_FUNCTION(kCrypto, PKCS12*, PKCS12_create,
+                   (const char* pass, const char* name, EVP_PKEY* pkey, X509* cert,
+                    STACK_OF(X509) * ca, int nid_key, int nid_cert, int iter, int mac_iter,
+                    int keytype),
+                   (pass, name, pkey, cert, ca, nid_key, nid_cert, iter, mac_iter, keytype))
+WLAN_LAZY_FUNCTION(kCrypto, void, PKCS12_free, (PKCS12 * a), (a))
 WLAN_LAZY_FUNCTION(kCrypto, int, PKCS5_PBKDF2_HMAC_SHA1,
                    (const char* pass, int passlen, const unsigned char* salt, int saltlen, int iter,
                     int keylen, unsigned char* out),
                    (pass, passlen, salt, saltlen, iter, keylen, out))
+WLAN_LAZY_FUNCTION(kCrypto, int, RAND_bytes, (unsigned char* buf, int num), (buf, num))
 WLAN_LAZY_FUNCTION(kCrypto, ASN1_STRING*, X509_NAME_ENTRY_get_data, (const X509_NAME_ENTRY* ne),
                    (ne))
 WLAN_LAZY_FUNCTION(kCrypto, X509_NAME_ENTRY*, X509_NAME_get_entry, (const X509_NAME* name, int loc),
@@ -75,6 +85,7 @@ WLAN_LAZY_FUNCTION(kCrypto, X509*, d2i_X509, (X509 * *a, const unsigned char** i
                    (a, in, len))
 WLAN_LAZY_FUNCTION(kCrypto, X509*, d2i_X509_AUX, (X509 * *a, const unsigned char** pp, long length),
                    (a, pp, length))
+WLAN_LAZY_FUNCTION(kCrypto, int, i2d_PKCS12, (const PKCS12* a, unsigned char** pp), (a, pp))
 WLAN_LAZY_FUNCTION(kCrypto, int, i2d_PrivateKey, (const EVP_PKEY* a, unsigned char** pp), (a, pp))
 WLAN_LAZY_FUNCTION(kCrypto, int, i2d_X509, (const X509* a, unsigned char** out), (a, out))
 // NOLINTEND(readability-inconsistent-declaration-parameter-name,readability-named-parameter)

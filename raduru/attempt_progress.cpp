@@ -118,4 +118,11 @@ void FollowNmDeviceState(ConnectionAttempt& attempt, AttemptKind kind, uint32_t 
   }
 }
 
+void FollowNmSupplicantEvent(ConnectionAttempt& attempt, AttemptKind kind, std::string_view event,
+                             uint64_t now) {
+  if (const std::optional<AttemptVerdict> verdict =
+          VerdictOfWpaEvent(event, HandshakeStarted(attempt, kind)))
+    Apply(attempt, *verdict, "wpa_supplicant", now);
+}
+
 }  // namespace raduru

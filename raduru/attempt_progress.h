@@ -31,4 +31,11 @@ WLAN_EXPORT void FollowWpaState(ConnectionAttempt& attempt, AttemptKind kind,
 WLAN_EXPORT void FollowNmDeviceState(ConnectionAttempt& attempt, AttemptKind kind, uint32_t state,
                                      uint32_t reason, uint32_t& secretRequests, uint64_t now);
 
+// One event of the wpa_supplicant that NetworkManager drives, read where the
+// control socket's group allows, for what NetworkManager does not pass on
+// (an untrusted server, a refused password): its refusals only, as the
+// device's states give the steps.
+WLAN_EXPORT void FollowNmSupplicantEvent(ConnectionAttempt& attempt, AttemptKind kind,
+                                         std::string_view event, uint64_t now);
+
 }  // namespace raduru

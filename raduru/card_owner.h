@@ -29,6 +29,8 @@ class CardOwner {
   virtual void ReadEvents() {}
   // The attempt the last commit began, as far as the owner has told it.
   virtual const ConnectionAttempt& Attempt() = 0;
+  // Whether a static address in the intent reaches the interface.
+  virtual bool SetsStaticAddress() const { return false; }
   // "WZC off" (`allowed` false): the owner stops connecting the card by
   // itself while our program drives it; on: it may again. An owner that
   // never competes with our network has nothing to switch.

@@ -115,6 +115,30 @@ void BuildKernelScanList(std::span<const ScannedBss> entries, std::vector<uint8_
   }
 }
 
+std::optional<std::string> PickAnyNetwork(std::span<const ScannedBss> entries,
+                                          uint32_t infrastructureMode, uint64_t withinMs) {
+  const ScannedBss* best = nullptr;
+  ByteSpan bestSsid;
+  for (const ScannedBss& bss : entries) {
+    if (!Listed(bss) || (bss.seenMsAgo && *bss.seenMsAgo > withinMs) ||
+        (bss.capability & ndis::kCapabilityPrivacy) != 0)
+      continue;
+    const bool adHoc = (bss.capability & ndis::kCapabilityEss) == 0;
+    if ((infrastructureMode == ndis::Ndis802_11Infrastructure && adHoc) ||
+        (infrastructureMode == ndis::Ndis802_11IBSS && !adHoc))
+      continue;
+    // A hidden network's beacon has an empty name, or zeros in its place.
+    const ByteSpan ssid = ReadElements(bss.elements).ssid;
+    if (std::all_of(ssid.begin(), ssid.end(), [](uint8_t byte) { return byte == 0; })) continue;
+    if (best == nullptr || RssiDbm(bss) > RssiDbm(*best)) {
+      best = &bss;
+      bestSsid = ssid;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  return std::string(bestSsid.begin(), bestSsid.end());
+}
+
 bool ScanListHasSsid(std::span<const ScannedBss> entries, std::string_view ssid,
                      uint64_t withinMs) {
   return std::any_of(entries.begin(), entries.end(), [&](const ScannedBss& bss) {

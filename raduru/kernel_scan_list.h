@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,5 +30,12 @@ WLAN_EXPORT void BuildKernelScanList(std::span<const ScannedBss> entries,
 // network's once a probe named it). An entry without its age counts as heard.
 WLAN_EXPORT bool ScanListHasSsid(std::span<const ScannedBss> entries, std::string_view ssid,
                                  uint64_t withinMs);
+
+// The network "ANY" joins: the strongest open network heard within
+// `withinMs` that shows its name and fits the infrastructure mode (1 access
+// points, 0 ad hoc, 2 either). Nothing when none does.
+WLAN_EXPORT std::optional<std::string> PickAnyNetwork(std::span<const ScannedBss> entries,
+                                                      uint32_t infrastructureMode,
+                                                      uint64_t withinMs);
 
 }  // namespace raduru

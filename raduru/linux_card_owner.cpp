@@ -18,9 +18,16 @@ CardOwner* LinuxCard::Owner(std::string& /*failure*/) {
   // Where NetworkManager manages the interface, its wpa_supplicant is its
   // own: a network added behind its back would be torn down again.
   std::string detail;
+  NetworkManagerOwner::AnyNetwork anyNetwork{
+      [this](uint32_t mode) -> std::optional<std::string> {
+        const std::optional<std::vector<ScannedBss>> scan = ReadScanResults();
+        return scan ? PickAnyNetwork(*scan, mode, kNotFoundAfterMs) : std::nullopt;
+      },
+      [this] { RequestScan(); }};
   if (NetworkManagerManages(host_.scanOwners, name, detail))
-    selected_->owner = std::make_unique<NetworkManagerOwner>(host_.scanOwners.systemBus, name, log,
-                                                             clock_, host_.takeoverFolder);
+    selected_->owner = std::make_unique<NetworkManagerOwner>(
+        host_.scanOwners.systemBus, name, log, clock_, host_.takeoverFolder, std::move(anyNetwork),
+        host_.scanOwners.wpaControlDir + "/" + name, host_.scanOwners.clientDir);
   else
     selected_->owner = std::make_unique<WpaSupplicantOwner>(
         host_.scanOwners.wpaControlDir + "/" + name, host_.scanOwners.clientDir, log, clock_);
@@ -122,27 +129,52 @@ bool LinuxCard::LastConnectionAttempt(ConnectionAttempt& attempt) {
   // says so only when its activation times out: once the attempt has had
   // time for a few scans, a kernel scan list without the SSID is the reason.
   // It is lifted as soon as the owner gets further.
-  if (!attempt.Running() || attempt.step > RADURU_STEP_ASSOCIATION || attempt.ssid.empty())
+  // "ANY" with security is the owner's own search (wpa_supplicant's wildcard).
+  if (!attempt.Running() || attempt.step > RADURU_STEP_ASSOCIATION ||
+      (attempt.ssid.empty() && !IsOpen(selected_->intent)))
     return true;
   uint64_t elapsed = TicksSince(clock_.TickCount(), static_cast<uint32_t>(attempt.stepStartMs));
   for (uint32_t spent : attempt.durationsMs) elapsed += spent;
   if (elapsed < kNotFoundAfterMs) return true;
-  const std::optional<std::vector<ScannedBss>> scan = ReadScanResults();
   // Entries from before the attempt (a network that has since gone) do not count.
-  if (scan && !ScanListHasSsid(*scan, attempt.ssid, elapsed))
+  const std::optional<std::vector<ScannedBss>> scan = ReadScanResults();
+  if (!scan) return true;
+  if (attempt.ssid.empty()) {
+    if (!PickAnyNetwork(*scan, selected_->intent.infrastructureMode, elapsed))
+      attempt.Fail(RADURU_REASON_NOT_IN_RANGE, -1,
+                   "No open network that shows its name is in the kernel's scan list.",
+                   clock_.TickCount());
+  } else if (!ScanListHasSsid(*scan, attempt.ssid, elapsed)) {
     attempt.Fail(RADURU_REASON_NOT_IN_RANGE, -1,
                  "No access point with this SSID is in the kernel's scan list.",
                  clock_.TickCount());
+  }
   return true;
 }
 
 bool LinuxCard::ApplyIpSettings(ByteSpan settings) {
   if (Current() == nullptr || settings.size() < WLAN_IP_SETTINGS_SIZE) return false;
-  // An address from DHCP is what the owner's client does anyway.
-  if (ReadU32LE(settings, ip_settings::kDhcpEnabled) != 0) return true;
-  Emit(BackendEventKind::kLog, "Static address on " + selected_->adapter.interface.name +
-                                   " refused: only an address from DHCP is supported");
-  return false;
+  const std::string& name = selected_->adapter.interface.name;
+  std::optional<StaticIpv4>& kept = selected_->intent.staticIpv4;
+  std::optional<StaticIpv4> address;
+  std::string failure;
+  const bool readable = ReadIpRecord(settings, address, failure);
+  // Whatever is refused, the next connection falls back to DHCP rather than
+  // keep an address meant for another network.
+  kept.reset();
+  if (readable && !address) return true;
+  const CardOwner* owner = readable ? Owner(failure) : nullptr;
+  if (owner != nullptr && !owner->SetsStaticAddress())
+    failure = std::string(owner->Name()) + " alone takes an address from DHCP only";
+  if (owner == nullptr || !owner->SetsStaticAddress()) {
+    Emit(BackendEventKind::kLog, "Static address on " + name + " refused: " + failure);
+    return false;
+  }
+  Emit(BackendEventKind::kLog,
+       "Static address on " + name + ": " + DescribeStaticIpv4(*address) +
+           (address->gateways.size() > 1 ? " (gateways after the first are not used)" : ""));
+  kept = std::move(address);
+  return true;
 }
 
 }  // namespace raduru

@@ -1,5 +1,7 @@
 #include "raduru/nm_connection.h"
 
+#include <cstring>
+
 #include "platform/ascii_case.h"
 #include "raduru/psk.h"
 #include "raduru/wpa_network.h"
@@ -37,6 +39,24 @@ NmValue Strings(std::vector<std::string> strings) {
   value.strings = std::move(strings);
   return value;
 }
+NmValue Addresses(std::vector<NmAddress> addresses) {
+  NmValue value;
+  value.kind = NmValue::Kind::kAddresses;
+  value.addresses = std::move(addresses);
+  return value;
+}
+// ipv4.dns: addresses as u32 whose bytes in memory are the octets in order
+// (network byte order), whatever the host's own order.
+NmValue NetworkOrderAddresses(const std::vector<Ipv4>& addresses) {
+  NmValue value;
+  value.kind = NmValue::Kind::kUint32s;
+  for (const Ipv4& address : addresses) {
+    uint32_t number = 0;
+    std::memcpy(&number, address.data(), sizeof number);
+    value.numbers.push_back(number);
+  }
+  return value;
+}
 
 constexpr const char* kWireless = "802-11-wireless";
 constexpr const char* kSecurity = "802-11-wireless-security";
@@ -47,29 +67,74 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
+void AddIpv4(const std::optional<StaticIpv4>& address, std::vector<NmSetting>& settings) {
+  if (!address) {
+    settings.push_back({"ipv4", "method", Text("auto")});
+    return;
+  }
+  settings.push_back({"ipv4", "method", Text("manual")});
+  std::vector<NmAddress> addresses;
+  for (const StaticIpv4::Address& entry : address->addresses)
+    addresses.push_back({DottedIpv4(entry.address), entry.prefix});
+  settings.push_back({"ipv4", "address-data", Addresses(std::move(addresses))});
+  // A connection has one default gateway.
+  if (!address->gateways.empty())
+    settings.push_back({"ipv4", "gateway", Text(DottedIpv4(address->gateways.front()))});
+  if (!address->dns.empty())
+    settings.push_back({"ipv4", "dns", NetworkOrderAddresses(address->dns)});
+}
+
+// A certificate property's path scheme: "file://", the path, a zero byte.
+NmValue FilePath(const std::string& path) {
+  std::string uri = "file://" + path;
+  std::vector<uint8_t> bytes(uri.begin(), uri.end());
+  bytes.push_back(0);
+  return Bytes(std::move(bytes));
+}
+
+// EAP-TLS: the PKCS #12 bundle as both certificate and key (NetworkManager
+// checks that they match), with the bundle's password.
+bool AddTls(const SupplicantSettings& supplicant, const NmCertificateFiles& files,
+            std::vector<NmSetting>& settings, std::string& refusal) {
+  if (files.clientPath.empty()) {
+    refusal = "EAP-TLS without a client certificate and its key";
+    return false;
+  }
+  settings.push_back({k8021X, "eap", Strings({"tls"})});
+  settings.push_back({k8021X, "identity", Text(supplicant.loginName)});
+  settings.push_back({k8021X, "client-cert", FilePath(files.clientPath)});
+  settings.push_back({k8021X, "private-key", FilePath(files.clientPath)});
+  settings.push_back({k8021X, "private-key-password", Text(files.clientPassword, true)});
+  return true;
+}
+
 }  // namespace
+
+NmSetting NmSsidSetting(const std::string& ssid) {
+  return {kWireless, "ssid", Bytes({ssid.begin(), ssid.end()})};
+}
 
 std::optional<std::vector<NmSetting>> BuildNmConnection(
     const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
-    const EapCertificates& certificates, std::string& refusal) {
-  // "ANY" needs a network picked from the scan first; NetworkManager takes names only.
-  if (intent.ssid.empty()) {
-    refusal = "NetworkManager connects to a named network only";
+    const NmCertificateFiles& files, std::string& refusal) {
+  const uint32_t mode = intent.authenticationMode;
+  // "ANY" joins the strongest open network heard, as the virtual card does.
+  if (intent.ssid.empty() && !IsOpen(intent)) {
+    refusal = "any network is joined only when it is open; name the network to use security";
     return std::nullopt;
   }
   std::vector<NmSetting> settings = {
       {"connection", "id", Text(kNmConnectionId)},
       {"connection", "type", Text(kWireless)},
       {"connection", "autoconnect", Flag(false)},
-      {kWireless, "ssid", Bytes({intent.ssid.begin(), intent.ssid.end()})},
       {kWireless, "hidden", Flag(true)},  // asks by name, so hidden networks answer
-      {"ipv4", "method", Text("auto")},
       {"ipv6", "method", Text("ignore")},
   };
+  if (!intent.ssid.empty()) settings.push_back(NmSsidSetting(intent.ssid));
+  AddIpv4(intent.staticIpv4, settings);
   if (intent.infrastructureMode == ndis::Ndis802_11IBSS) {
     settings.push_back({kWireless, "mode", Text("adhoc")});
   }
-  const uint32_t mode = intent.authenticationMode;
   if (mode < ndis::Ndis802_11AuthModeWPA) {
     if (intent.encryptionStatus != ndis::Ndis802_11WEPEnabled) return settings;
     settings.push_back({kSecurity, "key-mgmt", Text("none")});
@@ -106,11 +171,15 @@ std::optional<std::vector<NmSetting>> BuildNmConnection(
     return settings;
   }
   settings.push_back({kSecurity, "key-mgmt", Text("wpa-eap")});
-  if (!supplicant->caName.empty() && certificates.rootDer.empty()) {
+  if (!supplicant->caName.empty() && files.rootPath.empty()) {
     refusal = "the trusted root " + supplicant->caName + " was not found";
     return std::nullopt;
   }
+  if (!files.rootPath.empty()) settings.push_back({k8021X, "ca-cert", FilePath(files.rootPath)});
   switch (supplicant->eapType) {
+    case kEapTypeTls:
+      if (!AddTls(*supplicant, files, settings, refusal)) return std::nullopt;
+      return settings;
     case kEapTypePeap:
       settings.push_back({k8021X, "eap", Strings({"peap"})});
       settings.push_back({k8021X, "phase2-auth", Text("mschapv2")});
@@ -128,8 +197,6 @@ std::optional<std::vector<NmSetting>> BuildNmConnection(
           "EAP type " + std::to_string(supplicant->eapType) + " is not handed to NetworkManager";
       return std::nullopt;
   }
-  if (!certificates.rootDer.empty())
-    settings.push_back({k8021X, "ca-cert", Bytes(certificates.rootDer)});
   const std::string& identity =
       supplicant->userName.empty() ? supplicant->loginName : supplicant->userName;
   settings.push_back({k8021X, "identity", Text(identity)});

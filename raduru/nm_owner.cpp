@@ -1,15 +1,21 @@
 #include "raduru/nm_owner.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
+#include "platform/atomic_file.h"
 #include "raduru/system_bus.h"
+#include "raduru/wpa_events.h"
 #include "raduru/wpa_network.h"
 
 namespace raduru {
 namespace {
 
 constexpr int kStatusIdle = 1;
+constexpr int kStatusConfigured = 2;
 constexpr int kStatusRefused = 4;
 constexpr const char* kActiveInterface = "org.freedesktop.NetworkManager.Connection.Active";
 
@@ -25,6 +31,23 @@ int AppendValue(sd_bus_message* m, const NmValue& value) {
       int result = sd_bus_message_open_container(m, 'v', "ay");
       if (result >= 0)
         result = sd_bus_message_append_array(m, 'y', value.bytes.data(), value.bytes.size());
+      return result >= 0 ? sd_bus_message_close_container(m) : result;
+    }
+    case NmValue::Kind::kUint32s: {
+      int result = sd_bus_message_open_container(m, 'v', "au");
+      if (result >= 0)
+        result = sd_bus_message_append_array(m, 'u', value.numbers.data(),
+                                             value.numbers.size() * sizeof(uint32_t));
+      return result >= 0 ? sd_bus_message_close_container(m) : result;
+    }
+    case NmValue::Kind::kAddresses: {
+      int result = sd_bus_message_open_container(m, 'v', "aa{sv}");
+      if (result >= 0) result = sd_bus_message_open_container(m, 'a', "a{sv}");
+      for (const NmAddress& address : value.addresses)
+        if (result >= 0)
+          result = sd_bus_message_append(m, "a{sv}", 2, "address", "s", address.address.c_str(),
+                                         "prefix", "u", address.prefix);
+      if (result >= 0) result = sd_bus_message_close_container(m);
       return result >= 0 ? sd_bus_message_close_container(m) : result;
     }
     case NmValue::Kind::kStrings: {
@@ -94,12 +117,65 @@ std::string OurActiveConnection(sd_bus* bus, const std::string& device) {
 }  // namespace
 
 NetworkManagerOwner::NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log,
-                                         Clock& clock, const std::string& takeoverFolder)
+                                         Clock& clock, const std::string& takeoverFolder,
+                                         AnyNetwork anyNetwork, std::string supplicantControl,
+                                         std::string clientFolder)
     : busAddress_(std::move(busAddress)),
       interfaceName_(std::move(interfaceName)),
       log_(std::move(log)),
       clock_(clock),
-      autoconnect_(busAddress_, interfaceName_, takeoverFolder) {}
+      autoconnect_(busAddress_, interfaceName_, takeoverFolder),
+      anyNetwork_(std::move(anyNetwork)),
+      supplicantControl_(std::move(supplicantControl)),
+      clientFolder_(std::move(clientFolder)),
+      fileFolder_(takeoverFolder) {}
+
+void NetworkManagerOwner::ListenToSupplicant() {
+  if (!supplicantEvents_) {
+    std::string failure;
+    supplicantEvents_ = WpaControl::Open(supplicantControl_, clientFolder_, failure);
+    if (supplicantEvents_ && !supplicantEvents_->Attach(failure)) supplicantEvents_.reset();
+    // Without them NetworkManager's own reasons are all there is.
+    if (!supplicantEvents_) return;
+  }
+  supplicantEvents_->DrainEvents();  // what came before this attempt
+}
+
+bool NetworkManagerOwner::WriteCertificateFiles(const std::optional<SupplicantSettings>& supplicant,
+                                                const EapCertificates& certificates,
+                                                NmCertificateFiles& files, std::string& failure) {
+  RemoveCertificateFiles();
+  if (!supplicant || (certificates.rootDer.empty() && certificates.clientDer.empty())) return true;
+  if (fileFolder_.empty()) {
+    failure = "no runtime folder ($XDG_RUNTIME_DIR) for the certificate files";
+    return false;
+  }
+  const auto write = [&](const std::string& leaf, const std::vector<uint8_t>& bytes) {
+    std::string path = fileFolder_ + "/eap-" + interfaceName_ + "-" + leaf;
+    if (!ReplaceFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+      failure = path + " cannot be written";
+      return std::string();
+    }
+    files_.push_back(path);
+    return path;
+  };
+  if (!certificates.rootDer.empty()) {
+    files.rootPath = write("ca.der", certificates.rootDer);
+    if (files.rootPath.empty()) return false;
+  }
+  if (supplicant->eapType != kEapTypeTls || certificates.clientDer.empty()) return true;
+  std::optional<ProtectedClientKey> bundle = ProtectClientKey(certificates, failure);
+  if (!bundle) return false;
+  files.clientPath = write("client.p12", bundle->pkcs12);
+  files.clientPassword = std::move(bundle->password);
+  return !files.clientPath.empty();
+}
+
+void NetworkManagerOwner::RemoveCertificateFiles() {
+  for (const std::string& path : files_) unlink(path.c_str());
+  files_.clear();
+}
 
 bool NetworkManagerOwner::LetConnect(bool allowed, std::string& failure) {
   if (allowed) {
@@ -122,6 +198,17 @@ int NetworkManagerOwner::OnDeviceStateChanged(sd_bus_message* message, void* own
 }
 
 void NetworkManagerOwner::ReadStateChanges() {
+  if (supplicantEvents_) {
+    for (const std::string& line : supplicantEvents_->DrainEvents()) {
+      if (active_.empty()) continue;
+      FollowNmSupplicantEvent(attempt_, kind_, line, clock_.TickCount());
+      const WpaEvent event = InterpretWpaEvent(line);
+      if (event.kind == WpaEventKind::kRefused && !refused_) {
+        refused_ = true;
+        log_("NetworkManager's wpa_supplicant refused the connection: " + event.reason);
+      }
+    }
+  }
   if (!watch_) return;
   int result = 0;
   while ((result = sd_bus_process(watch_.get(), nullptr)) > 0) {
@@ -137,10 +224,53 @@ const ConnectionAttempt& NetworkManagerOwner::Attempt() {
 bool NetworkManagerOwner::Commit(const PendingIntent& intent,
                                  const std::optional<SupplicantSettings>& supplicant,
                                  const EapCertificates& certificates, std::string& failure) {
-  const std::optional<std::vector<NmSetting>> built =
-      BuildNmConnection(intent, supplicant, certificates, failure);
-  if (!built) return false;
-  const std::vector<NmSetting>& connection = *built;
+  NmCertificateFiles files;
+  std::optional<std::vector<NmSetting>> built;
+  if (WriteCertificateFiles(supplicant, certificates, files, failure))
+    built = BuildNmConnection(intent, supplicant, files, failure);
+  if (!built) {
+    RemoveCertificateFiles();
+    return false;
+  }
+  waitingForAny_.reset();
+  if (!intent.ssid.empty() && !Activate(*built, failure)) {
+    RemoveCertificateFiles();
+    return false;
+  }
+  refused_ = false;
+  attempt_.Begin(intent.ssid, clock_.TickCount());
+  kind_ = KindOfAttempt(intent, supplicant);
+  secretRequests_ = 0;
+  if (intent.ssid.empty()) {
+    waitingForAny_ = std::move(built);
+    anyMode_ = intent.infrastructureMode;
+    JoinAnyWhenHeard();
+    if (waitingForAny_) {
+      log_("No open network with a name heard on " + interfaceName_ + " yet: scanning for one");
+      if (anyNetwork_.requestScan) anyNetwork_.requestScan();
+    }
+  }
+  return true;
+}
+
+void NetworkManagerOwner::JoinAnyWhenHeard() {
+  if (!waitingForAny_ || !anyNetwork_.pick) return;
+  const std::optional<std::string> ssid = anyNetwork_.pick(anyMode_);
+  if (!ssid) return;
+  std::vector<NmSetting> connection = std::move(*waitingForAny_);
+  waitingForAny_.reset();
+  connection.push_back(NmSsidSetting(*ssid));
+  log_("Any network on " + interfaceName_ + ": \"" + *ssid + "\", the strongest open one heard");
+  std::string failure;
+  if (!Activate(connection, failure)) {
+    refused_ = true;
+    attempt_.Fail(RADURU_REASON_UNKNOWN, -1, "NetworkManager did not take the connection.",
+                  clock_.TickCount());
+    log_("NetworkManager refused the connection: " + failure);
+  }
+}
+
+bool NetworkManagerOwner::Activate(const std::vector<NmSetting>& connection, std::string& failure) {
   Bus bus = OpenBus(busAddress_, failure);
   if (!bus) return false;
   const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
@@ -167,11 +297,8 @@ bool NetworkManagerOwner::Commit(const PendingIntent& intent,
   active_ = sd_bus_message_read(reply.get(), "oo", &saved, &active) >= 0 && active != nullptr
                 ? active
                 : "";
-  refused_ = false;
   watch_ = std::move(bus);
-  attempt_.Begin(intent.ssid, clock_.TickCount());
-  kind_ = KindOfAttempt(intent, supplicant);
-  secretRequests_ = 0;
+  ListenToSupplicant();
   std::string described;
   for (const NmSetting& setting : connection)
     if (setting.group != "connection")
@@ -182,6 +309,8 @@ bool NetworkManagerOwner::Commit(const PendingIntent& intent,
 }
 
 bool NetworkManagerOwner::Drop(std::string& failure) {
+  waitingForAny_.reset();
+  RemoveCertificateFiles();
   Bus bus = OpenBus(busAddress_, failure);
   if (!bus) return false;
   const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
@@ -197,10 +326,12 @@ bool NetworkManagerOwner::Drop(std::string& failure) {
 }
 
 void NetworkManagerOwner::ReadEvents() {
-  if (!active_.empty()) Status();
+  if (!active_.empty() || waitingForAny_) Status();
 }
 
 int NetworkManagerOwner::Status() {
+  JoinAnyWhenHeard();
+  if (waitingForAny_) return kStatusConfigured;
   ReadStateChanges();
   std::string failure;
   Bus bus = OpenBus(busAddress_, failure);
@@ -220,15 +351,18 @@ int NetworkManagerOwner::Status() {
            (result < 0 ? error.Describe(result) : "deactivated"));
     }
   }
-  if (refused_) return kStatusRefused;
+  const int notOurs = refused_ ? kStatusRefused : kStatusIdle;
   const std::string device = NetworkManagerDevice(bus.get(), interfaceName_, failure);
-  if (device.empty() || OurActiveConnection(bus.get(), device).empty()) return kStatusIdle;
+  if (device.empty() || OurActiveConnection(bus.get(), device).empty()) return notOurs;
   BusError error;
   uint32_t state = 0;
   if (sd_bus_get_property_trivial(bus.get(), kNmService, device.c_str(), kNmDevice, "State",
                                   error.get(), 'u', &state) < 0)
-    return kStatusIdle;
-  return SupplicantStatusOfDeviceState(state);
+    return notOurs;
+  const int status = SupplicantStatusOfDeviceState(state);
+  // NetworkManager tries again after its wpa_supplicant refused; a success lifts the refusal.
+  if (status == WLAN_SUPPLICANT_AUTHENTICATED) refused_ = false;
+  return refused_ ? kStatusRefused : status;
 }
 
 }  // namespace raduru

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,17 +15,28 @@
 #include "raduru/card_owner.h"
 #include "raduru/nm_connection.h"
 #include "raduru/system_bus.h"
+#include "raduru/wpa_control.h"
 
 namespace raduru {
 
 class NetworkManagerOwner final : public CardOwner {
  public:
   using Log = std::function<void(const std::string&)>;
+  // NetworkManager takes named networks only: for "ANY" the card names the
+  // network it hears that "ANY" joins, and asks for a scan when it hears none.
+  struct AnyNetwork {
+    std::function<std::optional<std::string>(uint32_t infrastructureMode)> pick;
+    std::function<void()> requestScan;
+  };
 
   // `busAddress` empty: the system bus.
   // `takeoverFolder`: where the record of a switched-off Autoconnect goes.
+  // `supplicantControl`: the control socket of NetworkManager's
+  // wpa_supplicant for the interface, whose events tell why it refused;
+  // `clientFolder` as for WpaControl.
   NetworkManagerOwner(std::string busAddress, std::string interfaceName, Log log, Clock& clock,
-                      const std::string& takeoverFolder);
+                      const std::string& takeoverFolder, AnyNetwork anyNetwork,
+                      std::string supplicantControl, std::string clientFolder);
 
   const char* Name() const override { return "NetworkManager"; }
   bool Commit(const PendingIntent& intent, const std::optional<SupplicantSettings>& supplicant,
@@ -35,11 +48,26 @@ class NetworkManagerOwner final : public CardOwner {
   const ConnectionAttempt& Attempt() override;
   // The device's Autoconnect, with its crash-safe hand-back.
   bool LetConnect(bool allowed, std::string& failure) override;
+  bool SetsStaticAddress() const override { return true; }
 
  private:
   static int OnDeviceStateChanged(sd_bus_message* message, void* owner, sd_bus_error* error);
-  // Takes in the device's state changes since, without waiting.
+  // Takes in the device's state changes since, and the refusals its
+  // wpa_supplicant told, without waiting.
   void ReadStateChanges();
+  // Listens to the events of NetworkManager's wpa_supplicant, where allowed.
+  void ListenToSupplicant();
+  // Hands the connection to NetworkManager and follows the device.
+  bool Activate(const std::vector<NmSetting>& connection, std::string& failure);
+  // "ANY" waiting for a network to join: activates once one is heard.
+  void JoinAnyWhenHeard();
+  // The 802.1X certificates as owner-only files for NetworkManager, kept
+  // while our connection may authenticate again (also past a clean exit,
+  // which leaves the connection up); removed when it is dropped or replaced.
+  bool WriteCertificateFiles(const std::optional<SupplicantSettings>& supplicant,
+                             const EapCertificates& certificates, NmCertificateFiles& files,
+                             std::string& failure);
+  void RemoveCertificateFiles();
 
   std::string busAddress_;
   std::string interfaceName_;
@@ -54,6 +82,15 @@ class NetworkManagerOwner final : public CardOwner {
   std::string active_;  // the activation this process started, while it lasts
   AutoconnectHold autoconnect_;
   bool refused_ = false;
+  AnyNetwork anyNetwork_;
+  // The connection for "ANY" without its SSID, while no network is picked.
+  std::optional<std::vector<NmSetting>> waitingForAny_;
+  uint32_t anyMode_ = 0;
+  std::string supplicantControl_;
+  std::string clientFolder_;
+  std::unique_ptr<WpaControl> supplicantEvents_;
+  std::string fileFolder_;
+  std::vector<std::string> files_;  // certificate files written for our connection
 };
 
 }  // namespace raduru

@@ -37,6 +37,11 @@ bool CommitsAtSsid(const PendingIntent& intent) {
   return intent.authenticationMode <= ndis::Ndis802_11AuthModeAutoSwitch;
 }
 
+bool IsOpen(const PendingIntent& intent) {
+  return intent.authenticationMode < ndis::Ndis802_11AuthModeWPA &&
+         intent.encryptionStatus != ndis::Ndis802_11WEPEnabled;
+}
+
 std::optional<OidAnswer> FillIntent(PendingIntent& intent, uint32_t oid, ByteSpan buffer,
                                     const WiphyCapabilities& wiphy) {
   OidAnswer refusal;

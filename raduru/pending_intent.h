@@ -12,6 +12,7 @@
 
 #include "nic/ndis.h"
 #include "platform/bytes.h"
+#include "raduru/ip_record.h"
 #include "raduru/nl80211_records.h"
 #include "raduru/oid_answers.h"
 
@@ -25,12 +26,16 @@ struct PendingIntent {
   uint32_t authenticationMode = ndis::Ndis802_11AuthModeOpen;
   uint32_t encryptionStatus = ndis::Ndis802_11WEPDisabled;
   uint32_t powerMode = ndis::Ndis802_11PowerModeCAM;
-  std::string ssid;  // empty: any network
+  std::string ssid;                      // empty: any network
+  std::optional<StaticIpv4> staticIpv4;  // nothing: the address comes from DHCP
 };
 
 // WPA and WPA2 modes wait for the supplicant's configuration before they
 // are committed; the others go at the SSID.
 bool CommitsAtSsid(const PendingIntent& intent);
+
+// Neither WEP nor WPA: the only networks "ANY" joins are open ones.
+bool IsOpen(const PendingIntent& intent);
 
 // One set OID into the intent, checked against what the wiphy can do.
 // Nothing when `oid` does not belong to the intent.

@@ -13,7 +13,5 @@ namespace raduru {
 // `networkIndex` would lease adapter `adapterIndex`, or a link-local address
 // for an ad hoc network the card started (`networkIndex` < 0).
 std::string SimulatedIpv4(ByteSpan ipSettings, int networkIndex, size_t adapterIndex);
-// Static addresses are enabled, DHCP is not, and the first address is set.
-bool HasStaticIpv4(ByteSpan ipSettings);
 
 }  // namespace raduru

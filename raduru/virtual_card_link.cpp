@@ -8,6 +8,7 @@
 #include "platform/trace.h"
 #include "raduru/air_frames.h"
 #include "raduru/association_rules.h"
+#include "raduru/ip_record.h"
 #include "raduru/simulated_address.h"
 #include "raduru/virtual_card.h"
 

@@ -27,7 +27,7 @@ using nlfixture::SsidElement;
 const Bytes kRatesG = {0x82, 0x84, 0x8B, 0x96, 0x0C, 0x12, 0x18, 0x24};
 const Bytes kRatesB = {0x82, 0x84, 0x8B, 0x96};
 
-Bss Network(const std::string& ssid, Bytes rates = kRatesG) {
+Bss Network(const std::string& ssid, const Bytes& rates = kRatesG) {
   Bss bss;
   bss.elements = Concat({SsidElement(ssid), Element(1, rates), Element(3, {6})});
   return bss;
@@ -219,6 +219,41 @@ TEST(KernelScanList, KeepsTheKernelsOrderAndTimestamp) {
   EXPECT_EQ(std::string(records[1].ssid.begin(), records[1].ssid.end()), "Second");
   EXPECT_EQ(ReadU64LE(list, 4 + ndis::kBssIes), first.tsf);
   EXPECT_EQ(ReadU16LE(list, 4 + ndis::kBssIes + 8), first.beaconInterval);
+}
+
+// "ANY": the strongest open network that shows its name and fits the mode.
+TEST(KernelScanList, AnyPicksTheStrongestOpenNamedNetwork) {
+  const auto named = [](const std::string& ssid, int32_t dbm, uint16_t capability = 0x0401) {
+    Bss bss = Network(ssid);
+    bss.signalMbm = dbm * 100;
+    bss.capability = capability;
+    bss.seenMsAgo = 1000;
+    return bss;
+  };
+  Bss hidden = named("", -20);
+  Bss zeroed = named(std::string(6, '\0'), -20);
+  Bss stale = named("Stale", -20);
+  stale.seenMsAgo = 10001;
+  const Bytes dump =
+      Concat({nlfixture::ScanResult(named("Weak", -70)),
+              nlfixture::ScanResult(named("Locked", -20, 0x0411)), nlfixture::ScanResult(hidden),
+              nlfixture::ScanResult(zeroed), nlfixture::ScanResult(stale),
+              nlfixture::ScanResult(named("Strong", -40)),
+              nlfixture::ScanResult(named("Peer", -30, 0x0002))});
+  const std::vector<raduru::ScannedBss> entries = raduru::ParseScanDump(dump);
+  struct Case {
+    uint32_t mode;
+    uint64_t withinMs;
+    std::optional<std::string> picked;
+  };
+  for (const Case& c :
+       {Case{ndis::Ndis802_11Infrastructure, 10000, "Strong"},
+        Case{ndis::Ndis802_11IBSS, 10000, "Peer"}, Case{ndis::Ndis802_11AutoUnknown, 10000, "Peer"},
+        Case{ndis::Ndis802_11Infrastructure, 10001, "Stale"},
+        Case{ndis::Ndis802_11Infrastructure, 999, std::nullopt}})
+    EXPECT_EQ(raduru::PickAnyNetwork(entries, c.mode, c.withinMs), c.picked)
+        << c.mode << " " << c.withinMs;
+  EXPECT_EQ(raduru::PickAnyNetwork({}, ndis::Ndis802_11Infrastructure, 10000), std::nullopt);
 }
 
 }  // namespace

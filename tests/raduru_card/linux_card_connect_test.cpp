@@ -3,19 +3,26 @@
 // driver would start to associate. A scripted control socket stands in for
 // the daemon; the real daemon is exercised by scripts/test-real-kernel.sh.
 #include <gtest/gtest.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "nic/interface_records.h"
 #include "nic/ndis.h"
+#include "raduru/ip_record.h"
 #include "raduru/linux_card.h"
 #include "raduru/nm_connection.h"
 #include "raduru/wpa_events.h"
 #include "raduru/wpa_network.h"
 #include "tests/raduru_card/linux_card_harness.h"
 #include "tests/raduru_card/scripted_supplicant.h"
+#include "tests/support/certificate_fixtures.h"
 
 namespace {
 
@@ -378,6 +385,27 @@ TEST_F(LinuxConnect, ASsidTheKernelNeverListsIsNotInRange) {
   EXPECT_EQ(outcome(), RADURU_REASON_IN_PROGRESS);
 }
 
+TEST_F(LinuxConnect, AnyWithoutAnOpenNamedNetworkIsNotInRange) {
+  // The kernel hears CafeNet only, which has security.
+  Apply(ndis::Ndis802_11AuthModeOpen, ndis::Ndis802_11WEPDisabled, "");
+  ASSERT_TRUE(ssidAnswer_.ok);
+  for (const std::string& setting : Network()) EXPECT_NE(setting.rfind("ssid ", 0), 0u) << setting;
+  const auto outcome = [this] {
+    raduru::ConnectionAttempt attempt;
+    EXPECT_TRUE(harness_.card().LastConnectionAttempt(attempt));
+    return attempt;
+  };
+  harness_.clock().Advance(raduru::LinuxCard::kNotFoundAfterMs - 1);
+  EXPECT_EQ(outcome().reason, RADURU_REASON_IN_PROGRESS);
+  harness_.clock().Advance(1);
+  EXPECT_EQ(outcome().reason, RADURU_REASON_NOT_IN_RANGE);
+  EXPECT_NE(outcome().detail.find("No open network"), std::string::npos);
+  nlfixture::Bss open;
+  open.elements = nlfixture::SsidElement("Lobby");
+  harness_.SetScan({LinuxHarness::CafeNet(), open});
+  EXPECT_EQ(outcome().reason, RADURU_REASON_IN_PROGRESS);
+}
+
 TEST_F(LinuxConnect, RefusalsAreFailuresThatSayWhy) {
   // A passphrase that is too short never reaches the daemon.
   Apply(ndis::Ndis802_11AuthModeWPA2PSK, ndis::Ndis802_11Encryption3Enabled, "IEEE");
@@ -397,11 +425,23 @@ TEST_F(LinuxConnect, RefusalsAreFailuresThatSayWhy) {
   // A fixed rate needs privilege; all rates are what the owner does anyway.
   EXPECT_EQ(harness_.Set(ndis::OID_802_11_DESIRED_RATES, {0x6C}).status,
             WLAN_NDIS_STATUS_NOT_SUPPORTED);
-  // A static address has no path without NetworkManager.
+  // A static address has no path without NetworkManager; DHCP is the owner's own.
   std::vector<uint8_t> address(WLAN_IP_SETTINGS_SIZE);
+  WriteU32LE(address, ip_settings::kIpSettingEnabled, 1);
+  address[ip_settings::kAddresses] = 10;
+  address[ip_settings::kAddresses + 3] = 7;
+  WriteU32LE(address, ip_settings::kAddresses + 4, 0x00FFFFFF);
   EXPECT_FALSE(harness_.card().ApplyIpSettings(address));
+  EXPECT_TRUE(Logged(harness_, raduru::BackendEventKind::kLog,
+                     "Static address on wlan0 refused: wpa_supplicant alone takes an address "
+                     "from DHCP only"));
+  WriteU32LE(address, ip_settings::kAddresses + 4, 0x00FF00FF);
+  EXPECT_FALSE(harness_.card().ApplyIpSettings(address));
+  EXPECT_TRUE(Logged(harness_, raduru::BackendEventKind::kLog, "not a run of leading ones"));
   WriteU32LE(address, ip_settings::kDhcpEnabled, 1);
   EXPECT_TRUE(harness_.card().ApplyIpSettings(address));
+  EXPECT_TRUE(harness_.card().ApplyIpSettings(std::vector<uint8_t>(WLAN_IP_SETTINGS_SIZE)));
+  EXPECT_FALSE(harness_.card().ApplyIpSettings(std::vector<uint8_t>(WLAN_IP_SETTINGS_SIZE - 1)));
 }
 
 TEST(LinuxConnectOwner, NoDaemonMeansFailure) {
@@ -483,14 +523,19 @@ TEST(NmConnection, VolatileConnectionsForEachKindOfNetwork) {
   supplicant.eapPhase2 = 2;
   supplicant.userName = "rk-user";
   supplicant.password = "pw";
-  auto ttls = raduru::BuildNmConnection(intent, supplicant, {{0x30}, {}, {}}, refusal);
+  auto ttls =
+      raduru::BuildNmConnection(intent, supplicant, {"/run/user/1/ca.der", "", ""}, refusal);
   ASSERT_TRUE(ttls) << refusal;
   EXPECT_EQ(NmFind(*ttls, "802-1x", "eap")->strings, std::vector<std::string>{"ttls"});
   EXPECT_EQ(NmFind(*ttls, "802-1x", "phase2-auth")->text, "chap");
-  EXPECT_EQ(NmFind(*ttls, "802-1x", "ca-cert")->bytes, std::vector<uint8_t>{0x30});
+  // Certificates go as files: NetworkManager's path scheme ends in a zero byte.
+  const std::string uri = "file:///run/user/1/ca.der";
+  std::vector<uint8_t> path(uri.begin(), uri.end());
+  path.push_back(0);
+  EXPECT_EQ(NmFind(*ttls, "802-1x", "ca-cert")->bytes, path);
   EXPECT_TRUE(NmFind(*ttls, "802-1x", "password")->secret);
 
-  // Refused: a network without a name, a root that was not found, TLS.
+  // Refused: a root that was not found, TLS without its key, "ANY" with security.
   supplicant.caName = "AB";
   EXPECT_FALSE(raduru::BuildNmConnection(intent, supplicant, {}, refusal));
   supplicant.caName.clear();
@@ -503,6 +548,149 @@ TEST(NmConnection, VolatileConnectionsForEachKindOfNetwork) {
        {std::pair{30u, 2}, std::pair{40u, 2}, std::pair{50u, 3}, std::pair{60u, 4},
         std::pair{70u, 5}, std::pair{100u, 5}, std::pair{110u, 2}, std::pair{120u, 4}})
     EXPECT_EQ(raduru::SupplicantStatusOfDeviceState(state), status) << state;
+}
+
+TEST(IpRecord, StaticSettingsOrDhcp) {
+  using namespace ip_settings;
+  std::vector<uint8_t> record(WLAN_IP_SETTINGS_SIZE);
+  const auto put = [&record](size_t offset, raduru::Ipv4 address) {
+    std::copy(address.begin(), address.end(), record.begin() + static_cast<long>(offset));
+  };
+  WriteU32LE(record, kIpSettingEnabled, 1);
+  put(kAddresses, {10, 0, 0, 7});
+  put(kAddresses + 4, {255, 255, 255, 0});
+  put(kAddresses + 16, {192, 168, 1, 9});  // the second slot is empty: skipped
+  put(kAddresses + 20, {255, 255, 255, 255});
+  put(kGateways + 4, {10, 0, 0, 1});
+  put(kDns, {10, 0, 0, 53});
+  put(kDns + 28, {9, 9, 9, 9});
+  std::optional<raduru::StaticIpv4> address;
+  std::string refusal;
+  ASSERT_TRUE(raduru::ReadIpRecord(record, address, refusal));
+  ASSERT_TRUE(address);
+  EXPECT_EQ(raduru::DescribeStaticIpv4(*address),
+            "10.0.0.7/24, 192.168.1.9/32, gateway 10.0.0.1, DNS 10.0.0.53, DNS 9.9.9.9");
+
+  // DHCP wins, and so does a record whose static settings are off or empty.
+  struct Case {
+    size_t offset;
+    uint32_t value;
+  };
+  for (const Case& c : {Case{kDhcpEnabled, 1}, Case{kIpSettingEnabled, 0}, Case{kAddresses, 0}}) {
+    std::vector<uint8_t> dhcp = record;
+    WriteU32LE(dhcp, c.offset, c.value);
+    EXPECT_TRUE(raduru::ReadIpRecord(dhcp, address, refusal));
+    EXPECT_FALSE(address) << c.offset;
+  }
+  // Masks that are not a run of leading ones.
+  for (const raduru::Ipv4 mask :
+       {raduru::Ipv4{255, 0, 255, 0}, raduru::Ipv4{0, 0, 0, 0}, raduru::Ipv4{0, 255, 255, 255}}) {
+    std::vector<uint8_t> bad = record;
+    std::copy(mask.begin(), mask.end(), bad.begin() + kAddresses + 4);
+    EXPECT_FALSE(raduru::ReadIpRecord(bad, address, refusal));
+    EXPECT_NE(refusal.find("10.0.0.7 has the mask " + raduru::DottedIpv4(mask)), std::string::npos)
+        << refusal;
+  }
+}
+
+TEST(NmConnection, StaticAddressAnyNetworkAndTls) {
+  PendingIntent intent;
+  intent.ssid = "IEEE";
+  raduru::StaticIpv4 address;
+  address.addresses = {{{10, 0, 0, 7}, 24}};
+  address.gateways = {{10, 0, 0, 1}, {10, 0, 0, 2}};
+  address.dns = {{10, 0, 0, 53}, {9, 9, 9, 9}};
+  intent.staticIpv4 = address;
+  std::string refusal;
+  auto manual = raduru::BuildNmConnection(intent, std::nullopt, {}, refusal);
+  ASSERT_TRUE(manual) << refusal;
+  EXPECT_EQ(NmFind(*manual, "ipv4", "method")->text, "manual");
+  const raduru::NmValue& addresses = *NmFind(*manual, "ipv4", "address-data");
+  ASSERT_EQ(addresses.addresses.size(), 1u);
+  EXPECT_EQ(addresses.addresses[0].address, "10.0.0.7");
+  EXPECT_EQ(addresses.addresses[0].prefix, 24u);
+  EXPECT_EQ(NmFind(*manual, "ipv4", "gateway")->text, "10.0.0.1");
+  // DNS servers travel in network byte order: the bytes in memory are the octets.
+  const std::vector<uint32_t>& dns = NmFind(*manual, "ipv4", "dns")->numbers;
+  ASSERT_EQ(dns.size(), 2u);
+  std::array<uint8_t, 8> octets{};
+  std::memcpy(octets.data(), dns.data(), octets.size());
+  EXPECT_EQ(octets, (std::array<uint8_t, 8>{10, 0, 0, 53, 9, 9, 9, 9}));
+
+  // "ANY": an open network is named by the owner once it has picked one.
+  intent.ssid.clear();
+  intent.staticIpv4.reset();
+  auto any = raduru::BuildNmConnection(intent, std::nullopt, {}, refusal);
+  ASSERT_TRUE(any) << refusal;
+  EXPECT_EQ(NmFind(*any, "802-11-wireless", "ssid"), nullptr);
+  EXPECT_EQ(raduru::NmSsidSetting("Lobby").value.bytes,
+            (std::vector<uint8_t>{'L', 'o', 'b', 'b', 'y'}));
+
+  // TLS: one PKCS #12 bundle as certificate and key, its password a secret.
+  intent.ssid = "Corp";
+  intent.authenticationMode = ndis::Ndis802_11AuthModeWPA2;
+  intent.encryptionStatus = ndis::Ndis802_11Encryption3Enabled;
+  SupplicantSettings supplicant;
+  supplicant.eapType = raduru::kEapTypeTls;
+  supplicant.loginName = "rk-client";
+  auto tls =
+      raduru::BuildNmConnection(intent, supplicant, {"/r/ca.der", "/r/c.p12", "0123abcd"}, refusal);
+  ASSERT_TRUE(tls) << refusal;
+  EXPECT_EQ(NmFind(*tls, "802-1x", "eap")->strings, std::vector<std::string>{"tls"});
+  EXPECT_EQ(NmFind(*tls, "802-1x", "identity")->text, "rk-client");
+  const std::string bundle = "file:///r/c.p12";
+  std::vector<uint8_t> bundlePath(bundle.begin(), bundle.end());
+  bundlePath.push_back(0);
+  EXPECT_EQ(NmFind(*tls, "802-1x", "client-cert")->bytes, bundlePath);
+  EXPECT_EQ(NmFind(*tls, "802-1x", "private-key")->bytes, bundlePath);
+  EXPECT_EQ(NmFind(*tls, "802-1x", "private-key-password")->text, "0123abcd");
+  EXPECT_TRUE(NmFind(*tls, "802-1x", "private-key-password")->secret);
+  EXPECT_EQ(NmFind(*tls, "802-1x", "password"), nullptr);
+}
+
+TEST(CertificateBlobs, TheClientBundleOpensWithItsOwnPasswordOnly) {
+  const KeyPointer key = NewKey();
+  const std::time_t now = std::time(nullptr);
+  const CertificatePointer certificate =
+      MakeCertificate({"rk-client", "", "", now, now + 3600, "digitalSignature", false}, key.get(),
+                      nullptr, key.get());
+  const auto der = [](auto* object, auto encode) {
+    unsigned char* bytes = nullptr;
+    const int length = encode(object, &bytes);
+    std::vector<uint8_t> out(bytes, bytes + length);
+    OPENSSL_free(bytes);
+    return out;
+  };
+  raduru::EapCertificates certificates;
+  certificates.clientDer = der(certificate.get(), i2d_X509);
+  certificates.clientKeyDer = der(key.get(), i2d_PrivateKey);
+  std::string failure;
+  const auto bundle = raduru::ProtectClientKey(certificates, failure);
+  ASSERT_TRUE(bundle) << failure;
+  EXPECT_EQ(bundle->password.size(), 32u);
+  EXPECT_EQ(bundle->password.find_first_not_of("0123456789abcdef"), std::string::npos);
+
+  const unsigned char* bytes = bundle->pkcs12.data();
+  PKCS12* pkcs12 = d2i_PKCS12(nullptr, &bytes, static_cast<long>(bundle->pkcs12.size()));
+  ASSERT_NE(pkcs12, nullptr);
+  EVP_PKEY* readKey = nullptr;
+  X509* readCertificate = nullptr;
+  EXPECT_EQ(PKCS12_parse(pkcs12, "not the password", &readKey, &readCertificate, nullptr), 0);
+  ASSERT_EQ(PKCS12_parse(pkcs12, bundle->password.c_str(), &readKey, &readCertificate, nullptr), 1);
+  EXPECT_EQ(X509_cmp(readCertificate, certificate.get()), 0);
+  EXPECT_EQ(EVP_PKEY_eq(readKey, key.get()), 1);
+  EVP_PKEY_free(readKey);
+  X509_free(readCertificate);
+  PKCS12_free(pkcs12);
+
+  // Every bundle has a password of its own.
+  const auto again = raduru::ProtectClientKey(certificates, failure);
+  ASSERT_TRUE(again);
+  EXPECT_NE(again->password, bundle->password);
+
+  certificates.clientKeyDer = {0x30, 0x00};
+  EXPECT_FALSE(raduru::ProtectClientKey(certificates, failure));
+  EXPECT_EQ(failure, "the client certificate or its key does not read back");
 }
 
 }  // namespace

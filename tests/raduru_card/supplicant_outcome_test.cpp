@@ -113,6 +113,35 @@ struct SequenceCase {
   int32_t code;
 };
 
+// NetworkManager tells no more than "no secrets" for a server it does not
+// trust; its wpa_supplicant's events say why, and NetworkManager's retries
+// and its final reason do not take that back.
+TEST(AttemptProgress, NetworkManagerWithItsSupplicantsReasons) {
+  const raduru::AttemptKind eap{true, true};
+  raduru::ConnectionAttempt attempt;
+  uint32_t secretRequests = 0;
+  attempt.Begin("rk-net", 0);
+  raduru::FollowNmDeviceState(attempt, eap, 40, 0, secretRequests, 100);
+  raduru::FollowNmDeviceState(attempt, eap, 50, 0, secretRequests, 200);
+  raduru::FollowNmSupplicantEvent(attempt, eap, "CTRL-EVENT-SCAN-RESULTS", 250);
+  EXPECT_EQ(attempt.reason, RADURU_REASON_IN_PROGRESS);
+  raduru::FollowNmSupplicantEvent(
+      attempt, eap, "CTRL-EVENT-EAP-TLS-CERT-ERROR reason=1 depth=1 subject='/CN=rk-ca'", 300);
+  raduru::FollowNmSupplicantEvent(attempt, eap, "CTRL-EVENT-EAP-FAILURE EAP authentication failed",
+                                  310);
+  for (const uint32_t state : {60u, 40u, 50u, 60u})
+    raduru::FollowNmDeviceState(attempt, eap, state, 0, secretRequests, 400);
+  raduru::FollowNmDeviceState(attempt, eap, 120, 7, secretRequests, 500);
+  EXPECT_EQ(attempt.reason, RADURU_REASON_EAP_SERVER_UNTRUSTED);
+
+  // Once connected, a later event does not turn the attempt into a failure.
+  attempt.Begin("rk-net", 600);
+  raduru::FollowNmDeviceState(attempt, eap, 100, 0, secretRequests, 700);
+  raduru::FollowNmSupplicantEvent(attempt, eap, "CTRL-EVENT-EAP-FAILURE EAP authentication failed",
+                                  800);
+  EXPECT_EQ(attempt.reason, RADURU_REASON_CONNECTED);
+}
+
 }  // namespace
 
 TEST(AttemptProgress, WpaSequencesEndWithTheirMostTellingVerdict) {
@@ -128,8 +157,8 @@ TEST(AttemptProgress, WpaSequencesEndWithTheirMostTellingVerdict) {
        {true, false},
        {"CTRL-EVENT-DISCONNECTED bssid=02:00:00:00:01:00 reason=15",
         "WPA: 4-Way Handshake failed - pre-shared key may be incorrect",
-        "CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"rk-net\" auth_failures=1 duration=10 "
-        "reason=WRONG_KEY",
+        ("CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"rk-net\" auth_failures=1 duration=10 "
+         "reason=WRONG_KEY"),
         // The daemon's next try gets no further.
         kTrying[0], kTrying[1], kTrying[2]},
        RADURU_STEP_KEY_EXCHANGE,
@@ -141,8 +170,8 @@ TEST(AttemptProgress, WpaSequencesEndWithTheirMostTellingVerdict) {
         "EAP-MSCHAPV2: failure message: 'FAILED' (retry not allowed, error 691)",
         "CTRL-EVENT-EAP-FAILURE EAP authentication failed",
         "CTRL-EVENT-DISCONNECTED bssid=02:00:00:00:01:00 reason=23",
-        "CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"rk-net\" auth_failures=1 duration=10 "
-        "reason=AUTH_FAILED"},
+        ("CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid=\"rk-net\" auth_failures=1 duration=10 "
+         "reason=AUTH_FAILED")},
        RADURU_STEP_KEY_EXCHANGE,
        RADURU_REASON_EAP_WRONG_PASSWORD,
        -1},

@@ -32,6 +32,7 @@ connect_table_header
 for row in "${ROWS[@]}"; do
   [ "${RK_SET:-full}" = full ] || [[ " $SMOKE_ROWS " == *" $row "* ]] || continue
   [ "${RK_OWNER:-wpa}" = wpa ] || [[ " $NM_ROWS " == *" $row "* ]] || continue
+  [ "${RK_OWNER:-wpa}" = nm ] || [[ " $NM_ONLY_ROWS " != *" $row "* ]] || continue
   selected "$row" || continue
   connect_row "$row"
 done

@@ -6,10 +6,15 @@
 # its outcome names the reason in WHY and a refusal is in the library's log).
 
 SMOKE_ROWS="open wpa2-psk"
+# Rows that need NetworkManager (wpa_supplicant alone takes DHCP's address only).
+NM_ONLY_ROWS="static-ip"
 # Under NetworkManager: the modes it is asked for differently.
 # (Names apart by single spaces: the rows are matched as " name ".)
 NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap"
-NM_ROWS+=" peap-wrong-password not-in-range"
+NM_ROWS+=" peap-wrong-password not-in-range tls peap-untrusted-server tls-untrusted-server"
+NM_ROWS+=" any-ssid static-ip"
+# A static address on the access points' link (the DHCP server's is .1).
+STATIC_ADDRESS=169.254.77.7
 PSK_TEXT="correct horse battery"
 SECRETS="$RK_WORK/secrets"
 
@@ -119,20 +124,59 @@ identity=\"rk-client\"
 ca_cert=\"$CERTS/ca.pem\"
 client_cert=\"$CERTS/client.pem\"
 private_key=\"$CERTS/client.key\"" --security wpa2 --eap tls --ca "$ca" --cert "$client"
+  row tls-untrusted-server reject "$eap_ap" "" --security wpa2 --eap tls --ca "$rogue" \
+    --cert "$client"
   row peap-wrong-password reject "$eap_ap" "" --security wpa2 --eap peap --ca "$ca" \
     --user rk-user --password-file "$SECRETS/wrong-password"
   row peap-untrusted-server reject "$eap_ap" "" --security wpa2 --eap peap --ca "$rogue" \
     --user rk-user --password-file "$SECRETS/password"
   row not-in-range reject "${base/ssid=rk-net/ssid=rk-elsewhere}" "" --security none
-  # The outcome wlan-cli connect reports; NetworkManager says less of 802.1X.
+  # "ANY" joins the open network that shows its name, not the one with
+  # security nor the hidden one beside it (three networks on one radio).
+  row any-ssid connect "$base
+bss=${AP_IF}_1
+ssid=rk-locked
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP
+wpa_passphrase=$PSK_TEXT
+bss=${AP_IF}_2
+ssid=rk-hidden
+ignore_broadcast_ssid=1" 'key_mgmt=NONE' --security none
+  ROW_SSID[any-ssid]=ANY
+  # The profile's IP record: a static address, through NetworkManager only.
+  row static-ip connect "$base" "" --security none
+  ROW_SETUP[static-ip]=make_static
+  # The outcome wlan-cli connect reports (under NetworkManager, from the
+  # events of its wpa_supplicant).
   WHY=([wpa2-psk-wrong-psk]=wrong-psk [peap-wrong-password]=eap-wrong-password
-    [peap-untrusted-server]=eap-server-untrusted [not-in-range]=not-in-range)
-  [ "${RK_OWNER:-wpa}" = nm ] && WHY[peap-wrong-password]=eap-refused
+    [peap-untrusted-server]=eap-server-untrusted [tls-untrusted-server]=eap-server-untrusted
+    [not-in-range]=not-in-range)
 }
 
 thumbprint() { cat "${1%.pem}.sha1"; }
 
-declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS WHY
+# Gives profile NAME the static address through its exported IP record
+# (nothing in the window or wlan-cli sets one; an imported profile can).
+make_static() { # NAME
+  local file="$RK_WORK/static-$1.json"
+  cli profiles export "$file" "$1" >/dev/null || return 1
+  python3 - "$file" "$STATIC_ADDRESS" <<'PY' || return 1
+import ipaddress, json, sys
+path, address = sys.argv[1], sys.argv[2]
+def record(text):  # the record's u32: the octets in order, read little-endian
+    return int.from_bytes(ipaddress.IPv4Address(text).packed, "little")
+document = json.load(open(path))
+gateway = address.rsplit(".", 1)[0] + ".1"
+for profile in document["profiles"]:
+    profile.update(bChangeCurrentIP=1, IPSettingEnabled=1, DHCPEnabled=0, IP1=record(address),
+                   IPMask1=record("255.255.255.0"), Gateway1=record(gateway), DNS1=record(gateway))
+json.dump(document, open(path, "w"))
+PY
+  cli profiles import "$file" --replace >/dev/null
+}
+
+declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS WHY ROW_SSID ROW_SETUP
 row() { # NAME EXPECT AP_CONF STA_NET PROFILE_OPTIONS...
   local name="$1"
   ROWS+=("$name")
@@ -279,12 +323,16 @@ connect_row() { # NAME
     FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); return
   fi
   [ -n "${STA_NET[$name]}" ] && [ "${RK_OWNER:-wpa}" = wpa ] && base=$(baseline "${STA_NET[$name]}")
-  cli profiles add "p-$tag" --ssid rk-net "${options[@]}" >"$RK_WORK/cli-$tag.txt" 2>&1 ||
+  cli profiles add "p-$tag" --ssid "${ROW_SSID[$name]:-rk-net}" "${options[@]}" \
+    >"$RK_WORK/cli-$tag.txt" 2>&1 ||
     { verdict=FAIL; log "profiles add failed: $(cat "$RK_WORK/cli-$tag.txt")"; }
+  [ -z "${ROW_SETUP[$name]:-}" ] || "${ROW_SETUP[$name]}" "p-$tag" >>"$RK_WORK/cli-$tag.txt" 2>&1 ||
+    { verdict=FAIL; log "${ROW_SETUP[$name]} failed"; }
   local timeout=30
   [ "${EXPECT[$name]}" = reject ] && timeout=20
   # NetworkManager lets 802.1X try for about 25 s before it gives up.
-  [ "${RK_OWNER:-wpa}" = nm ] && [ "$name" = peap-wrong-password ] && timeout=40
+  [ "${RK_OWNER:-wpa}" = nm ] && [[ "$name" == *-wrong-password || "$name" == *-untrusted-server ]] &&
+    timeout=40
   local refusals
   refusals=$(refusal_count)
   t0=$(now)
@@ -314,6 +362,8 @@ connect_row() { # NAME
       sleep 1
       [ -n "$address" ] && [ "$(cli --json status | json_fields ipAddress)" = "$address" ] ||
         { verdict=FAIL; log "status address differs from ip's ($address)"; }
+      [ "$name" != static-ip ] || [ "$address" = "$STATIC_ADDRESS" ] ||
+        { verdict=FAIL; log "the address is $address, not the profile's $STATIC_ADDRESS"; }
     fi
     if [ "$base" != "-" ]; then
       ratio=$(awk -v a="$ours" -v b="$base" 'BEGIN { printf "%.1f", a / b }')
@@ -372,6 +422,21 @@ missing_right() {
   link_down && grep -rq "needs membership of group" "$home"
 }
 
+# Without NetworkManager a static address is refused, and the library's log
+# says so; the connection itself goes on.
+static_refused() {
+  cli profiles add p-static --ssid rk-open --security none >/dev/null 2>&1
+  make_static p-static || return 1
+  cli connect p-static --timeout 20 >"$RK_WORK/cli-static.txt" 2>&1
+  local logged=1
+  # shellcheck disable=SC2046
+  grep -qs "Static address on $STA refused: wpa_supplicant alone" \
+    $(find "$WLANUTIL_HOME" -name '*.log' -o -name '*.txt') && logged=0
+  cli disconnect >/dev/null 2>&1
+  cli profiles remove p-static >/dev/null 2>&1
+  return "$logged"
+}
+
 extra_checks() {
   echo
   ap_start sae "$AP_IF" <<<"hw_mode=g
@@ -388,6 +453,7 @@ sae_password=$PSK_TEXT" || return
 channel=1
 ssid=rk-open" || return
   check "missing right" missing_right
+  check "static IP: refused, logged" static_refused
   check "frames: as iw counts them" frames_agree
   cli radio off >/dev/null 2>&1
   check "radio off: rfkill" sh -c "rfkill list | grep -q 'Soft blocked: yes'"
