@@ -103,7 +103,6 @@ void CMainDlg::BuildControls() {
 
   privacyIcon_ = new QLabel(this);
   privacyIcon_->setObjectName(QString::fromLatin1(ids::main_window::kPrivacyIcon));
-  privacyIcon_->setPixmap(Icon(297).pixmap(kPrivacyIconSize, kPrivacyIconSize));
   privacyIcon_->setGeometry(du.X(9), du.Y(234), kPrivacyIconSize, kPrivacyIconSize);
   privacyIcon_->hide();
 
@@ -177,6 +176,13 @@ void CMainDlg::AddAdapterEntry(const std::string& text) {
 }
 
 void CMainDlg::SelectAdapterEntry(int index) { adapters_->setCurrentIndex(index); }
+
+void CMainDlg::SetPrivacyIconVisible(bool visible) {
+  // Drawn when first shown: most starts never show it.
+  if (visible && privacyIcon_->pixmap().isNull())
+    privacyIcon_->setPixmap(Icon(297).pixmap(kPrivacyIconSize, kPrivacyIconSize));
+  privacyIcon_->setVisible(visible);
+}
 
 void CMainDlg::SetBars(int signal, int link) {
   signalBar_->SetPosition(signal);

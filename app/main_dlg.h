@@ -62,7 +62,7 @@ class CMainDlg final : public QWidget, public MainView {
   void SetAdapterListEnabled(bool enabled) override { adapters_->setEnabled(enabled); }
   void SetBars(int signal, int link) override;
   void ShowRadioState(bool on) override;
-  void SetPrivacyIconVisible(bool visible) override { privacyIcon_->setVisible(visible); }
+  void SetPrivacyIconVisible(bool visible) override;
   bool WindowExists() const override { return true; }
   bool IsWindowVisible() const override { return isVisible(); }
   void HideWindow() override;

@@ -23,6 +23,15 @@ std::string LevelWord(int signal) {
 
 std::string CutProgramPath(const std::string& path) { return path.substr(0, kMaxProgramPath); }
 
+void WriteHandOverPath(const std::string& path) {
+  CRegistryKey key;
+  key.SetRoot(HKEY_CURRENT_USER);
+  // Written only when it differs: the same path again would cost the store
+  // a write on every start.
+  if (key.OpenOrCreateKey(kHandOverKeyPath, true) && key.ReadString(kHandOverValueName) != path)
+    key.WriteString(kHandOverValueName, path);
+}
+
 }  // namespace
 
 int TrayIconForSignal(uint32_t infrastructureMode, int signal) {
@@ -77,15 +86,10 @@ void MainDlgLogic::Initialize() {
   session_.Open();
 
   environment_.killProcess(kCompanionProgramName);
-  {
-    CRegistryKey key;
-    key.SetRoot(HKEY_CURRENT_USER);
-    const std::string path = CutProgramPath(environment_.programPath);
-    // Written only when it differs: the same path again would cost the store
-    // a write on every start.
-    if (key.OpenOrCreateKey(kHandOverKeyPath, true) && key.ReadString(kHandOverValueName) != path)
-      key.WriteString(kHandOverValueName, path);
-  }
+  // Only the companion reads the path, once it is started on a suspend, so
+  // the write waits for the event loop's first turn: on a fresh home its
+  // flushes then come after the window is up, not before.
+  timers_.After(0, [path = CutProgramPath(environment_.programPath)] { WriteHandOverPath(path); });
 
   tray_.Create([this](uint32_t mouseMessage) { OnTrayNotify(mouseMessage); });
   tray_.SetVisible(true);

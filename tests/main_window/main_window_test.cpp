@@ -33,6 +33,7 @@ TEST_F(MainWindowTest, StartUpHandsTheCardOverAndShutdownGivesItBack) {
   PlugIn();
   Start();
   EXPECT_EQ(killed_, std::vector<std::string>{"VelkUtilityCtl.exe"});
+  timers_.Advance(0);  // the hand-over path is written at the event loop's first turn
   EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, "Software\\ControlVelk", "VelkUtlPath"),
             "/opt/wlan/wlanutility");
   EXPECT_EQ(view_.entries, std::vector<std::string>{"[7] Virtual wlan0"});

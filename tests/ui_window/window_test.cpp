@@ -34,6 +34,23 @@ TEST_F(WindowTest, ConnectedCardShowsItsLinkOnEveryPageAndInTheTray) {
   EXPECT_FALSE(Find<QLabel>(ids::about_page::kLibraryVersion)->isVisibleTo(window_.get()));
 }
 
+// The padlock beside the bars shows, with its picture, while the applied
+// profile uses privacy.
+TEST_F(WindowTest, ThePrivacyIconShowsWithItsPictureWhileAPrivateProfileIsApplied) {
+  Open();
+  auto* icon = Find<QLabel>(ids::main_window::kPrivacyIcon);
+  EXPECT_FALSE(icon->isVisible());
+  Profile profile;
+  window_->logic().session().ResetToDefaultProfile(profile);
+  profile.SSID = "Lobby";
+  for (const uint32_t privacy : {1u, 0u}) {
+    profile.IsUsePrivacy = privacy;
+    window_->logic().session().ApplyProfile(profile);
+    EXPECT_EQ(icon->isVisible(), privacy != 0);
+  }
+  EXPECT_FALSE(icon->pixmap().isNull());
+}
+
 TEST_F(WindowTest, TheAddressIsLookedUpWhenThePageIsShownAndThenEveryFewTicks) {
   Open();
   ConnectTo("Lobby");
