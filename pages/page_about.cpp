@@ -1,6 +1,5 @@
 #include "pages/page_about.h"
 
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QMenu>
 
@@ -8,6 +7,7 @@
 #include "controls/dialog_units.h"
 #include "nic/link_history_csv.h"
 #include "nic/nic_library.h"
+#include "pages/file_choice.h"
 #include "pages/modal_runner.h"
 #include "platform/visible_text.h"
 #include "resources/control_ids.h"
@@ -135,17 +135,13 @@ void CPageAbout::ShowGraphMenu(const QPoint& globalPosition) {
 }
 
 void CPageAbout::ExportHistory() {
-  QFileDialog dialog(this, tr("Export Link History"));
-  dialog.setObjectName(QString::fromLatin1(ids::about_page::kExportDialog));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(tr("CSV files (*.csv)"));
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string path = dialog.selectedFiles().front().toStdString();
+  const auto path = ChooseFile(this, {tr("Export Link History"), ids::about_page::kExportDialog,
+                                      true, "csv", tr("CSV files (*.csv)")});
+  if (!path) return;
   if (exporter_.joinable()) exporter_.join();  // done: its report came in
   exporting_ = true;
   // A copy of the ring, so that the ticks go on while it is written.
-  exporter_ = std::thread([this, path, history = recorder_.history()] {
+  exporter_ = std::thread([this, path = *path, history = recorder_.history()] {
     std::string error;
     const QString report =
         ExportLinkHistoryCsv(history, path, &error)

@@ -1,7 +1,6 @@
 #include "pages/page_profile.h"
 
 #include <QButtonGroup>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
@@ -19,6 +18,7 @@
 #include "controls/image_strip.h"
 #include "controls/report_list.h"
 #include "pages/edit_profile.h"
+#include "pages/file_choice.h"
 #include "pages/modal_runner.h"
 #include "pages/share_qr_dialog.h"
 #include "platform/visible_text.h"
@@ -349,30 +349,24 @@ void CPageProfile::ShowTransferMenu(const QPoint& globalPosition) {
 }
 
 void CPageProfile::ExportProfiles() {
-  QFileDialog dialog(this, tr("Export Profiles"));
-  dialog.setObjectName(QString::fromLatin1(ids::profile_page::kExportDialog));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("json"));
-  if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const auto path =
+      ChooseFile(this, {tr("Export Profiles"), ids::profile_page::kExportDialog, true, "json", {}});
+  if (!path) return;
   const bool withSecrets = Modal().AskYesNo(
       this,
       tr("Write the keys and passwords into the file too?\nThe file will be readable by you "
          "only."),
       QMessageBox::Question);
-  Modal().Warn(this, QString::fromStdString(transfer_.Export(
-                         dialog.selectedFiles().front().toStdString(), withSecrets)));
+  Modal().Warn(this, QString::fromStdString(transfer_.Export(*path, withSecrets)));
 }
 
 void CPageProfile::ImportProfiles() {
-  QFileDialog dialog(this, tr("Import Profiles"));
-  dialog.setObjectName(QString::fromLatin1(ids::profile_page::kImportDialog));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  if (Modal().Exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const std::string report =
-      transfer_.Import(dialog.selectedFiles().front().toStdString(), [this](const std::string& q) {
-        return Modal().AskYesNo(this, QString::fromStdString(q), QMessageBox::Question);
-      });
+  const auto path =
+      ChooseFile(this, {tr("Import Profiles"), ids::profile_page::kImportDialog, false, {}, {}});
+  if (!path) return;
+  const std::string report = transfer_.Import(*path, [this](const std::string& q) {
+    return Modal().AskYesNo(this, QString::fromStdString(q), QMessageBox::Question);
+  });
   model_.ReloadProfileList();
   Modal().Warn(this, QString::fromStdString(report));
 }
