@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -101,13 +103,10 @@ QString InstanceFolder() {
 }
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
-    : QObject(parent), folder_(folder), lock_(lockPath()) {
-  // The running copy holds the lock for as long as it runs; only a dead
-  // holder makes it stale.
-  lock_.setStaleLockTime(0);
-}
+    : QObject(parent), folder_(folder) {}
 
 SingleInstance::~SingleInstance() {
+  if (lockFd_ >= 0) close(lockFd_);
   if (serverFd_ < 0) return;
   close(serverFd_);
   QFile::remove(socketPath());
@@ -122,9 +121,21 @@ QString SingleInstance::socketPath() const {
 }
 
 bool SingleInstance::TryLock() {
+  if (lockFd_ >= 0) return true;
   EnsurePrivateFolder(folder_.toStdString());
-  if (lock_.tryLock(0)) return true;
-  return lock_.error() != QLockFile::LockFailedError;
+  // Only the lock matters, not what the file holds: nothing is written to it
+  // (a lock file that is written is also flushed, which cost the start a
+  // disk flush before its window).
+  const int fd = open(QFile::encodeName(lockPath()).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return true;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    lockFd_ = fd;
+    return true;
+  }
+  const bool heldElsewhere = errno == EWOULDBLOCK;
+  close(fd);
+  return !heldElsewhere;
 }
 
 bool SingleInstance::WakeRunningCopy(uint32_t mouseMessage) {

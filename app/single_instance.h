@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <cstdint>
@@ -65,7 +64,9 @@ class SingleInstance final : public QObject {
   void OnConnection();
 
   QString folder_;
-  QLockFile lock_;
+  // An flock on the lock file, which the system lets go of when the process
+  // ends however it ends; -1 while not held.
+  int lockFd_ = -1;
   // A plain Unix socket rather than Qt's local server, which would bring the
   // whole network module and its libraries into every start.
   int serverFd_ = -1;

@@ -204,9 +204,12 @@ bool PrepareSchema(sqlite3* db, std::string* problem) {
 // Builds a missing file whole under a temporary name and links it into
 // place, so that no process ever finds it half made. Readying it in place
 // cost a dozen flushes before the first window (the journal switch, the
-// schema's transaction, the checkpoint at close); built aside it needs one
-// for the file and one for its folder. Another process that links its own
-// first wins, and this one uses that file. "" when the file is there.
+// schema's transaction, the checkpoint at close); built aside it needs one.
+// The folder is not flushed here: SQLite flushes it when the first write
+// creates the write-ahead log, before anything of the user's depends on the
+// file, and a file lost before then is only built again. Another process
+// that links its own first wins, and this one uses that file. "" when the
+// file is there.
 std::string CreateFileAside(const std::string& file) {
   std::string temporary = file + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600, like the file
@@ -226,14 +229,7 @@ std::string CreateFileAside(const std::string& file) {
   if (problem.empty() && ::link(temporary.c_str(), file.c_str()) != 0 && errno != EEXIST)
     problem = std::strerror(errno);
   ::unlink(temporary.c_str());
-  if (!problem.empty()) return problem;
-  const size_t slash = file.rfind('/');
-  const int folder = ::open(file.substr(0, slash).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return "";
+  return problem;
 }
 
 // Checks the file before anything writes to it, since a damaged or foreign
