@@ -57,6 +57,11 @@ class CardSession {
     if (!last) return std::nullopt;
     return std::move(last->ProfileName);
   }
+  // Moves whenever the stored profiles, the last applied one included, may
+  // read differently than before (written by this program or another); a
+  // reader that follows the store reads them again only then. Nullopt when
+  // the library cannot tell: then every read may differ.
+  virtual std::optional<uint64_t> ProfileStoreStamp() = 0;
   // Stores the profile under its name (an empty SSID becomes "ANY" in
   // `profile` itself). False when the library did not keep it.
   virtual bool StoreProfile(Profile& profile) = 0;

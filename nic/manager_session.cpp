@@ -118,6 +118,12 @@ std::optional<Profile> ManagerSession::LastAppliedProfile() {
   return profile;
 }
 
+std::optional<uint64_t> ManagerSession::ProfileStoreStamp() {
+  uint64_t stamp = 0;
+  if (!manager_ || library_.GetProfileStoreStamp(&stamp) == 0) return std::nullopt;
+  return stamp;
+}
+
 bool ManagerSession::StoreProfile(Profile& profile) {
   if (!manager_ || manager_->SaveProfile(profile, 0, 0) == 0) return false;
   NotifyStored(profile);

@@ -75,6 +75,7 @@ class ManagerSession final : public CardSession {
   bool LoadProfile(const std::string& name, Profile& profile) override;
   void ResetToDefaultProfile(Profile& profile) override;
   std::optional<Profile> LastAppliedProfile() override;
+  std::optional<uint64_t> ProfileStoreStamp() override;
   bool StoreProfile(Profile& profile) override;
   bool StoreProfileToApply(Profile& profile) override;
   bool RemoveProfile(const std::string& name) override;

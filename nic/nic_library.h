@@ -24,7 +24,8 @@ static_assert(sizeof(ProfileFieldDesc) == 40);
   X(int, ProfilesWithSecretsInFile, (), (), -1)                                           \
   X(int, ProfileSecretPlace, (), (), -1)                                                  \
   X(int, MoveProfileSecrets, (int toKeyring, char* error, uint32_t errorSize),            \
-    (toKeyring, error, errorSize), -1)
+    (toKeyring, error, errorSize), -1)                                                    \
+  X(int, GetProfileStoreStamp, (uint64_t * stamp), (stamp), 0)
 
 // The answer of a control export the library does not have.
 template <int kAnswer>

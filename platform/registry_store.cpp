@@ -416,6 +416,12 @@ bool RegistryStore::TruncateLog() {
   return blocked && *blocked == 0 ? true : Fail("folding the write-ahead log");
 }
 
+std::optional<int64_t> RegistryStore::DataVersion() {
+  Statement version(*statements_, "PRAGMA data_version");
+  if (version.Step() != SQLITE_ROW) return std::nullopt;
+  return version.Int(0);
+}
+
 bool RegistryStore::Fail(const char* operation) {
   const int code = sqlite3_errcode(db_);
   if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)

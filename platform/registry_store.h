@@ -116,6 +116,10 @@ class RegistryStore {
   // was overwritten (deleted content is zeroed in the file itself) leaves no
   // old copy in the log. False when a reader kept it from finishing.
   bool TruncateLog();
+  // Moves when another connection, of this process or another, committed a
+  // change to the file since this store last looked; this store's own writes
+  // leave it. Nullopt when it cannot be read.
+  std::optional<int64_t> DataVersion();
 
   // Path "" is the root itself, which always exists. Empty path components
   // ("A\\B", a trailing "\") are ignored.

@@ -52,6 +52,10 @@ WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void) {
   return LockedLibrary()->ProfileSecretPlace();
 }
 
+WLAN_EXPORT int RaduruControl_GetProfileStoreStamp(uint64_t* stamp) {
+  return LockedLibrary()->GetProfileStoreStamp(stamp);
+}
+
 WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize) {
   std::string reason;
   const int moved = LockedLibrary()->MoveProfileSecrets(toKeyring != 0, &reason);

@@ -388,6 +388,12 @@ int Library::ProfilesWithSecretsInFile() {
   return profiles_ != nullptr ? profiles_->CountWithSecretsInFile() : -1;
 }
 
+int Library::GetProfileStoreStamp(uint64_t* stamp) {
+  if (stamp == nullptr || profiles_ == nullptr) return 0;
+  *stamp = profiles_->ChangeStamp();
+  return 1;
+}
+
 int Library::ProfileSecretPlace() {
   if (profiles_ == nullptr) return -1;
   return profiles_->CurrentSecretPlace() == ProfileStore::SecretPlace::kKeyring

@@ -65,6 +65,7 @@ class Library {
   int GetProfileNeedingKey(const char* name, const uint8_t** blob);
   int KeyringState();
   int ProfilesWithSecretsInFile();
+  int GetProfileStoreStamp(uint64_t* stamp);
 
   // Replaces the card with one built from `path` (empty: the built-in
   // scenario) and selects the same adapter again when the new card has it.

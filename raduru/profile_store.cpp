@@ -1,6 +1,7 @@
 #include "raduru/profile_store.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "nic/wlan_api.h"
 #include "platform/base_folder.h"
@@ -42,6 +43,12 @@ const char* VaultFault(VaultState state) {
       return "";
   }
   return "";
+}
+
+// Stamps of every store of the process, so that none repeats another's.
+uint64_t NextStamp() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
 }
 
 }  // namespace
@@ -94,7 +101,34 @@ ProfileStore::SecretPlace ProfileStore::CurrentSecretPlace() {
              : SecretPlace::kFile;
 }
 
+bool ProfileStore::KeyringHoldsSome() {
+  return !registry_->ValueNames(secret_markers_key_).empty() ||
+         registry_->GetValue(applied_key_, kAppliedSecretsValue).has_value();
+}
+
+uint64_t ProfileStore::ChangeStamp() {
+  const std::optional<int64_t> version = registry_->DataVersion();
+  // A version that cannot be read counts as a change: a reader reads once
+  // too often rather than miss one.
+  const bool stored = !version || version != versionSeen_ || writes_ != writesSeen_;
+  if (stored) {
+    versionSeen_ = version;
+    writesSeen_ = writes_;
+    keyringHoldsSome_ = KeyringHoldsSome();
+  }
+  // Whether a secret kept in the keyring can be read follows the keyring,
+  // not the file.
+  const VaultState vault =
+      keyringHoldsSome_ && vault_ != nullptr ? vault_->State() : VaultState::kAbsent;
+  if (stored || vault != vaultSeen_) {
+    vaultSeen_ = vault;
+    stamp_ = NextStamp();
+  }
+  return stamp_;
+}
+
 bool ProfileStore::Write(const Copy& copy, ByteSpan blob, std::string* fault) {
+  ++writes_;
   std::vector<uint8_t> kept(blob.begin(), blob.end());
   std::vector<std::string> inKeyring;
   if (CurrentSecretPlace() == SecretPlace::kKeyring) {
@@ -213,6 +247,7 @@ std::vector<std::string> ProfileStore::Names() {
 }
 
 bool ProfileStore::Remove(std::string_view name) {
+  ++writes_;
   if (name.empty() || !registry_->GetValue(profiles_key_, name) ||
       !registry_->DeleteValue(profiles_key_, name))
     return false;
@@ -254,12 +289,11 @@ int ProfileStore::CountWithSecretsInFile() {
 bool ProfileStore::MoveSecrets(SecretPlace place, int* moved, std::string* fault) {
   *moved = 0;
   const VaultState state = vault_ != nullptr ? vault_->State() : VaultState::kAbsent;
-  const bool keyringHoldsSome = !registry_->ValueNames(secret_markers_key_).empty() ||
-                                registry_->GetValue(applied_key_, kAppliedSecretsValue);
-  if ((place == SecretPlace::kKeyring || keyringHoldsSome) && state != VaultState::kOpen) {
+  if ((place == SecretPlace::kKeyring || KeyringHoldsSome()) && state != VaultState::kOpen) {
     *fault = VaultFault(state);
     return false;
   }
+  ++writes_;
   if (!registry_->CreateKey(secrets_key_) ||
       !registry_->SetValue(
           secrets_key_, kLocationValue, REG_SZ,

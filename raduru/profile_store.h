@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,12 @@ class ProfileStore {
   // Where a new save puts the secrets now: the keyring only while it is open
   // and not declined by a move to the file.
   SecretPlace CurrentSecretPlace();
+  // Moves whenever the profiles may read differently than at the last call:
+  // a write through this store or any other connection to the file (another
+  // program's), or the keyring's state while it keeps some of their secrets.
+  // Stamps are unique within the process, so a store opened anew never
+  // repeats an earlier store's; only whether the stamp moved means anything.
+  uint64_t ChangeStamp();
 
  private:
   // One kept copy of a profile: the stored one or the last applied one.
@@ -91,6 +98,8 @@ class ProfileStore {
   bool Write(const Copy& copy, ByteSpan blob, std::string* fault);
   bool Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::string* fault);
   bool PrefersFile();
+  // Some stored secret, of a profile or the last applied copy, is the keyring's.
+  bool KeyringHoldsSome();
 
   ProfileStore(std::shared_ptr<RegistryStore> registry, const std::string& key,
                ProfileLayout layout, std::shared_ptr<SecretVault> vault);
@@ -105,6 +114,14 @@ class ProfileStore {
   std::string secrets_key_;
   ProfileLayout layout_;
   std::shared_ptr<SecretVault> vault_;
+
+  // What ChangeStamp saw last.
+  uint64_t stamp_ = 0;
+  uint64_t writes_ = 0;  // through this store, which the file's version does not count
+  uint64_t writesSeen_ = 0;
+  std::optional<int64_t> versionSeen_;
+  bool keyringHoldsSome_ = false;
+  VaultState vaultSeen_ = VaultState::kAbsent;
 };
 
 }  // namespace raduru

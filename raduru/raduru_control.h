@@ -137,6 +137,13 @@ WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void);
  * -1 with the reason in `error` when the keyring is not open (to move to it,
  * or from it while it holds some) or some profile could not be moved. */
 WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize);
+/* A stamp of the selected adapter's profile store, the last applied profile
+ * included: it moves whenever a profile may read differently than at the
+ * last call, whether this process or another stored, changed or removed it,
+ * or the keyring locked, opened or went while it keeps some of their
+ * secrets. Only whether it moved means anything: a program that follows the
+ * store reads the profiles again only then. 0 without a selected adapter. */
+WLAN_EXPORT int RaduruControl_GetProfileStoreStamp(uint64_t* stamp);
 
 /* How the selected adapter's last connection attempt went. An attempt begins
  * each time the card is told a network to join (OID_802_11_SSID) and ends

@@ -95,8 +95,7 @@ void AutoConnection::Tick(TimerId timer, Done done) {
 
 void AutoConnection::WatchConnection() {
   disconnectedTicks_ = 0;
-  const std::optional<Profile> last = card_.LastAppliedProfile();
-  if (last && IsPreSharedKeyProfile(*last)) {
+  if (LastAppliedIsPreSharedKey()) {
     if (card_.SupplicantStatus() == WLAN_SUPPLICANT_AUTHENTICATED) {
       pskDone_ = holdAllowed_ = true;
       timers_.KillTimer(kTimerRotation);
@@ -233,6 +232,14 @@ void AutoConnection::ConnectActiveEntry(int index, Done done) {
       [this] { return card_.SupplicantStatus(); },
       [this](uint32_t milliseconds, Done next) { waits_.After(milliseconds, std::move(next)); },
       profile, std::move(finish));
+}
+
+bool AutoConnection::LastAppliedIsPreSharedKey() {
+  if (storeWatch_.Moved()) {
+    const std::optional<Profile> last = card_.LastAppliedProfile();
+    lastAppliedPsk_ = last && IsPreSharedKeyProfile(*last);
+  }
+  return lastAppliedPsk_;
 }
 
 void AutoConnection::StartRotationTimer() {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "nic/card_session.h"
+#include "pages/model/profile_store_watch.h"
 #include "pages/model/scoped_waits.h"
 #include "platform/timer_service.h"
 #include "profiles/profile.h"
@@ -106,6 +107,9 @@ class AutoConnection {
   void ConnectFromActiveList(int start, Done done);
   void ConnectActiveEntry(int index, Done done);
   void StartRotationTimer();
+  // The last applied profile is a WPA-PSK or WPA2-PSK one; read again only
+  // when the store moved (another program may apply).
+  bool LastAppliedIsPreSharedKey();
 
   CardSession& card_;
   TimerService& timers_;
@@ -121,4 +125,6 @@ class AutoConnection {
   int disconnectedTicks_ = 0;
   // 0 until the rotation timer first expires, then 1.
   int rotationPhase_ = 0;
+  ProfileStoreWatch storeWatch_{card_};
+  bool lastAppliedPsk_ = false;
 };

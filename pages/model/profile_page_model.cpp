@@ -75,8 +75,16 @@ std::vector<ProfileRow> ProfilePageModel::ReadProfileRows() {
   return rows;
 }
 
+const ProfileRow* ProfilePageModel::FindRow(const std::string& name) const {
+  const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const ProfileRow& row) {
+    return EqualsIgnoringAsciiCase(row.name, name);
+  });
+  return found != rows_.end() ? &*found : nullptr;
+}
+
 void ProfilePageModel::ReloadProfileList() {
   if (!card_.IsAdapterUsable()) return;
+  storeWatch_.Moved();
   rows_ = ReadProfileRows();
   profileSelection_ = -1;
   ShowProfileRows();
@@ -84,6 +92,8 @@ void ProfilePageModel::ReloadProfileList() {
 }
 
 void ProfilePageModel::FollowStore() {
+  // An idle tick finds the store as the rows were read: nothing to read.
+  if (!storeWatch_.Moved()) return;
   std::vector<ProfileRow> stored = ReadProfileRows();
   if (stored == rows_) return;
   const auto indexOf = [](const auto& list, const std::string& name) {
@@ -156,10 +166,13 @@ void ProfilePageModel::RebuildActiveList() {
 
 void ProfilePageModel::RefreshActiveMarkers() {
   bool changed = false;
+  // The rows follow the store (each tick brings them in line first), so
+  // the kind of network comes from them, not from reading every entry's
+  // profile again.
   for (ActiveEntry& entry : active_) {
-    Profile profile;
-    if (!LoadListedProfile(entry.name, profile)) continue;
-    const int image = ActiveImage(NetworkImage(profile), IsConnectedTo(entry.name));
+    const ProfileRow* row = FindRow(entry.name);
+    if (row == nullptr || row->damaged) continue;
+    const int image = ActiveImage(row->image, IsConnectedTo(entry.name));
     changed = changed || image != entry.image;
     entry.image = image;
   }
@@ -366,6 +379,7 @@ void ProfilePageModel::Populate() {
 }
 
 void ProfilePageModel::Depopulate() {
+  storeWatch_.Forget();
   rows_.clear();
   active_.clear();
   profileSelection_ = activeSelection_ = -1;

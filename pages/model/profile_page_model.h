@@ -12,6 +12,7 @@
 #include "pages/model/auto_connection.h"
 #include "pages/model/failed_attempts.h"
 #include "pages/model/profile_rows.h"
+#include "pages/model/profile_store_watch.h"
 #include "platform/timer_service.h"
 
 // What the rules ask of the page's controls. Selections are row indexes, -1
@@ -104,6 +105,9 @@ class ProfilePageModel final : private AutoConnectionHost {
 
   // The rows of the stored profiles, sorted.
   std::vector<ProfileRow> ReadProfileRows();
+  // The row of the stored profile `name`, whatever the case of its letters
+  // (the store's names are looked up so); null when it has none.
+  const ProfileRow* FindRow(const std::string& name) const;
   void LoadActiveList();
   bool SaveActiveList();
   std::vector<std::string> ActiveNames() const;
@@ -127,6 +131,8 @@ class ProfilePageModel final : private AutoConnectionHost {
   CardSession& card_;
   ProfilePageView& view_;
   ActiveListStore store_;
+  // Whether the store moved since rows_ were read.
+  ProfileStoreWatch storeWatch_{card_};
 
   std::vector<ProfileRow> rows_;
   int profileSelection_ = -1;

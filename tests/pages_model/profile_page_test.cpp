@@ -180,6 +180,49 @@ TEST_F(ProfilePageTest, TheListsFollowTheStoreAndKeepUnsavedActiveListEdits) {
   EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"C", "A"}));
 }
 
+// With a library that stamps its store, an idle tick reads no profile: the
+// lists and the last applied profile are read again only once the stamp
+// moved, as another program's write moves it.
+TEST_F(ProfilePageTest, AnIdleTickReadsNoProfileUntilTheStoreStampMoves) {
+  library_.storeStamp = 1;
+  AnswerConnected(80, 1, "Home");
+  OpenPage();
+  StoreProfile("Home", "Home", true, /*preSharedKey=*/true);
+  StoreProfile("Cafe", "cafe");
+  StoreActiveList({"Home", "Cafe"});
+  MarkLastApplied("Home");
+  Advance(2000);
+  ASSERT_EQ(NamesOf(pageView_.rows), (NameList{"Cafe", "Home"}));
+  ASSERT_EQ(pageView_.entries, (std::vector<ActiveEntry>{{"Home", 3}, {"Cafe", 1}}));
+
+  const auto profileReads = [this] {
+    return std::count_if(library_.calls.begin(), library_.calls.end(), [](const std::string& c) {
+      return c.starts_with("GetProfile") || c == "GetLastAppliedProfile";
+    });
+  };
+  library_.calls.clear();
+  // Another program's change that does not move the stamp stays unseen: the
+  // ticks truly read nothing.
+  library_.profiles.erase("Cafe");
+  Advance(20000);
+  EXPECT_EQ(profileReads(), 0);
+  EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Cafe", "Home"}));
+  EXPECT_EQ(pageView_.entries, (std::vector<ActiveEntry>{{"Home", 3}, {"Cafe", 1}}));
+
+  // Its stamp moves: one tick reads the store once, the lists follow it, and
+  // the rebuilt active list and the automatic connection read the last
+  // applied profile again.
+  ++*library_.storeStamp;
+  Advance(2000);
+  EXPECT_EQ(Count("GetProfileNameList"), 1);
+  EXPECT_EQ(Count("GetLastAppliedProfile"), 2);
+  EXPECT_EQ(NamesOf(pageView_.rows), NameList{"Home"});
+  EXPECT_EQ(pageView_.entries, (std::vector<ActiveEntry>{{"Home", 3}}));
+  library_.calls.clear();
+  Advance(4000);
+  EXPECT_EQ(profileReads(), 0);
+}
+
 TEST_F(ProfilePageTest, LeavingThePageAsksAboutUnsavedChanges) {
   OpenPage();
   StoreProfile("A", "a");

@@ -212,7 +212,14 @@ TEST_F(KeyringTest, AProfileWhoseKeyringSecretIsGoneIsRefused) {
 // without a prompt.
 TEST_F(KeyringTest, Locked_SecretsGoToTheFileAndKeyringOnesWaitForTheUnlock) {
   SavePsk(*manager_, Network("Home-WPA2"), "kr-before-lock");
+  uint64_t unlocked = 0;
+  ASSERT_EQ(RaduruControl_GetProfileStoreStamp(&unlocked), 1);
   LockKeyring();
+  // Its profile no longer reads as before, though the file did not change:
+  // a window that follows the store by its stamp reads it again.
+  uint64_t locked = 0;
+  ASSERT_EQ(RaduruControl_GetProfileStoreStamp(&locked), 1);
+  EXPECT_NE(locked, unlocked);
 
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
   EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_LOCKED);

@@ -204,3 +204,58 @@ TEST_F(LibraryTest, ProfilesAreKeptPerAdapterKey) {
   const uint8_t* blob = nullptr;
   EXPECT_EQ(WLAN_GetLastAppliedProfile(&blob), 0);
 }
+
+// The stamp a window follows the store by: reads leave it, and every write
+// moves it, whether through the library or through another connection to
+// the file, as another program writes.
+TEST_F(ProfileStoreTest, TheStampMovesWithEveryWriteAndNoRead) {
+  const auto stamp = [] {
+    uint64_t value = 0;
+    EXPECT_EQ(RaduruControl_GetProfileStoreStamp(&value), 1);
+    return value;
+  };
+  const std::vector<uint8_t> home = Blob(NamedProfile("Home", "house"));
+  ASSERT_EQ(WLAN_SaveProfile(home.data(), 1, 1), 1);
+  uint64_t last = stamp();
+  const auto moved = [&] {
+    const uint64_t now = stamp();
+    const bool changed = now != last;
+    last = now;
+    return changed;
+  };
+
+  EXPECT_THAT(NameList(), ElementsAre("Home"));
+  EXPECT_EQ(GetProfileBytes("Home"), home);
+  EXPECT_EQ(LastAppliedBytes(), home);
+  EXPECT_FALSE(moved());
+
+  ASSERT_EQ(WLAN_SaveProfile(Blob(NamedProfile("Cafe", "coffee")).data(), 0, 0), 1);
+  EXPECT_TRUE(moved());
+  EXPECT_FALSE(moved());
+  ASSERT_EQ(WLAN_SaveProfile(home.data(), 1, 1), 1);
+  EXPECT_TRUE(moved());
+  ASSERT_EQ(WLAN_RemoveProfile("Cafe"), 1);
+  EXPECT_TRUE(moved());
+
+  auto other = RegistryStore::Open(RegistryRoot::CurrentUser);
+  ASSERT_NE(other, nullptr);
+  const std::string key = std::string(kSettingsKey + 1) + adapter_.AdapterName;
+  ASSERT_TRUE(
+      other->SetValue(key + "\\Profiles", "Park", REG_BINARY, Blob(NamedProfile("Park", "trees"))));
+  EXPECT_TRUE(moved());
+  EXPECT_FALSE(moved());
+  ASSERT_TRUE(other->SetValue(key + "\\LastApplied", "Profile", REG_BINARY, home));
+  EXPECT_TRUE(moved());
+
+  // A store opened anew never repeats an earlier one's stamp.
+  Restart();
+  EXPECT_TRUE(moved());
+}
+
+TEST_F(LibraryTest, NoStampWithoutASelectedAdapter) {
+  uint64_t stamp = 7;
+  EXPECT_EQ(RaduruControl_GetProfileStoreStamp(&stamp), 0);
+  EXPECT_EQ(stamp, 7u);
+  ASSERT_EQ(SelectFirstAdapter(), 1);
+  EXPECT_EQ(RaduruControl_GetProfileStoreStamp(nullptr), 0);
+}

@@ -250,10 +250,17 @@ int ScriptedNicLibrary::SaveProfile(const uint8_t* blob, int a, int b) {
   const std::string name = ReadFixedText(savedBlobs.back(), 0, 64);
   profiles[name] = savedBlobs.back();
   needingKey.erase(name);  // saved with its key again
+  if (storeStamp) ++*storeStamp;
   return 1;
 }
 int ScriptedNicLibrary::RemoveProfile(const char* name) {
   calls.push_back(std::string("RemoveProfile ") + (name ? name : ""));
   if (refuseProfileWrites) return 0;
+  if (storeStamp) ++*storeStamp;
   return profiles.erase(name ? name : "") != 0 ? 1 : 0;
+}
+int ScriptedNicLibrary::GetProfileStoreStamp(uint64_t* stamp) {
+  if (!storeStamp) return 0;
+  *stamp = *storeStamp;
+  return 1;
 }

@@ -102,6 +102,10 @@ class ScriptedNicLibrary : public NicLibrary {
   size_t blobSize = 1160;
   // The last connection attempt; none keeps the library's answer "no record".
   std::optional<RaduruConnectionOutcome> outcome;
+  // The profile store's stamp; none answers as a library without it. Saves
+  // and removals move it; a test that changes `profiles` or `lastApplied`
+  // as another program would moves it itself.
+  std::optional<uint64_t> storeStamp;
 
   int GetNICCount() override;
   int GetNICInfo(int index, NicInfo* info) override;
@@ -133,6 +137,7 @@ class ScriptedNicLibrary : public NicLibrary {
   int SaveProfile(const uint8_t* blob, int a, int b) override;
   int RemoveProfile(const char* name) override;
   int GetConnectionOutcome(RaduruConnectionOutcome* record) override;
+  int GetProfileStoreStamp(uint64_t* stamp) override;
 
   // The OIDs of the recorded requests, in order (sub-codes not shown).
   std::vector<uint32_t> RequestedOids() const;
