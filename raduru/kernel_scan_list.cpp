@@ -130,7 +130,10 @@ std::optional<std::string> PickAnyNetwork(std::span<const ScannedBss> entries,
     // A hidden network's beacon has an empty name, or zeros in its place.
     const ByteSpan ssid = ReadElements(bss.elements).ssid;
     if (std::all_of(ssid.begin(), ssid.end(), [](uint8_t byte) { return byte == 0; })) continue;
-    if (best == nullptr || RssiDbm(bss) > RssiDbm(*best)) {
+    // Equally strong: the one heard last.
+    if (best == nullptr || RssiDbm(bss) > RssiDbm(*best) ||
+        (RssiDbm(bss) == RssiDbm(*best) &&
+         bss.seenMsAgo.value_or(0) < best->seenMsAgo.value_or(0))) {
       best = &bss;
       bestSsid = ssid;
     }

@@ -33,7 +33,8 @@ WLAN_EXPORT bool ScanListHasSsid(std::span<const ScannedBss> entries, std::strin
 
 // The network "ANY" joins: the strongest open network heard within
 // `withinMs` that shows its name and fits the infrastructure mode (1 access
-// points, 0 ad hoc, 2 either). Nothing when none does.
+// points, 0 ad hoc, 2 either); of equally strong ones the one heard last.
+// Nothing when none does.
 WLAN_EXPORT std::optional<std::string> PickAnyNetwork(std::span<const ScannedBss> entries,
                                                       uint32_t infrastructureMode,
                                                       uint64_t withinMs);

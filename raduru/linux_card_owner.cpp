@@ -19,9 +19,9 @@ CardOwner* LinuxCard::Owner(std::string& /*failure*/) {
   // own: a network added behind its back would be torn down again.
   std::string detail;
   NetworkManagerOwner::AnyNetwork anyNetwork{
-      [this](uint32_t mode) -> std::optional<std::string> {
+      [this](uint32_t mode, uint64_t withinMs) -> std::optional<std::string> {
         const std::optional<std::vector<ScannedBss>> scan = ReadScanResults();
-        return scan ? PickAnyNetwork(*scan, mode, kNotFoundAfterMs) : std::nullopt;
+        return scan ? PickAnyNetwork(*scan, mode, withinMs) : std::nullopt;
       },
       [this] { RequestScan(); }};
   if (NetworkManagerManages(host_.scanOwners, name, detail))

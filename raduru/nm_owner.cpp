@@ -242,21 +242,28 @@ bool NetworkManagerOwner::Commit(const PendingIntent& intent,
   kind_ = KindOfAttempt(intent, supplicant);
   secretRequests_ = 0;
   if (intent.ssid.empty()) {
+    // Only what a scan since then hears counts: an access point that has
+    // just gone (or taken another name) stays in the kernel's list a while.
     waitingForAny_ = std::move(built);
     anyMode_ = intent.infrastructureMode;
-    JoinAnyWhenHeard();
-    if (waitingForAny_) {
-      log_("No open network with a name heard on " + interfaceName_ + " yet: scanning for one");
-      if (anyNetwork_.requestScan) anyNetwork_.requestScan();
-    }
+    anySince_ = anyScanAt_ = clock_.TickCount();
+    log_("Scanning on " + interfaceName_ + " for the open network \"ANY\" joins");
+    if (anyNetwork_.requestScan) anyNetwork_.requestScan();
   }
   return true;
 }
 
 void NetworkManagerOwner::JoinAnyWhenHeard() {
   if (!waitingForAny_ || !anyNetwork_.pick) return;
-  const std::optional<std::string> ssid = anyNetwork_.pick(anyMode_);
-  if (!ssid) return;
+  const uint32_t now = clock_.TickCount();
+  const std::optional<std::string> ssid = anyNetwork_.pick(anyMode_, TicksSince(now, anySince_));
+  if (!ssid) {
+    if (TicksSince(now, anyScanAt_) >= kAnyScanEveryMs && anyNetwork_.requestScan) {
+      anyScanAt_ = now;
+      anyNetwork_.requestScan();
+    }
+    return;
+  }
   std::vector<NmSetting> connection = std::move(*waitingForAny_);
   waitingForAny_.reset();
   connection.push_back(NmSsidSetting(*ssid));

@@ -23,11 +23,14 @@ class NetworkManagerOwner final : public CardOwner {
  public:
   using Log = std::function<void(const std::string&)>;
   // NetworkManager takes named networks only: for "ANY" the card names the
-  // network it hears that "ANY" joins, and asks for a scan when it hears none.
+  // network "ANY" joins among those heard within the last `withinMs`, and
+  // asks for a scan.
   struct AnyNetwork {
-    std::function<std::optional<std::string>(uint32_t infrastructureMode)> pick;
+    std::function<std::optional<std::string>(uint32_t infrastructureMode, uint64_t withinMs)> pick;
     std::function<void()> requestScan;
   };
+  // How often a scan is asked for while "ANY" has heard no network to join.
+  static constexpr uint32_t kAnyScanEveryMs = 5000;
 
   // `busAddress` empty: the system bus.
   // `takeoverFolder`: where the record of a switched-off Autoconnect goes.
@@ -86,6 +89,8 @@ class NetworkManagerOwner final : public CardOwner {
   // The connection for "ANY" without its SSID, while no network is picked.
   std::optional<std::vector<NmSetting>> waitingForAny_;
   uint32_t anyMode_ = 0;
+  uint32_t anySince_ = 0;   // when "ANY" began to wait: older entries do not count
+  uint32_t anyScanAt_ = 0;  // when its last scan was asked for
   std::string supplicantControl_;
   std::string clientFolder_;
   std::unique_ptr<WpaControl> supplicantEvents_;

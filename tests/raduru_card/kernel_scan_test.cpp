@@ -254,6 +254,17 @@ TEST(KernelScanList, AnyPicksTheStrongestOpenNamedNetwork) {
     EXPECT_EQ(raduru::PickAnyNetwork(entries, c.mode, c.withinMs), c.picked)
         << c.mode << " " << c.withinMs;
   EXPECT_EQ(raduru::PickAnyNetwork({}, ndis::Ndis802_11Infrastructure, 10000), std::nullopt);
+
+  // Equally strong: the one heard last (an access point that took another
+  // name leaves its old one in the list for a while).
+  Bss gone = named("Renamed", -40);
+  gone.seenMsAgo = 4000;
+  Bss fresh = named("Current", -40);
+  fresh.seenMsAgo = 200;
+  EXPECT_EQ(raduru::PickAnyNetwork(raduru::ParseScanDump(Concat({nlfixture::ScanResult(gone),
+                                                                 nlfixture::ScanResult(fresh)})),
+                                   ndis::Ndis802_11Infrastructure, 10000),
+            "Current");
 }
 
 }  // namespace
