@@ -3,6 +3,7 @@
 #include <QGroupBox>
 
 #include "controls/dialog_units.h"
+#include "controls/drawn_once_group_box.h"
 #include "platform/visible_text.h"
 #include "resources/control_ids.h"
 
@@ -18,22 +19,22 @@ CPageStatus::CPageStatus(const PageServices& services, QWidget* parent)
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
 
-  auto* connecting = new QGroupBox(QStringLiteral("Connecting Information"), this);
+  auto* connecting = new DrawnOnceGroupBox(QStringLiteral("Connecting Information"), this);
   du.Place(connecting, 7, 4, 368, 108);
   ssid_ = AddField(ids::status_page::kSsid, "SSID:", 18, 18, 64, 280);
   bssid_ = AddField(ids::status_page::kBssid, "BSSID:", 18, 32, 64, 280);
   channel_ = AddField(ids::status_page::kChannel, "Current Channel:", 18, 46, 64, 100);
 
-  auto* linkSpeed = new QGroupBox(QStringLiteral("Link Speed ( Mbit / Sec )"), this);
+  auto* linkSpeed = new DrawnOnceGroupBox(QStringLiteral("Link Speed ( Mbit / Sec )"), this);
   du.Place(linkSpeed, 16, 62, 170, 44);
   txLinkSpeed_ = AddField(ids::status_page::kTxLinkSpeed, "Tx:", 26, 76, 20, 120);
   rxLinkSpeed_ = AddField(ids::status_page::kRxLinkSpeed, "Rx:", 26, 90, 20, 120);
-  auto* throughput = new QGroupBox(QStringLiteral("Throughput ( Frames / Sec )"), this);
+  auto* throughput = new DrawnOnceGroupBox(QStringLiteral("Throughput ( Frames / Sec )"), this);
   du.Place(throughput, 196, 62, 170, 44);
   txThroughput_ = AddField(ids::status_page::kTxThroughput, "Tx:", 206, 76, 20, 120);
   rxThroughput_ = AddField(ids::status_page::kRxThroughput, "Rx:", 206, 90, 20, 120);
 
-  auto* card = new QGroupBox(QStringLiteral("Card Information"), this);
+  auto* card = new DrawnOnceGroupBox(QStringLiteral("Card Information"), this);
   du.Place(card, 7, 116, 368, 38);
   domain_ = AddField(ids::status_page::kDomain, "Freq. Domain:", 18, 128, 64, 110);
   ipAddress_ = AddField(ids::status_page::kIpAddress, "IP Address:", 196, 128, 50, 110);

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <vector>
 
+#include "controls/drawn_once_group_box.h"
 #include "controls/gradient_level_bar.h"
 #include "controls/history_graph.h"
 #include "pages/model/address_lookup_pace.h"
@@ -32,6 +34,26 @@ TEST_F(WindowTest, ConnectedCardShowsItsLinkOnEveryPageAndInTheTray) {
   EXPECT_EQ(Text(ids::about_page::kDriverDate), "6-14-2005");
   EXPECT_EQ(Text(ids::about_page::kUtilityVersion), "1.0.0.1");
   EXPECT_FALSE(Find<QLabel>(ids::about_page::kLibraryVersion)->isVisibleTo(window_.get()));
+}
+
+// Its texts change as often as every second; the group boxes under them are
+// drawn once, not laid out again under each new text.
+TEST_F(WindowTest, TheCardStatusGroupBoxesAreNotDrawnAgainWhenTheirTextsChange) {
+  Open();
+  Tick();
+  QCoreApplication::processEvents();
+  const auto boxes = Find<QWidget>(ids::status_page::kPage)->findChildren<DrawnOnceGroupBox*>();
+  ASSERT_EQ(boxes.size(), 4);
+  std::vector<int> drawn;
+  for (const DrawnOnceGroupBox* box : boxes) drawn.push_back(box->drawings());
+
+  ConnectTo("Lobby");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Lobby");
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_GT(drawn[i], 0);
+    EXPECT_EQ(boxes[i]->drawings(), drawn[i]) << boxes[i]->title().toStdString();
+  }
 }
 
 // The padlock beside the bars shows, with its picture, while the applied
