@@ -1,6 +1,8 @@
 #include "app/keyring_offer_boxes.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 
 #include "pages/modal_runner.h"
@@ -40,4 +42,20 @@ bool KeyringOfferBoxes::OfferKeyringMove(const std::string& text) {
   box.setEscapeButton(no);
   Modal().Exec(box);
   return box.clickedButton() == yes;
+}
+
+KeyringOfferBoxes::~KeyringOfferBoxes() {
+  if (mover_.joinable()) mover_.join();
+}
+
+void KeyringOfferBoxes::RunMove(std::function<SecretsMove()> move,
+                                std::function<void(const SecretsMove&)> report) {
+  if (mover_.joinable()) mover_.join();
+  QObject* window =
+      parent_ != nullptr ? static_cast<QObject*>(parent_) : QCoreApplication::instance();
+  mover_ = std::thread([window, move = std::move(move), report = std::move(report)] {
+    const SecretsMove moved = move();
+    QMetaObject::invokeMethod(
+        window, [report, moved] { report(moved); }, Qt::QueuedConnection);
+  });
 }

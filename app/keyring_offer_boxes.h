@@ -4,15 +4,23 @@
 #pragma once
 
 #include <QWidget>
+#include <thread>
 
 #include "app/model/keyring_offer.h"
 
 class KeyringOfferBoxes final : public KeyringOfferView {
  public:
   explicit KeyringOfferBoxes(QWidget* parent) : parent_(parent) {}
+  // Waits for a move still under way: it uses the window's card session.
+  ~KeyringOfferBoxes() override;
+  KeyringOfferBoxes(const KeyringOfferBoxes&) = delete;
+  KeyringOfferBoxes& operator=(const KeyringOfferBoxes&) = delete;
   void ShowKeyringNotice(const std::string& text) override;
   bool OfferKeyringMove(const std::string& text) override;
+  void RunMove(std::function<SecretsMove()> move,
+               std::function<void(const SecretsMove&)> report) override;
 
  private:
   QWidget* parent_;
+  std::thread mover_;
 };

@@ -54,6 +54,9 @@ std::unique_ptr<Session> Session::Open(const std::string& scenario, std::string*
   }
   if (!scenario.empty() && !LoadScenario(path, scenario, error)) return nullptr;
   std::unique_ptr<Session> session(new Session(std::move(library)));
+  // One command and done: it may wait for the keyring, and its saves are in
+  // the keyring when it ends.
+  session->library_->KeyringWaits(1);
   session->card_.Open();
   return session;
 }

@@ -72,8 +72,12 @@ class CardSession {
   // A stored profile LoadProfile refuses only because its keyring secret is
   // missing (the keyring was reset) or locked away: it needs its key again.
   virtual bool ProfileNeedsKey(const std::string& name) = 0;
+  // A stored profile LoadProfile refuses only because the library's copy of
+  // the keyring was not read yet: shown, never applied or edited, until then.
+  virtual bool ProfileAwaitsKeyring(const std::string& name) = 0;
   // Such a profile's settings with that key empty, for the editor to take
-  // the key again; false for any other profile.
+  // the key again (or, awaiting the keyring, for the list to show); false
+  // for any other profile.
   virtual bool LoadProfileNeedingKey(const std::string& name, Profile& profile) = 0;
   // Where the library keeps profile secrets: how many stored profiles keep
   // some in the registry file, the desktop keyring's state

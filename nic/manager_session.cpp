@@ -87,7 +87,11 @@ bool ManagerSession::LoadProfile(const std::string& name, Profile& profile) {
 }
 
 bool ManagerSession::ProfileNeedsKey(const std::string& name) {
-  return manager_ && library_.ProfileNeedsKey(name.c_str()) != 0;
+  return manager_ && library_.ProfileNeedsKey(name.c_str()) == RADURU_PROFILE_NEEDS_KEY;
+}
+
+bool ManagerSession::ProfileAwaitsKeyring(const std::string& name) {
+  return manager_ && library_.ProfileNeedsKey(name.c_str()) == RADURU_PROFILE_AWAITS_KEYRING;
 }
 
 bool ManagerSession::LoadProfileNeedingKey(const std::string& name, Profile& profile) {

@@ -80,6 +80,7 @@ class ManagerSession final : public CardSession {
   bool StoreProfileToApply(Profile& profile) override;
   bool RemoveProfile(const std::string& name) override;
   bool ProfileNeedsKey(const std::string& name) override;
+  bool ProfileAwaitsKeyring(const std::string& name) override;
   bool LoadProfileNeedingKey(const std::string& name, Profile& profile) override;
   int ProfilesWithSecretsInFile() override;
   int KeyringState() override;

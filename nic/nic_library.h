@@ -25,7 +25,8 @@ static_assert(sizeof(ProfileFieldDesc) == 40);
   X(int, ProfileSecretPlace, (), (), -1)                                                  \
   X(int, MoveProfileSecrets, (int toKeyring, char* error, uint32_t errorSize),            \
     (toKeyring, error, errorSize), -1)                                                    \
-  X(int, GetProfileStoreStamp, (uint64_t * stamp), (stamp), 0)
+  X(int, GetProfileStoreStamp, (uint64_t * stamp), (stamp), 0)                            \
+  X(int, KeyringWaits, (int on), (on), 0)
 
 // The answer of a control export the library does not have.
 template <int kAnswer>

@@ -236,7 +236,10 @@ void CPageProfile::ShowProfileRows(const std::vector<ProfileRow>& rows, int sele
               QString::fromStdString(row.encryption)},
              images_.value(row.image));
       // A screen reader and the pointer hear why the row reads as it does.
-      const QString why = row.needsKey ? QString::fromLatin1(kNeedsKeyDescription) : QString();
+      const char* because = row.needsKey        ? kNeedsKeyDescription
+                            : row.awaitsKeyring ? kAwaitsKeyringDescription
+                                                : "";
+      const QString why = QString::fromLatin1(because);
       for (int column = 0; column < profiles_->columnCount(); ++column) {
         QTableWidgetItem* item = profiles_->item(static_cast<int>(i), column);
         if (item == nullptr) continue;

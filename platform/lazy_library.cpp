@@ -10,7 +10,9 @@
 
 void* LazySymbol(const char* file, const char* symbol) {
   static std::mutex lock;
-  static std::map<std::string, void*> handles;
+  // Never destroyed: a thread may still call in while the program's statics
+  // are torn down at its end.
+  static auto& handles = *new std::map<std::string, void*>;
   const std::lock_guard<std::mutex> guard(lock);
   void*& handle = handles[file];
   if (handle == nullptr) handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);

@@ -422,6 +422,13 @@ std::optional<int64_t> RegistryStore::DataVersion() {
   return version.Int(0);
 }
 
+bool RegistryStore::WriteTogether(const std::function<bool()>& writes) {
+  if (!CheckWritable()) return false;
+  Transaction transaction(db_, true);
+  if (!transaction.ok()) return Fail("WriteTogether");
+  return writes() && (transaction.Commit() || Fail("WriteTogether"));
+}
+
 bool RegistryStore::Fail(const char* operation) {
   const int code = sqlite3_errcode(db_);
   if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)

@@ -120,6 +120,9 @@ class RegistryStore {
   // change to the file since this store last looked; this store's own writes
   // leave it. Nullopt when it cannot be read.
   std::optional<int64_t> DataVersion();
+  // Runs `writes` as one transaction: every change it makes lands, or none
+  // does when it returns false or the commit fails.
+  bool WriteTogether(const std::function<bool()>& writes);
 
   // Path "" is the root itself, which always exists. Empty path components
   // ("A\\B", a trailing "\") are ignored.

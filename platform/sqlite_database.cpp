@@ -97,18 +97,19 @@ std::vector<uint8_t> Statement::Blob(int column) {
   return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
 }
 
-Transaction::Transaction(sqlite3* db, bool write) : db_(db) {
-  open_ = Exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN");
+Transaction::Transaction(sqlite3* db, bool write)
+    : db_(db), joined_(sqlite3_get_autocommit(db) == 0) {
+  open_ = joined_ || Exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Transaction::~Transaction() {
-  if (open_) Exec(db_, "ROLLBACK");
+  if (open_ && !joined_) Exec(db_, "ROLLBACK");
 }
 
 bool Transaction::Commit() {
   if (!open_) return false;
   open_ = false;
-  if (Exec(db_, "COMMIT")) return true;
+  if (joined_ || Exec(db_, "COMMIT")) return true;
   Exec(db_, "ROLLBACK");
   return false;
 }

@@ -72,6 +72,8 @@ class Statement {
 };
 
 // Rolls back unless committed, so every early return leaves the file as it was.
+// Begun inside another transaction, it is part of that one: the outer one
+// commits or rolls back the whole.
 class Transaction {
  public:
   // A write transaction takes the write lock at once (BEGIN IMMEDIATE).
@@ -85,6 +87,7 @@ class Transaction {
 
  private:
   sqlite3* db_;
+  bool joined_;
   bool open_ = false;
 };
 

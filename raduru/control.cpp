@@ -57,10 +57,18 @@ WLAN_EXPORT int RaduruControl_GetProfileStoreStamp(uint64_t* stamp) {
 }
 
 WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize) {
-  std::string reason;
-  const int moved = LockedLibrary()->MoveProfileSecrets(toKeyring != 0, &reason);
-  if (moved < 0) CopyReason(reason, error, errorSize);
-  return moved;
+  std::future<raduru::ProfileStore::SecretsMoved> moving =
+      LockedLibrary()->MoveProfileSecrets(toKeyring != 0);
+  // Waited for without the lock: other calls go on while the keyring answers.
+  const raduru::ProfileStore::SecretsMoved result = moving.get();
+  LockedLibrary()->NoteSecretsMoved(toKeyring != 0, result);
+  if (!result.done) CopyReason(result.fault, error, errorSize);
+  return result.done ? result.moved : -1;
+}
+
+WLAN_EXPORT int RaduruControl_KeyringWaits(int on) {
+  LockedLibrary()->KeyringWaits(on != 0);
+  return 1;
 }
 
 WLAN_EXPORT void RaduruControl_UseSimulatedTime(int on) {

@@ -24,6 +24,8 @@ WLAN_LAZY_FUNCTION(kGlib, GHashTable*, g_hash_table_new, (GHashFunc hash, GEqual
 WLAN_LAZY_FUNCTION(kGlib, gboolean, g_hash_table_insert,
                    (GHashTable * table, gpointer key, gpointer value), (table, key, value))
 WLAN_LAZY_FUNCTION(kGlib, void, g_hash_table_unref, (GHashTable * table), (table))
+WLAN_LAZY_FUNCTION(kGlib, gpointer, g_hash_table_lookup, (GHashTable * table, gconstpointer key),
+                   (table, key))
 WLAN_LAZY_FUNCTION(kGlib, void, g_list_free_full, (GList * list, GDestroyNotify free), (list, free))
 WLAN_LAZY_FUNCTION(kGlib, guint, g_str_hash, (gconstpointer text), (text))
 WLAN_LAZY_FUNCTION(kGlib, void, g_error_free, (GError * error), (error))
@@ -52,6 +54,7 @@ WLAN_LAZY_FUNCTION(kSecret, SecretCollection*, secret_collection_for_alias_sync,
                    (service, alias, flags, cancellable, error))
 WLAN_LAZY_FUNCTION(kSecret, gboolean, secret_collection_get_locked, (SecretCollection * self),
                    (self))
+WLAN_LAZY_FUNCTION(kSecret, GHashTable*, secret_item_get_attributes, (SecretItem * self), (self))
 WLAN_LAZY_FUNCTION(kSecret, gboolean, secret_item_get_locked, (SecretItem * self), (self))
 WLAN_LAZY_FUNCTION(kSecret, SecretValue*, secret_item_get_secret, (SecretItem * self), (self))
 WLAN_LAZY_FUNCTION(kSecret, gboolean, secret_password_clearv_sync,

@@ -346,22 +346,34 @@ int Library::RemoveProfile(const char* name) {
   return profiles_->Remove(name) ? 1 : 0;
 }
 
-int Library::MoveProfileSecrets(bool toKeyring, std::string* fault) {
+std::future<ProfileStore::SecretsMoved> Library::MoveProfileSecrets(bool toKeyring) {
   if (profiles_ == nullptr) {
-    *fault = "no adapter selected";
-    return -1;
+    std::promise<ProfileStore::SecretsMoved> refused;
+    refused.set_value({false, 0, "no adapter selected"});
+    return refused.get_future();
   }
-  int moved = 0;
-  const bool done = profiles_->MoveSecrets(
-      toKeyring ? ProfileStore::SecretPlace::kKeyring : ProfileStore::SecretPlace::kFile, &moved,
-      fault);
+  return profiles_->MoveSecrets(toKeyring ? ProfileStore::SecretPlace::kKeyring
+                                          : ProfileStore::SecretPlace::kFile);
+}
+
+void Library::NoteSecretsMoved(bool toKeyring, const ProfileStore::SecretsMoved& result) {
   log_.Write(std::string("Profile secrets moved to the ") + (toKeyring ? "keyring" : "file") +
-             ": " + std::to_string(moved) + " profiles" + (done ? "" : "; " + *fault));
-  return done ? moved : -1;
+             ": " + std::to_string(result.moved) + " profiles" +
+             (result.done ? "" : "; " + result.fault));
 }
 
 int Library::ProfileNeedsKey(const char* name) {
-  return name != nullptr && profiles_ != nullptr && profiles_->NeedsKey(name) ? 1 : 0;
+  if (name == nullptr || profiles_ == nullptr) return 0;
+  switch (profiles_->KeyStateOf(name)) {
+    case ProfileStore::KeyState::kNeedsKey:
+      return RADURU_PROFILE_NEEDS_KEY;
+    case ProfileStore::KeyState::kAwaitsKeyring:
+      return RADURU_PROFILE_AWAITS_KEYRING;
+    case ProfileStore::KeyState::kWhole:
+    case ProfileStore::KeyState::kUnreadable:
+      break;
+  }
+  return 0;
 }
 
 int Library::GetProfileNeedingKey(const char* name, const uint8_t** blob) {
@@ -380,6 +392,8 @@ int Library::KeyringState() {
       return RADURU_KEYRING_LOCKED;
     case VaultState::kOpen:
       return RADURU_KEYRING_OPEN;
+    case VaultState::kNotKnownYet:
+      return RADURU_KEYRING_NOT_KNOWN_YET;
   }
   return RADURU_KEYRING_ABSENT;
 }

@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,7 @@
 
 #include "nic/wlan_api.h"
 #include "raduru/backend.h"
+#include "raduru/keyring_copy.h"
 #include "raduru/library_clock.h"
 #include "raduru/library_log.h"
 #include "raduru/library_requests.h"
@@ -58,9 +60,12 @@ class Library {
 #define LIBRARY_METHOD(result, name, parameters, arguments) result name parameters;
   WLAN_API_FUNCTIONS(LIBRARY_METHOD)
 #undef LIBRARY_METHOD
-  // RaduruControl_MoveProfileSecrets and RaduruControl_ProfileSecretPlace.
-  int MoveProfileSecrets(bool toKeyring, std::string* fault);
+  // RaduruControl_MoveProfileSecrets, in two steps: the move runs on the
+  // keyring's thread, and the caller waits for it without the library's lock.
+  std::future<ProfileStore::SecretsMoved> MoveProfileSecrets(bool toKeyring);
+  void NoteSecretsMoved(bool toKeyring, const ProfileStore::SecretsMoved& result);
   int ProfileSecretPlace();
+  void KeyringWaits(bool on) { keyring_->SetPatient(on); }
   int ProfileNeedsKey(const char* name);
   int GetProfileNeedingKey(const char* name, const uint8_t** blob);
   int KeyringState();
@@ -103,7 +108,7 @@ class Library {
   LibraryLog log_;
   std::unique_ptr<ProfileStore> profiles_;
   // The desktop keyring, where the profile store keeps secrets while it is open.
-  std::shared_ptr<SecretVault> keyring_ = SessionKeyring();
+  std::shared_ptr<KeyringCopy> keyring_ = std::make_shared<KeyringCopy>(SessionKeyring());
   bool wzc_running_ = true;
   RequestLog requests_;
   // One buffer per function: a returned blob stays valid until the next call

@@ -6,6 +6,7 @@
 #include "nic/wlan_api.h"
 #include "platform/base_folder.h"
 #include "platform/registry_store.h"
+#include "raduru/wiped_secret.h"
 
 namespace raduru {
 namespace {
@@ -39,6 +40,8 @@ const char* VaultFault(VaultState state) {
       return "no keyring answers on the session bus";
     case VaultState::kLocked:
       return "the keyring is locked; unlock it first";
+    case VaultState::kNotKnownYet:
+      return "the keyring has not answered yet";
     case VaultState::kOpen:
       return "";
   }
@@ -51,10 +54,21 @@ uint64_t NextStamp() {
   return ++last;
 }
 
+bool HoldsSecret(const ProfileLayout& layout, ByteSpan blob) {
+  return std::any_of(layout.rows.begin(), layout.rows.end(), [&blob](const LoggedField& row) {
+    return row.as == LoggedAs::kSecret &&
+           !ReadFixedText(blob, row.place.offset, row.place.size).empty();
+  });
+}
+
+void ZeroField(std::vector<uint8_t>& blob, const LoggedField& row) {
+  std::fill_n(blob.begin() + static_cast<std::ptrdiff_t>(row.place.offset), row.place.size, 0);
+}
+
 }  // namespace
 
 std::unique_ptr<ProfileStore> ProfileStore::Open(std::string_view keyPath, ProfileLayout layout,
-                                                 std::shared_ptr<SecretVault> vault,
+                                                 std::shared_ptr<KeyringCopy> keyring,
                                                  std::string* error) {
   while (!keyPath.empty() && keyPath.front() == '\\') keyPath.remove_prefix(1);
   while (!keyPath.empty() && keyPath.back() == '\\') keyPath.remove_suffix(1);
@@ -64,12 +78,23 @@ std::unique_ptr<ProfileStore> ProfileStore::Open(std::string_view keyPath, Profi
   }
   std::shared_ptr<RegistryStore> registry = RegistryStore::Open(RegistryRoot::CurrentUser, error);
   if (registry == nullptr) return nullptr;
-  return std::unique_ptr<ProfileStore>(new ProfileStore(std::move(registry), std::string(keyPath),
-                                                        std::move(layout), std::move(vault)));
+  const std::string key(keyPath);
+  std::unique_ptr<ProfileStore> store(new ProfileStore(std::move(registry), key, layout, keyring));
+  if (keyring == nullptr) return store;
+  // The keyring's thread writes with a connection of its own: one
+  // connection serves one thread at a time.
+  std::shared_ptr<RegistryStore> moverRegistry =
+      RegistryStore::Open(RegistryRoot::CurrentUser, error);
+  if (moverRegistry == nullptr) return nullptr;
+  store->mover_.reset(
+      new ProfileStore(std::move(moverRegistry), key, std::move(layout), keyring->Through()));
+  store->mover_->vault_ = keyring->Through();
+  store->keyring_ = std::move(keyring);
+  return store;
 }
 
 ProfileStore::ProfileStore(std::shared_ptr<RegistryStore> registry, const std::string& key,
-                           ProfileLayout layout, std::shared_ptr<SecretVault> vault)
+                           ProfileLayout layout, std::shared_ptr<SecretReader> reader)
     : registry_(std::move(registry)),
       // Two base folders are two setups: neither sees the other's secrets.
       key_(BaseFolder() + ":" + key),
@@ -78,7 +103,7 @@ ProfileStore::ProfileStore(std::shared_ptr<RegistryStore> registry, const std::s
       secret_markers_key_(key + "\\ProfileSecrets"),
       secrets_key_(key + "\\Secrets"),
       layout_(std::move(layout)),
-      vault_(std::move(vault)) {}
+      reader_(std::move(reader)) {}
 
 ProfileStore::Copy ProfileStore::StoredCopy(std::string_view name) const {
   return {profiles_key_,     std::string(name), secret_markers_key_,
@@ -96,7 +121,7 @@ bool ProfileStore::PrefersFile() {
 }
 
 ProfileStore::SecretPlace ProfileStore::CurrentSecretPlace() {
-  return !PrefersFile() && vault_ != nullptr && vault_->State() == VaultState::kOpen
+  return !PrefersFile() && reader_ != nullptr && reader_->State() == VaultState::kOpen
              ? SecretPlace::kKeyring
              : SecretPlace::kFile;
 }
@@ -119,9 +144,13 @@ uint64_t ProfileStore::ChangeStamp() {
   // Whether a secret kept in the keyring can be read follows the keyring,
   // not the file.
   const VaultState vault =
-      keyringHoldsSome_ && vault_ != nullptr ? vault_->State() : VaultState::kAbsent;
-  if (stored || vault != vaultSeen_) {
+      keyringHoldsSome_ && reader_ != nullptr ? reader_->State() : VaultState::kAbsent;
+  // So does what the copy of the keyring holds, as it is read anew.
+  const uint64_t keyringChanges =
+      keyringHoldsSome_ && keyring_ != nullptr ? keyring_->Changes() : 0;
+  if (stored || vault != vaultSeen_ || keyringChanges != keyringChangesSeen_) {
     vaultSeen_ = vault;
+    keyringChangesSeen_ = keyringChanges;
     stamp_ = NextStamp();
   }
   return stamp_;
@@ -129,6 +158,44 @@ uint64_t ProfileStore::ChangeStamp() {
 
 bool ProfileStore::Write(const Copy& copy, ByteSpan blob, std::string* fault) {
   ++writes_;
+  if (keyring_ == nullptr) return WriteThroughKeyring(copy, blob, nullptr, fault);
+  // The file first, secrets and all: the save is done once it is there.
+  bool marked = false;
+  const bool written = registry_->WriteTogether([&] {
+    marked = registry_->GetValue(copy.markerKey, copy.markerValue).has_value();
+    return registry_->CreateKey(copy.key) &&
+           registry_->SetValue(copy.key, copy.value, REG_BINARY, blob) &&
+           (!marked || registry_->DeleteValue(copy.markerKey, copy.markerValue));
+  });
+  if (!written) {
+    if (fault != nullptr) *fault = "profile store refused the write";
+    return false;
+  }
+  // Nothing to move, and nothing of an earlier save's to take away.
+  if (!marked && !HoldsSecret(layout_, blob)) return true;
+  keyring_->Post([mover = mover_, copy, saved = std::vector<uint8_t>(blob.begin(), blob.end())] {
+    mover->MoveToKeyring(copy, saved);
+  });
+  return true;
+}
+
+void ProfileStore::MoveToKeyring(const Copy& copy, const std::vector<uint8_t>& saved) {
+  // A later save took this one's place: its own move follows.
+  const std::optional<RegistryValue> now = registry_->GetValue(copy.key, copy.value);
+  if (!now || now->data != saved) return;
+  std::string ignored;
+  if (HoldsSecret(layout_, saved) && CurrentSecretPlace() == SecretPlace::kKeyring) {
+    WriteThroughKeyring(copy, saved, &saved, &ignored);
+  } else {
+    // Copies left in the keyring by an earlier save would outlive their use.
+    vault_->Forget({key_, copy.vaultCopy, copy.vaultProfile, ""});
+  }
+  // The file's freed space is zeroed as it goes; the log is emptied too.
+  registry_->TruncateLog();
+}
+
+bool ProfileStore::WriteThroughKeyring(const Copy& copy, ByteSpan blob,
+                                       const std::vector<uint8_t>* expected, std::string* fault) {
   std::vector<uint8_t> kept(blob.begin(), blob.end());
   std::vector<std::string> inKeyring;
   if (CurrentSecretPlace() == SecretPlace::kKeyring) {
@@ -143,21 +210,35 @@ bool ProfileStore::Write(const Copy& copy, ByteSpan blob, std::string* fault) {
         break;
       }
       inKeyring.push_back(row.name);
-      std::fill_n(kept.begin() + static_cast<std::ptrdiff_t>(row.place.offset), row.place.size, 0);
+      ZeroField(kept, row);
     }
   }
-  const bool marked = inKeyring.empty()
-                          ? true
-                          : registry_->CreateKey(copy.markerKey) &&
-                                registry_->SetValue(copy.markerKey, copy.markerValue, REG_SZ,
-                                                    RegistryStringBytes(JoinFields(inKeyring)));
-  if (!marked || !registry_->CreateKey(copy.key) ||
-      !registry_->SetValue(copy.key, copy.value, REG_BINARY, kept)) {
+  // A move that stored nothing leaves the file as the save wrote it.
+  if (expected != nullptr && inKeyring.empty()) return true;
+  bool replaced = false;
+  const bool written = registry_->WriteTogether([&] {
+    // A later save, or a move to the file, took this one's place.
+    if (expected != nullptr) {
+      const std::optional<RegistryValue> now = registry_->GetValue(copy.key, copy.value);
+      replaced = !now || now->data != *expected || PrefersFile();
+      if (replaced) return false;
+    }
+    const bool marked = inKeyring.empty()
+                            ? !registry_->GetValue(copy.markerKey, copy.markerValue) ||
+                                  registry_->DeleteValue(copy.markerKey, copy.markerValue)
+                            : registry_->CreateKey(copy.markerKey) &&
+                                  registry_->SetValue(copy.markerKey, copy.markerValue, REG_SZ,
+                                                      RegistryStringBytes(JoinFields(inKeyring)));
+    return marked && registry_->CreateKey(copy.key) &&
+           registry_->SetValue(copy.key, copy.value, REG_BINARY, kept);
+  });
+  WipeSecret(kept);
+  if (replaced) return true;
+  if (!written) {
     if (fault != nullptr) *fault = "profile store refused the write";
     return false;
   }
   if (inKeyring.empty()) {
-    registry_->DeleteValue(copy.markerKey, copy.markerValue);
     // Copies left in the keyring by an earlier save would outlive their use.
     if (vault_ != nullptr) vault_->Forget({key_, copy.vaultCopy, copy.vaultProfile, ""});
   } else {
@@ -201,9 +282,10 @@ bool ProfileStore::Read(const std::string& key, std::string_view name, std::vect
   return true;
 }
 
-bool ProfileStore::Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::string* fault) {
+ProfileStore::KeyState ProfileStore::Fetch(const Copy& copy, std::vector<uint8_t>& blob,
+                                           std::string* fault) {
   std::vector<uint8_t> read;
-  if (!Read(copy.key, copy.value, read, fault)) return false;
+  if (!Read(copy.key, copy.value, read, fault)) return KeyState::kUnreadable;
   const std::optional<RegistryValue> marker = registry_->GetValue(copy.markerKey, copy.markerValue);
   if (marker) {
     for (const std::string& field : SplitFields(RegistryValueText(*marker))) {
@@ -212,32 +294,37 @@ bool ProfileStore::Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::stri
       if (row == layout_.rows.end() || row->as != LoggedAs::kSecret) continue;
       std::string secret;
       const SecretLookup found =
-          vault_ != nullptr
-              ? vault_->Lookup({key_, copy.vaultCopy, copy.vaultProfile, field}, &secret)
+          reader_ != nullptr
+              ? reader_->Lookup({key_, copy.vaultCopy, copy.vaultProfile, field}, &secret)
               : SecretLookup::kUnavailable;
       if (found != SecretLookup::kFound) {
-        if (fault != nullptr)
-          *fault = found == SecretLookup::kMissing
-                       ? "the keyring no longer holds its " + field + "; enter it again"
-                       : "its " + field + " is in a keyring that is locked or not running";
-        return false;
+        if (fault != nullptr) {
+          if (found == SecretLookup::kMissing)
+            *fault = "the keyring no longer holds its " + field + "; enter it again";
+          else if (found == SecretLookup::kNotKnownYet)
+            *fault = "its " + field + " is in the keyring, which has not answered yet";
+          else
+            *fault = "its " + field + " is in a keyring that is locked or not running";
+        }
+        WipeSecret(read);
+        return found == SecretLookup::kNotKnownYet ? KeyState::kAwaitsKeyring : KeyState::kNeedsKey;
       }
-      std::fill_n(read.begin() + static_cast<std::ptrdiff_t>(row->place.offset), row->place.size,
-                  0);
+      ZeroField(read, *row);
       std::copy_n(secret.begin(), std::min(secret.size(), row->place.size),
                   read.begin() + static_cast<std::ptrdiff_t>(row->place.offset));
+      WipeSecret(secret);
     }
   }
   blob = std::move(read);
-  return true;
+  return KeyState::kWhole;
 }
 
 bool ProfileStore::Load(std::string_view name, std::vector<uint8_t>& blob, std::string* fault) {
-  return !name.empty() && Fetch(StoredCopy(name), blob, fault);
+  return !name.empty() && Fetch(StoredCopy(name), blob, fault) == KeyState::kWhole;
 }
 
 bool ProfileStore::LoadLastApplied(std::vector<uint8_t>& blob, std::string* fault) {
-  return Fetch(AppliedCopy(), blob, fault);
+  return Fetch(AppliedCopy(), blob, fault) == KeyState::kWhole;
 }
 
 std::vector<std::string> ProfileStore::Names() {
@@ -252,20 +339,28 @@ bool ProfileStore::Remove(std::string_view name) {
       !registry_->DeleteValue(profiles_key_, name))
     return false;
   registry_->DeleteValue(secret_markers_key_, name);
-  if (vault_ != nullptr) vault_->Forget({key_, kStoredCopy, std::string(name), ""});
+  if (keyring_ != nullptr)
+    keyring_->Post(
+        [mover = mover_, address = SecretAddress{key_, kStoredCopy, std::string(name), ""}] {
+          mover->vault_->Forget(address);
+        });
   return true;
 }
 
-bool ProfileStore::NeedsKey(std::string_view name) {
+ProfileStore::KeyState ProfileStore::KeyStateOf(std::string_view name) {
+  if (name.empty()) return KeyState::kUnreadable;
   std::vector<uint8_t> blob;
   std::string fault;
-  return !name.empty() && registry_->GetValue(secret_markers_key_, name) &&
-         Read(profiles_key_, name, blob, &fault) && !Fetch(StoredCopy(name), blob, &fault);
+  const KeyState state = Fetch(StoredCopy(name), blob, &fault);
+  WipeSecret(blob);
+  return state;
 }
 
 bool ProfileStore::LoadNeedingKey(std::string_view name, std::vector<uint8_t>& blob,
                                   std::string* fault) {
-  return NeedsKey(name) && Read(profiles_key_, name, blob, fault);
+  const KeyState state = KeyStateOf(name);
+  return (state == KeyState::kNeedsKey || state == KeyState::kAwaitsKeyring) &&
+         Read(profiles_key_, name, blob, fault);
 }
 
 int ProfileStore::CountWithSecretsInFile() {
@@ -275,51 +370,59 @@ int ProfileStore::CountWithSecretsInFile() {
     std::string ignored;
     if (!Read(profiles_key_, name, blob, &ignored)) continue;
     // The keyring's fields are kept empty in the file.
-    count += std::any_of(layout_.rows.begin(), layout_.rows.end(),
-                         [&blob](const LoggedField& row) {
-                           return row.as == LoggedAs::kSecret &&
-                                  !ReadFixedText(blob, row.place.offset, row.place.size).empty();
-                         })
-                 ? 1
-                 : 0;
+    count += HoldsSecret(layout_, blob) ? 1 : 0;
   }
   return count;
 }
 
-bool ProfileStore::MoveSecrets(SecretPlace place, int* moved, std::string* fault) {
-  *moved = 0;
-  const VaultState state = vault_ != nullptr ? vault_->State() : VaultState::kAbsent;
-  if ((place == SecretPlace::kKeyring || KeyringHoldsSome()) && state != VaultState::kOpen) {
-    *fault = VaultFault(state);
-    return false;
+std::future<ProfileStore::SecretsMoved> ProfileStore::MoveSecrets(SecretPlace place) {
+  if (keyring_ == nullptr) {
+    std::promise<SecretsMoved> none;
+    none.set_value(place == SecretPlace::kFile
+                       ? SecretsMoved{true, 0, ""}
+                       : SecretsMoved{false, 0, VaultFault(VaultState::kAbsent)});
+    return none.get_future();
   }
   ++writes_;
+  return keyring_->Ask<SecretsMoved>([mover = mover_, place] { return mover->MoveAll(place); });
+}
+
+ProfileStore::SecretsMoved ProfileStore::MoveAll(SecretPlace place) {
+  SecretsMoved result;
+  const VaultState state = vault_->State();
+  if ((place == SecretPlace::kKeyring || KeyringHoldsSome()) && state != VaultState::kOpen) {
+    result.fault = VaultFault(state);
+    return result;
+  }
   if (!registry_->CreateKey(secrets_key_) ||
       !registry_->SetValue(
           secrets_key_, kLocationValue, REG_SZ,
           RegistryStringBytes(place == SecretPlace::kFile ? kFileLocation : kKeyringLocation))) {
-    *fault = "profile store refused the write";
-    return false;
+    result.fault = "profile store refused the write";
+    return result;
   }
   std::vector<std::string> failed;
   std::vector<uint8_t> blob;
   for (const std::string& name : Names()) {
     std::string ignored;
-    if (Fetch(StoredCopy(name), blob, &ignored) && Write(StoredCopy(name), blob, &ignored))
-      ++*moved;
+    if (Fetch(StoredCopy(name), blob, &ignored) == KeyState::kWhole &&
+        Write(StoredCopy(name), blob, &ignored))
+      ++result.moved;
     else
       failed.push_back(name);
   }
   std::string ignored;
-  if (Fetch(AppliedCopy(), blob, &ignored) && !Write(AppliedCopy(), blob, &ignored))
+  if (Fetch(AppliedCopy(), blob, &ignored) == KeyState::kWhole &&
+      !Write(AppliedCopy(), blob, &ignored))
     failed.emplace_back("the last applied profile");
+  WipeSecret(blob);
   // The file's freed space is zeroed as it goes; the log still holds the old
   // pages until it is folded in. A reader holding it back leaves that to the
   // next checkpoint: the move itself is done.
   registry_->TruncateLog();
-  if (failed.empty()) return true;
-  *fault = "not moved: " + JoinFields(failed);
-  return false;
+  result.done = failed.empty();
+  if (!result.done) result.fault = "not moved: " + JoinFields(failed);
+  return result;
 }
 
 }  // namespace raduru

@@ -8,12 +8,15 @@
 //   <key>\LastApplied   value "Secrets": the same for the last applied copy
 //   <key>\Secrets       value "Location": "file" keeps secrets in the registry
 //                       file; otherwise they go to the keyring whenever it is open
-// A profile's blob is one transaction of the store; its secrets are written to
-// the keyring before its marker, and the marker before the blob without them,
-// so that a save cut short never leaves a blob that lost its secrets.
+// A save writes the whole blob, secrets and all, to the store and is done;
+// the keyring's thread then moves the secrets: into the keyring first, then
+// the marker and the blob without them in one transaction, and only if no
+// later save replaced the blob meanwhile. A save or move cut short leaves
+// the secrets in the file, never a blob that lost them.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "raduru/keyring_copy.h"
 #include "raduru/profile_store_layout.h"
 #include "raduru/secret_vault.h"
 
@@ -32,9 +36,10 @@ class ProfileStore {
  public:
   // `keyPath` as the caller hands it over ("\Software\...\<adapter>").
   // Null with `error` set when the path is empty or the store cannot be opened.
-  // `vault`, possibly null, is where secrets go while it is open.
+  // `keyring`, possibly null, is where secrets go while it is open.
   static std::unique_ptr<ProfileStore> Open(std::string_view keyPath, ProfileLayout layout,
-                                            std::shared_ptr<SecretVault> vault, std::string* error);
+                                            std::shared_ptr<KeyringCopy> keyring,
+                                            std::string* error);
 
   const ProfileLayout& layout() const { return layout_; }
 
@@ -56,16 +61,26 @@ class ProfileStore {
   bool Remove(std::string_view name);
 
   enum class SecretPlace { kKeyring, kFile };
+  struct SecretsMoved {
+    bool done = false;
+    int moved = 0;      // profiles re-saved
+    std::string fault;  // why not, when not done
+  };
   // Keeps new secrets in `place` and moves there every secret already stored
-  // (the last applied copy's too); `moved` counts the profiles re-saved. The
-  // keyring must be open to move to it, and to move from it the secrets it
-  // holds. False with `fault` when that is not so (nothing changes then) or
-  // when some profile could not be moved (the others are).
-  bool MoveSecrets(SecretPlace place, int* moved, std::string* fault);
-  // True for a stored profile that Load refuses only because a secret the
-  // store marks as the keyring's is missing there or locked away.
-  bool NeedsKey(std::string_view name);
-  // Such a profile as stored: the keyring's secrets empty. False for any other.
+  // (the last applied copy's too), on the keyring's thread. The keyring must
+  // be open to move to it, and to move from it the secrets it holds. Not
+  // done, with the fault, when that is not so (nothing changes then) or when
+  // some profile could not be moved (the others are).
+  std::future<SecretsMoved> MoveSecrets(SecretPlace place);
+  enum class KeyState {
+    kWhole,          // Load hands it out
+    kNeedsKey,       // a secret the store marks as the keyring's is missing there or locked away
+    kAwaitsKeyring,  // the keyring's copy cannot tell yet
+    kUnreadable,     // missing or damaged
+  };
+  KeyState KeyStateOf(std::string_view name);
+  // Such a profile, or one that awaits the keyring, as stored: the keyring's
+  // secrets empty. False for any other.
   bool LoadNeedingKey(std::string_view name, std::vector<uint8_t>& blob, std::string* fault);
   // The stored profiles with a secret in the registry file.
   int CountWithSecretsInFile();
@@ -74,7 +89,8 @@ class ProfileStore {
   SecretPlace CurrentSecretPlace();
   // Moves whenever the profiles may read differently than at the last call:
   // a write through this store or any other connection to the file (another
-  // program's), or the keyring's state while it keeps some of their secrets.
+  // program's), or the keyring's state or items while it keeps some of their
+  // secrets.
   // Stamps are unique within the process, so a store opened anew never
   // repeats an earlier store's; only whether the stamp moved means anything.
   uint64_t ChangeStamp();
@@ -96,13 +112,20 @@ class ProfileStore {
   Copy StoredCopy(std::string_view name) const;
   Copy AppliedCopy() const;
   bool Write(const Copy& copy, ByteSpan blob, std::string* fault);
-  bool Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::string* fault);
+  // On the keyring's thread: the secrets into the keyring, then the marker
+  // and the blob without them; with `expected`, only while the stored blob
+  // is still that one.
+  bool WriteThroughKeyring(const Copy& copy, ByteSpan blob, const std::vector<uint8_t>* expected,
+                           std::string* fault);
+  void MoveToKeyring(const Copy& copy, const std::vector<uint8_t>& saved);
+  SecretsMoved MoveAll(SecretPlace place);
+  KeyState Fetch(const Copy& copy, std::vector<uint8_t>& blob, std::string* fault);
   bool PrefersFile();
   // Some stored secret, of a profile or the last applied copy, is the keyring's.
   bool KeyringHoldsSome();
 
   ProfileStore(std::shared_ptr<RegistryStore> registry, const std::string& key,
-               ProfileLayout layout, std::shared_ptr<SecretVault> vault);
+               ProfileLayout layout, std::shared_ptr<SecretReader> reader);
   bool Read(const std::string& key, std::string_view name, std::vector<uint8_t>& blob,
             std::string* fault);
 
@@ -113,6 +136,13 @@ class ProfileStore {
   std::string secret_markers_key_;
   std::string secrets_key_;
   ProfileLayout layout_;
+  // Where secrets are looked up: the keyring's copy for callers, the keyring
+  // itself on its thread.
+  std::shared_ptr<SecretReader> reader_;
+  // Callers' store: the keyring's thread, and the store it writes with.
+  std::shared_ptr<KeyringCopy> keyring_;
+  std::shared_ptr<ProfileStore> mover_;
+  // The store on the keyring's thread: the keyring, written directly.
   std::shared_ptr<SecretVault> vault_;
 
   // What ChangeStamp saw last.
@@ -122,6 +152,7 @@ class ProfileStore {
   std::optional<int64_t> versionSeen_;
   bool keyringHoldsSome_ = false;
   VaultState vaultSeen_ = VaultState::kAbsent;
+  uint64_t keyringChangesSeen_ = 0;
 };
 
 }  // namespace raduru

@@ -110,22 +110,38 @@ WLAN_EXPORT void RaduruControl_SetDeviceChangeCallback(RaduruDeviceChangeCallbac
  * else in the registry file, which is readable by its owner only. The store
  * marks which secrets its keyring holds; WLAN_GetProfile hands a profile out
  * with them, and refuses one whose keyring secret is missing or locked away
- * (the log says which), so that none is applied with an empty key. */
+ * (the log says which), so that none is applied with an empty key.
+ * No call waits on the keyring: the library keeps a copy of it, read on a
+ * thread of its own, and a save writes the whole profile to the file, from
+ * where that thread moves its secrets to the keyring. Until the copy is
+ * first read, the keyring's state is RADURU_KEYRING_NOT_KNOWN_YET and a
+ * profile with secrets there RADURU_PROFILE_AWAITS_KEYRING. */
 #define RADURU_SECRETS_IN_FILE 0
 #define RADURU_SECRETS_IN_KEYRING 1
-/* 1 when WLAN_GetProfile refuses the stored profile `name` only because its
- * secret is missing from the keyring (which was reset) or locked away: the
- * profile needs its key entered again, or the keyring unlocked. */
+/* Why WLAN_GetProfile refuses the stored profile `name`, when it is only for
+ * its keyring secret: RADURU_PROFILE_NEEDS_KEY when the secret is missing
+ * from the keyring (which was reset) or locked away, so the profile needs its
+ * key entered again or the keyring unlocked; RADURU_PROFILE_AWAITS_KEYRING
+ * while the keyring has not answered yet. 0 otherwise. */
+#define RADURU_PROFILE_NEEDS_KEY 1
+#define RADURU_PROFILE_AWAITS_KEYRING 2
 WLAN_EXPORT int RaduruControl_ProfileNeedsKey(const char* name);
+/* With `on`, answers about the keyring wait (a few seconds at most) until
+ * the library's copy can give them, and a save returns once its secrets are
+ * in the keyring: for a program that does one thing and ends. A window
+ * leaves it off. Returns 1. */
+WLAN_EXPORT int RaduruControl_KeyringWaits(int on);
 /* The stored profile `name` with the secrets its keyring should hold left
- * empty, only for a profile that needs its key (as above), so that an editor
- * can show its settings and take the key again; it is never applied so.
+ * empty, only for a profile that needs its key or awaits the keyring (as
+ * above), so that a list can show its settings and an editor take the key
+ * again; it is never applied so.
  * 1 on success; the blob stays valid until this function's next call. */
 WLAN_EXPORT int RaduruControl_GetProfileNeedingKey(const char* name, const uint8_t** blob);
 /* The desktop keyring as the profile store finds it now. */
 #define RADURU_KEYRING_ABSENT 0 /* no Secret Service runs on the session bus */
 #define RADURU_KEYRING_LOCKED 1
 #define RADURU_KEYRING_OPEN 2
+#define RADURU_KEYRING_NOT_KNOWN_YET 3
 WLAN_EXPORT int RaduruControl_KeyringState(void);
 /* How many stored profiles keep secrets in the registry file; -1 without a
  * selected adapter. */
@@ -135,7 +151,9 @@ WLAN_EXPORT int RaduruControl_ProfileSecretPlace(void);
 /* Keeps new secrets in the keyring (toKeyring 1) or the file (0) from now on
  * and moves every stored one there. Returns the number of profiles moved, or
  * -1 with the reason in `error` when the keyring is not open (to move to it,
- * or from it while it holds some) or some profile could not be moved. */
+ * or from it while it holds some) or some profile could not be moved. It
+ * waits for the keyring, but lets other calls run meanwhile: a window calls
+ * it off its own thread. */
 WLAN_EXPORT int RaduruControl_MoveProfileSecrets(int toKeyring, char* error, uint32_t errorSize);
 /* A stamp of the selected adapter's profile store, the last applied profile
  * included: it moves whenever a profile may read differently than at the

@@ -1,9 +1,11 @@
 // The Secret Service through libsecret, with a schema of our own. Nothing
 // here prompts: a locked collection is reported as such and left to the user.
 #include <cstdlib>
+#include <optional>
 
 #include "raduru/profile_secret_schema.h"
 #include "raduru/secret_vault.h"
+#include "raduru/wiped_secret.h"
 
 namespace raduru {
 namespace {
@@ -50,9 +52,13 @@ void Drop(GError* error) {
 // Only a service that is running already, on the bus the session names:
 // asking for the service's name would have the bus start one, which may then
 // prompt for a keyring nobody is there to open.
-bool ServiceRuns() {
+bool SessionBusNamed() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (address == nullptr || *address == '\0') return false;
+  return address != nullptr && *address != '\0';
+}
+
+bool ServiceRuns() {
+  if (!SessionBusNamed()) return false;
   GError* error = nullptr;
   GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error));
   Drop(error);
@@ -70,17 +76,56 @@ bool ServiceRuns() {
   return owned != FALSE;
 }
 
-class SessionKeyringVault final : public SecretVault {
+std::string Attribute(GHashTable* attributes, const char* name) {
+  const auto* value = static_cast<const char*>(g_hash_table_lookup(attributes, name));
+  return value != nullptr ? value : "";
+}
+
+// The item's secret, or none when it is locked away.
+std::optional<std::string> SecretOf(SecretItem* item) {
+  if (secret_item_get_locked(item)) return std::nullopt;
+  SecretValue* value = secret_item_get_secret(item);
+  if (value == nullptr) return std::nullopt;
+  gsize length = 0;
+  const gchar* bytes = secret_value_get(value, &length);
+  std::optional<std::string> secret(std::in_place, bytes, length);
+  secret_value_unref(value);
+  return secret;
+}
+
+class SessionKeyringVault final : public KeyringBus {
  public:
+  bool MayAnswer() override { return SessionBusNamed(); }
+
   VaultState State() override {
     GObjectPtr<SecretService> service = Service();
+    return service ? StateOf(service.get()) : VaultState::kAbsent;
+  }
+
+  VaultState ReadAll(std::vector<KeptSecret>& items) override {
+    items.clear();
+    GObjectPtr<SecretService> service = Service();
     if (!service) return VaultState::kAbsent;
+    const VaultState state = StateOf(service.get());
+    if (state != VaultState::kOpen) return state;
+    GHashTable* any = g_hash_table_new(g_str_hash, g_str_equal);
     GError* error = nullptr;
-    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
-        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    GList* found = secret_service_search_sync(
+        service.get(), Schema(), any,
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS), nullptr,
+        &error);
+    g_hash_table_unref(any);
     Drop(error);
-    if (!collection) return VaultState::kAbsent;
-    return secret_collection_get_locked(collection.get()) ? VaultState::kLocked : VaultState::kOpen;
+    for (GList* entry = found; entry != nullptr; entry = entry->next) {
+      auto* item = static_cast<SecretItem*>(entry->data);
+      GHashTable* attributes = secret_item_get_attributes(item);
+      items.push_back({{Attribute(attributes, "store"), Attribute(attributes, "copy"),
+                        Attribute(attributes, "profile"), Attribute(attributes, "field")},
+                       SecretOf(item)});
+      g_hash_table_unref(attributes);
+    }
+    g_list_free_full(found, g_object_unref);
+    return state;
   }
 
   bool Store(const SecretAddress& address, std::string_view secret) override {
@@ -88,12 +133,13 @@ class SessionKeyringVault final : public SecretVault {
     const Attributes attributes(address);
     const std::string label =
         "Wireless LAN profile " + address.profile + " (" + address.field + ")";
-    const std::string text(secret);
+    std::string text(secret);
     GError* error = nullptr;
     const gboolean stored =
         secret_password_storev_sync(Schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
                                     label.c_str(), text.c_str(), nullptr, &error);
     Drop(error);
+    WipeSecret(text);
     return stored != FALSE;
   }
 
@@ -107,19 +153,12 @@ class SessionKeyringVault final : public SecretVault {
                                               SECRET_SEARCH_LOAD_SECRETS, nullptr, &error);
     Drop(error);
     if (items == nullptr) return SecretLookup::kMissing;
-    SecretLookup result = SecretLookup::kUnavailable;
-    auto* item = static_cast<SecretItem*>(items->data);
-    if (!secret_item_get_locked(item)) {
-      if (SecretValue* value = secret_item_get_secret(item)) {
-        gsize length = 0;
-        const gchar* bytes = secret_value_get(value, &length);
-        secret->assign(bytes, length);
-        secret_value_unref(value);
-        result = SecretLookup::kFound;
-      }
-    }
+    std::optional<std::string> found = SecretOf(static_cast<SecretItem*>(items->data));
     g_list_free_full(items, g_object_unref);
-    return result;
+    if (!found) return SecretLookup::kUnavailable;
+    secret->swap(*found);
+    WipeSecret(*found);
+    return SecretLookup::kFound;
   }
 
   void Forget(const SecretAddress& address) override {
@@ -131,6 +170,15 @@ class SessionKeyringVault final : public SecretVault {
   }
 
  private:
+  static VaultState StateOf(SecretService* service) {
+    GError* error = nullptr;
+    GObjectPtr<SecretCollection> collection(secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, &error));
+    Drop(error);
+    if (!collection) return VaultState::kAbsent;
+    return secret_collection_get_locked(collection.get()) ? VaultState::kLocked : VaultState::kOpen;
+  }
+
   static GObjectPtr<SecretService> Service() {
     if (!ServiceRuns()) return nullptr;
     GError* error = nullptr;
@@ -145,6 +193,6 @@ class SessionKeyringVault final : public SecretVault {
 
 }  // namespace
 
-std::shared_ptr<SecretVault> SessionKeyring() { return std::make_shared<SessionKeyringVault>(); }
+std::shared_ptr<KeyringBus> SessionKeyring() { return std::make_shared<SessionKeyringVault>(); }
 
 }  // namespace raduru

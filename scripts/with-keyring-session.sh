@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs a command on a session bus of its own with a GNOME keyring daemon whose
-# login keyring is unlocked for it, its files in a throw-away home, and
-# WLAN_TEST_KEYRING=1 set. Where no keyring can be started it says why in one
-# line and exits 77, which ctest reports as a skip (a run of the command
-# without a keyring would pass while testing nothing).
+# login keyring is unlocked for it, its files in a throw-away home,
+# WLAN_TEST_KEYRING=1 set, and the daemon's process id in
+# WLAN_TEST_KEYRING_PID for tests that stop or end it. Where no keyring can
+# be started it says why in one line and exits 77, which ctest reports as a
+# skip (a run of the command without a keyring would pass while testing
+# nothing).
 set -euo pipefail
 skip() {
   echo "SKIP: $1"
@@ -18,7 +20,8 @@ if [ -z "${WLAN_KEYRING_SESSION_BUS:-}" ]; then
 fi
 home=$(mktemp -d)
 daemon=""
-trap '[ -n "$daemon" ] && kill "$daemon" 2>/dev/null; wait 2>/dev/null; rm -rf "$home"' EXIT
+# A test may have ended the daemon already.
+trap '[ -z "$daemon" ] || kill "$daemon" 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config
 export XDG_RUNTIME_DIR=$home/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
@@ -38,4 +41,4 @@ for _ in $(seq 100); do
 done
 service_runs ||
   skip "the keyring daemon did not start: $(tr '\n' ' ' <"$home/daemon.log" | cut -c1-200)"
-WLAN_TEST_KEYRING=1 "$@"
+WLAN_TEST_KEYRING=1 WLAN_TEST_KEYRING_PID=$daemon "$@"

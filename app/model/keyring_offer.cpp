@@ -60,6 +60,15 @@ void KeyringOffer::Check() {
   const int inFile = card_.ProfilesWithSecretsInFile();
   if (inFile <= 0) return;
   const int keyring = card_.KeyringState();
+  // The library reads the keyring on a thread of its own; its answer comes
+  // soon after the first question.
+  if (keyring == RADURU_KEYRING_NOT_KNOWN_YET) {
+    timers_.SetTimer(kTimerKeyringOffer, kKeyringFirstLook, [this] {
+      looked_ = false;
+      Check();
+    });
+    return;
+  }
   if (keyring != RADURU_KEYRING_OPEN) {
     if (noticeShown) return;
     Remember(kFileNoticeShownValue);
@@ -72,5 +81,6 @@ void KeyringOffer::Check() {
   Remember(kMoveOfferedValue);
   timers_.KillTimer(kTimerKeyringOffer);
   if (!view_.OfferKeyringMove(MoveQuestion(inFile))) return;
-  view_.ShowKeyringNotice(DescribeMove(card_.MoveProfileSecrets(true)));
+  view_.RunMove([&card = card_] { return card.MoveProfileSecrets(true); },
+                [this](const SecretsMove& move) { view_.ShowKeyringNotice(DescribeMove(move)); });
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "nic/card_session.h"
@@ -28,6 +29,10 @@ class KeyringOfferView {
   virtual void ShowKeyringNotice(const std::string& text) = 0;
   // True when the user says Yes.
   virtual bool OfferKeyringMove(const std::string& text) = 0;
+  // Runs `move` off the window's thread, as it waits on the keyring, then
+  // `report` with its outcome back on the window's thread.
+  virtual void RunMove(std::function<SecretsMove()> move,
+                       std::function<void(const SecretsMove&)> report) = 0;
 };
 
 class KeyringOffer {

@@ -215,6 +215,11 @@ void ProfilePageModel::Modify() {
   const ProfileRow& row = rows_[static_cast<size_t>(profileSelection_)];
   // A damaged record can only be deleted.
   if (row.damaged) return;
+  // Opened without its key, it would be saved without it.
+  if (row.awaitsKeyring) {
+    view_.Warn(AwaitsKeyringWarning(row.name));
+    return;
+  }
   Profile profile;
   // One that needs its key opens without it, for the user to enter it.
   if (!LoadProfile(row.name, profile) &&
@@ -337,8 +342,8 @@ void ProfilePageModel::Apply() {
     const std::string& name = active_[static_cast<size_t>(activeSelection_)].name;
     const auto row = std::find_if(rows_.begin(), rows_.end(),
                                   [&](const ProfileRow& r) { return r.name == name; });
-    if (row != rows_.end() && row->needsKey) {
-      view_.Warn(NeedsKeyWarning(name));
+    if (row != rows_.end() && (row->needsKey || row->awaitsKeyring)) {
+      view_.Warn(row->needsKey ? NeedsKeyWarning(name) : AwaitsKeyringWarning(name));
       return;
     }
   }

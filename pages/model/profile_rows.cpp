@@ -22,11 +22,16 @@ ProfileRow MakeDamagedRow(const std::string& name) {
 
 ProfileRow StoredProfileRow(CardSession& card, const std::string& name, Profile& profile) {
   if (LoadShownProfile(card, name, profile)) return MakeProfileRow(profile);
-  if (!card.LoadProfileNeedingKey(name, profile) || HoldsValuesOutOfRange(profile))
-    return MakeDamagedRow(name);
+  // Asked before the settings are read: the keyring's answer may come in
+  // between, and then the profile is whole.
+  const bool awaitsKeyring = card.ProfileAwaitsKeyring(name);
+  if (!card.LoadProfileNeedingKey(name, profile))
+    return LoadShownProfile(card, name, profile) ? MakeProfileRow(profile) : MakeDamagedRow(name);
+  if (HoldsValuesOutOfRange(profile)) return MakeDamagedRow(name);
   ProfileRow row = MakeProfileRow(profile);
-  row.ssid = kNeedsKeyText;
-  row.needsKey = true;
+  row.ssid = awaitsKeyring ? kAwaitsKeyringText : kNeedsKeyText;
+  row.awaitsKeyring = awaitsKeyring;
+  row.needsKey = !awaitsKeyring;
   return row;
 }
 
@@ -34,6 +39,12 @@ std::string NeedsKeyWarning(const std::string& name) {
   return "The profile \"" + VisibleText(name) +
          "\" is not applied: its key is no longer in the keyring. Select it in the Profiles "
          "list and choose Modify to enter the key again.";
+}
+
+std::string AwaitsKeyringWarning(const std::string& name) {
+  return "The profile \"" + VisibleText(name) +
+         "\" waits for the desktop keyring, which holds its key and has not answered yet. Try "
+         "again in a moment.";
 }
 
 bool HoldsValuesOutOfRange(const Profile& profile) {

@@ -18,6 +18,9 @@ struct ProfileRow {
   // Its keyring secret is missing or locked away: edited to take the key
   // again, never applied until then.
   bool needsKey = false;
+  // Its secret is in the keyring, which has not answered yet: shown, never
+  // applied or edited until it has.
+  bool awaitsKeyring = false;
   bool operator==(const ProfileRow&) const = default;
 };
 
@@ -32,11 +35,19 @@ ProfileRow MakeDamagedRow(const std::string& name);
 inline constexpr const char* kNeedsKeyText = "(needs its key)";
 inline constexpr const char* kNeedsKeyDescription =
     "Its key is no longer in the keyring. Modify the profile to enter the key again.";
+// What a list shows in place of the SSID of a profile whose key is in the
+// keyring that has not answered yet, and what a screen reader says of it.
+inline constexpr const char* kAwaitsKeyringText = "(waiting for the keyring)";
+inline constexpr const char* kAwaitsKeyringDescription =
+    "Its key is in the desktop keyring, which has not answered yet.";
 // The row of the stored profile `name`: its settings, or that it needs its
-// key, or that it is damaged. `profile` gets what was read.
+// key or awaits the keyring, or that it is damaged. `profile` gets what was
+// read.
 ProfileRow StoredProfileRow(CardSession& card, const std::string& name, Profile& profile);
 // Why the profile `name` that needs its key is not applied, and what to do.
 std::string NeedsKeyWarning(const std::string& name);
+// Why the profile `name` that awaits the keyring is not applied or edited.
+std::string AwaitsKeyringWarning(const std::string& name);
 
 // A stored record holding values that no editor writes: a key index outside
 // keys 1-4, an authentication mode, encryption status, EAP type or inner

@@ -26,6 +26,10 @@ class RecordingOfferView : public KeyringOfferView {
     offers.push_back(text);
     return answer;
   }
+  void RunMove(std::function<SecretsMove()> move,
+               std::function<void(const SecretsMove&)> report) override {
+    report(move());
+  }
 };
 
 class KeyringOfferTest : public ScriptedCardTest {
@@ -101,6 +105,20 @@ TEST_F(KeyringOfferTest, AKeyringThatAppearsLaterIsOfferedOnceAndYesMovesTheSecr
   EXPECT_EQ(view_.notices[1], "Moved the secrets of 2 profiles to the desktop keyring.");
   // Both said: the look stops.
   EXPECT_FALSE(timers_.IsTimerRunning(kTimerKeyringOffer));
+}
+
+// The library had not read the keyring yet at the first look: nothing is
+// said then, and the look comes again soon rather than a period later.
+TEST_F(KeyringOfferTest, AKeyringNotReadYetIsLookedForAgainSoon) {
+  library_.keyringState = RADURU_KEYRING_NOT_KNOWN_YET;
+  StartWindow();
+  Wait(kKeyringFirstLook);
+  EXPECT_TRUE(view_.notices.empty());
+  EXPECT_TRUE(view_.offers.empty());
+  library_.keyringState = RADURU_KEYRING_OPEN;
+  library_.secretPlace = RADURU_SECRETS_IN_KEYRING;
+  Wait(kKeyringFirstLook);
+  EXPECT_EQ(view_.offers.size(), 1u);
 }
 
 TEST_F(KeyringOfferTest, NoIsRememberedAndARefusedMoveSaysWhy) {

@@ -9,6 +9,7 @@
 #include "platform/bytes.h"
 #include "platform/registry_store.h"
 #include "tests/pages_model/profile_page_fixture.h"
+#include "tests/support/card_session_start.h"
 
 using NameList = std::vector<std::string>;
 
@@ -402,6 +403,49 @@ TEST_F(ProfilePageTest, AnActiveListTheStoreRefusesIsReportedAndStaysUnsaved) {
   page_->LeavePage();
   EXPECT_EQ(pageView_.messages.size(), 2u);
   EXPECT_TRUE(pageView_.dirty);
+}
+
+// The library had not read the keyring yet when the window started: the
+// profile is listed as waiting for it (neither damaged nor needing its key),
+// keeps its place in the active list, is neither applied nor opened in the
+// editor (which would save it without its key), and reads as itself once
+// the keyring answered.
+TEST_F(ProfilePageTest, AProfileAwaitingTheKeyringKeepsItsPlaceAndIsNeitherAppliedNorEdited) {
+  SelectFirstAdapter(session_, home_.path());
+  StoreProfile("Office", "office", true, /*preSharedKey=*/true);
+  StoreProfile("Cafe", "cafe");
+  StoreActiveList({"Office", "Cafe"});
+  library_.awaitingKeyring.insert("Office");
+  OpenPage();
+  Advance(2000);
+  ASSERT_EQ(NamesOf(pageView_.rows), (NameList{"Cafe", "Office"}));
+  const ProfileRow& office = pageView_.rows[1];
+  EXPECT_TRUE(office.awaitsKeyring);
+  EXPECT_FALSE(office.needsKey);
+  EXPECT_FALSE(office.damaged);
+  EXPECT_EQ(office.ssid, "(waiting for the keyring)");
+  EXPECT_EQ(office.image, 1);
+  EXPECT_EQ(NamesOf(pageView_.entries), (NameList{"Office", "Cafe"}));
+
+  const size_t joinedBefore = JoinedSsids().size();
+  page_->SetActiveSelection(0);
+  page_->Apply();
+  bool edited = false;
+  pageView_.editor = [&edited](Profile& /*profile*/, bool /*isNew*/) { return edited = true; };
+  SelectProfile("Office");
+  page_->Modify();
+  EXPECT_FALSE(edited);
+  ASSERT_EQ(pageView_.messages.size(), 2u);
+  for (const std::string& message : pageView_.messages)
+    EXPECT_NE(message.find("\"Office\" waits for the desktop keyring"), std::string::npos)
+        << message;
+  EXPECT_EQ(JoinedSsids().size(), joinedBefore);
+
+  library_.awaitingKeyring.clear();
+  Advance(2000);
+  EXPECT_FALSE(pageView_.rows[1].awaitsKeyring);
+  EXPECT_EQ(pageView_.rows[1].ssid, "office");
+  EXPECT_EQ(StoredActiveList(), (NameList{"Office", "Cafe"}));
 }
 
 // The keyring was reset: the profile is listed as needing its key (not as

@@ -3,8 +3,13 @@
 // own with a GNOME keyring daemon unlocked for it; elsewhere they skip. The
 // keyring is read and changed here through libsecret, as another program on
 // the desktop would.
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string_view>
+#include <thread>
 
 #include "raduru/profile_secret_schema.h"
 #include "security/profile_security.h"
@@ -52,6 +57,23 @@ void LockKeyring() {
   g_object_unref(service);
 }
 
+// The keyring daemon of scripts/with-keyring-session.sh, to hold or end.
+pid_t KeyringDaemon() {
+  const char* pid = std::getenv("WLAN_TEST_KEYRING_PID");
+  return pid != nullptr ? static_cast<pid_t>(std::atol(pid)) : 0;
+}
+
+// What the keyring's thread does in its own time: done within the bound, or
+// the test fails on what it finds then.
+bool Eventually(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 // Stores a WPA-PSK profile for `ssid` (WPA2 for the WPA2 network) with `key`.
 void SavePsk(CUINICManager& manager, Profile profile, const std::string& key) {
   StorePreSharedKey(profile, key, profile.SSID.find("WPA2") != std::string::npos);
@@ -64,6 +86,8 @@ class KeyringTest : public CardTest {
     if (std::getenv("WLAN_TEST_KEYRING") == nullptr)
       GTEST_SKIP() << "needs the keyring session of scripts/with-keyring-session.sh";
     CardTest::SetUp();
+    // As the companion does: each call done with the keyring when it returns.
+    RaduruControl_KeyringWaits(1);
     Select();
     ResetKeyring();
   }
@@ -234,6 +258,74 @@ TEST_F(KeyringTest, Locked_SecretsGoToTheFileAndKeyringOnesWaitForTheUnlock) {
   EXPECT_EQ(Stored("Home-WPA").PSKKey, "kr-while-locked");
 }
 
+// As a window meets the keyring: no call waits on it. A restarted library
+// answers from its copy of the keyring, which it reads on its own thread.
+TEST_F(KeyringTest, AWindowsCallsAnswerFromTheCopyWhileTheKeyringHangs) {
+  ASSERT_NE(KeyringDaemon(), 0);
+  SavePsk(*manager_, Network("Home-WPA2"), "kr-copy-psk");
+  Restart();
+  ASSERT_TRUE(Eventually([] { return RaduruControl_ProfileNeedsKey("Home-WPA2") == 0; }));
+
+  ASSERT_EQ(kill(KeyringDaemon(), SIGSTOP), 0);
+  // Each of these would wait on the stopped daemon, then fail, if it asked it.
+  EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-copy-psk");
+  EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_OPEN);
+  // A save is done once the file holds it; the keyring gets it later.
+  SavePsk(*manager_, Network("Home-WPA"), "kr-while-stopped");
+  EXPECT_EQ(Stored("Home-WPA").PSKKey, "kr-while-stopped");
+  EXPECT_TRUE(FileHolds("kr-while-stopped"));
+  ASSERT_EQ(kill(KeyringDaemon(), SIGCONT), 0);
+
+  EXPECT_TRUE(Eventually([this] { return !FileHolds("kr-while-stopped"); }));
+  EXPECT_EQ(InKeyring("Home-WPA", "PSKKey"), "kr-while-stopped");
+  EXPECT_EQ(Stored("Home-WPA").PSKKey, "kr-while-stopped");
+}
+
+// Before the copy's first reading a profile with its secret in the keyring
+// is neither handed out nor said to need its key; a secret gone from the
+// keyring is said to be gone only once a reading begun after the question
+// says so (another program may have just stored it).
+TEST_F(KeyringTest, UntilTheKeyringIsReadAProfileAwaitsIt) {
+  SavePsk(*manager_, Network("Home-WPA2"), "kr-awaited-psk");
+  SavePsk(*manager_, Network("Home-WPA"), "kr-reset-psk");
+  GError* error = nullptr;
+  secret_password_clear_sync(OurSchema(), nullptr, &error, "profile", "Home-WPA", nullptr);
+  ASSERT_EQ(error, nullptr);
+  Restart();
+
+  EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_NOT_KNOWN_YET);
+  EXPECT_EQ(RaduruControl_ProfileNeedsKey("Home-WPA2"), RADURU_PROFILE_AWAITS_KEYRING);
+  Profile loaded;
+  EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
+  // Its settings for a list to show, never its key.
+  ASSERT_TRUE(manager_->GetProfileNeedingKey("Home-WPA2", loaded));
+  EXPECT_EQ(loaded.SSID, "Home-WPA2");
+  EXPECT_EQ(loaded.PSKKey, "");
+
+  EXPECT_TRUE(Eventually([] { return RaduruControl_ProfileNeedsKey("Home-WPA2") == 0; }));
+  EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-awaited-psk");
+  EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_OPEN);
+  EXPECT_TRUE(Eventually(
+      [] { return RaduruControl_ProfileNeedsKey("Home-WPA") == RADURU_PROFILE_NEEDS_KEY; }));
+  EXPECT_FALSE(manager_->GetProfile("Home-WPA", loaded));
+}
+
+// Runs in a keyring session of its own: the daemon is ended. A save whose
+// keyring goes before its secrets reach it keeps them in the file.
+TEST_F(KeyringTest, Gone_TheSecretStaysInTheFileWhenTheKeyringGoesMidway) {
+  ASSERT_NE(KeyringDaemon(), 0);
+  Restart();
+  ASSERT_TRUE(Eventually([] { return RaduruControl_KeyringState() == RADURU_KEYRING_OPEN; }));
+  ASSERT_EQ(kill(KeyringDaemon(), SIGSTOP), 0);
+  SavePsk(*manager_, Network("Home-WPA2"), "kr-orphaned-psk");
+  ASSERT_EQ(kill(KeyringDaemon(), SIGKILL), 0);
+
+  EXPECT_TRUE(Eventually([] { return RaduruControl_KeyringState() == RADURU_KEYRING_ABSENT; }));
+  EXPECT_TRUE(FileHolds("kr-orphaned-psk"));
+  EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-orphaned-psk");
+  EXPECT_EQ(RaduruControl_ProfilesWithSecretsInFile(), 1);
+}
+
 // No Secret Service on the bus: the registry file keeps the secrets, and a
 // move to the keyring says why it cannot be done.
 class KeyringAbsentTest : public CardTest {
@@ -253,6 +345,7 @@ class KeyringAbsentTest : public CardTest {
 };
 
 TEST_F(KeyringAbsentTest, WithoutAKeyringTheFileKeepsTheSecrets) {
+  RaduruControl_KeyringWaits(1);
   Select();
   EXPECT_EQ(RaduruControl_ProfileSecretPlace(), RADURU_SECRETS_IN_FILE);
   EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_ABSENT);

@@ -209,12 +209,16 @@ int ScriptedNicLibrary::GetProfileNameList(char* buffer, int* count) {
 int ScriptedNicLibrary::GetProfile(const char* name, const uint8_t** blob) {
   calls.push_back(std::string("GetProfile ") + (name ? name : ""));
   auto found = profiles.find(name ? name : "");
-  if (found == profiles.end() || needingKey.count(found->first) != 0) return 0;
+  if (found == profiles.end() || needingKey.count(found->first) != 0 ||
+      awaitingKeyring.count(found->first) != 0)
+    return 0;
   *blob = found->second.data();
   return 1;
 }
 int ScriptedNicLibrary::ProfileNeedsKey(const char* name) {
-  return name != nullptr && needingKey.count(name) != 0 && profiles.count(name) != 0 ? 1 : 0;
+  if (name == nullptr || profiles.count(name) == 0) return 0;
+  if (awaitingKeyring.count(name) != 0) return RADURU_PROFILE_AWAITS_KEYRING;
+  return needingKey.count(name) != 0 ? RADURU_PROFILE_NEEDS_KEY : 0;
 }
 int ScriptedNicLibrary::GetProfileNeedingKey(const char* name, const uint8_t** blob) {
   if (ProfileNeedsKey(name) == 0) return 0;

@@ -79,6 +79,7 @@ class ScriptedNicLibrary : public NicLibrary {
   // Profiles of `profiles` whose keyring secret is gone: GetProfile refuses
   // them, and the control exports hand them out without it.
   std::set<std::string> needingKey;
+  std::set<std::string> awaitingKeyring;  // stored profiles whose keyring was not read yet
   // Where profile secrets are kept; a move to the keyring answers
   // `movedProfiles` (negative: refused with `moveRefusal`) and then leaves
   // none in the file.
