@@ -50,7 +50,7 @@ TEST_F(WindowTest, TheCardStatusGroupBoxesAreNotDrawnAgainWhenTheirTextsChange) 
   ConnectTo("Lobby");
   QCoreApplication::processEvents();
   EXPECT_EQ(Text(ids::status_page::kSsid), "Lobby");
-  for (size_t i = 0; i < boxes.size(); ++i) {
+  for (size_t i = 0; i < drawn.size(); ++i) {
     EXPECT_GT(drawn[i], 0);
     EXPECT_EQ(boxes[i]->drawings(), drawn[i]) << boxes[i]->title().toStdString();
   }
