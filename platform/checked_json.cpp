@@ -89,7 +89,7 @@ class PathTracker {
     switch (event) {
       case Json::parse_event_t::object_start:
       case Json::parse_event_t::array_start:
-        frames_.push_back(Frame{.array = event == Json::parse_event_t::array_start});
+        frames_.emplace_back().array = event == Json::parse_event_t::array_start;
         break;
       case Json::parse_event_t::key: {
         Frame& frame = frames_.back();
