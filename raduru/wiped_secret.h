@@ -19,6 +19,7 @@ inline void WipeSecret(std::string& text) {
 }
 
 inline void WipeSecret(std::vector<uint8_t>& bytes) {
+  if (bytes.capacity() == 0) return;  // no buffer: nothing to zero, and no null to hand on
   bytes.resize(bytes.capacity());
   explicit_bzero(bytes.data(), bytes.size());
   bytes.clear();
