@@ -473,6 +473,15 @@ TEST(LinuxConnectLink, AConnectionCountsOnceItsPortIsOpen) {
 
 namespace {
 
+// A certificate file as NetworkManager's path scheme carries it: a file URI
+// ending in a zero byte.
+std::vector<uint8_t> NmFilePath(const std::string& file) {
+  const std::string uri = "file://" + file;
+  std::vector<uint8_t> bytes(uri.begin(), uri.end());
+  bytes.push_back(0);
+  return bytes;
+}
+
 const raduru::NmValue* NmFind(const std::vector<raduru::NmSetting>& settings,
                               const std::string& group, const std::string& key) {
   for (const raduru::NmSetting& setting : settings)
@@ -529,10 +538,7 @@ TEST(NmConnection, VolatileConnectionsForEachKindOfNetwork) {
   EXPECT_EQ(NmFind(*ttls, "802-1x", "eap")->strings, std::vector<std::string>{"ttls"});
   EXPECT_EQ(NmFind(*ttls, "802-1x", "phase2-auth")->text, "chap");
   // Certificates go as files: NetworkManager's path scheme ends in a zero byte.
-  const std::string uri = "file:///run/user/1/ca.der";
-  std::vector<uint8_t> path(uri.begin(), uri.end());
-  path.push_back(0);
-  EXPECT_EQ(NmFind(*ttls, "802-1x", "ca-cert")->bytes, path);
+  EXPECT_EQ(NmFind(*ttls, "802-1x", "ca-cert")->bytes, NmFilePath("/run/user/1/ca.der"));
   EXPECT_TRUE(NmFind(*ttls, "802-1x", "password")->secret);
 
   // Refused: a root that was not found, TLS without its key, "ANY" with security.
@@ -638,11 +644,8 @@ TEST(NmConnection, StaticAddressAnyNetworkAndTls) {
   ASSERT_TRUE(tls) << refusal;
   EXPECT_EQ(NmFind(*tls, "802-1x", "eap")->strings, std::vector<std::string>{"tls"});
   EXPECT_EQ(NmFind(*tls, "802-1x", "identity")->text, "rk-client");
-  const std::string bundle = "file:///r/c.p12";
-  std::vector<uint8_t> bundlePath(bundle.begin(), bundle.end());
-  bundlePath.push_back(0);
-  EXPECT_EQ(NmFind(*tls, "802-1x", "client-cert")->bytes, bundlePath);
-  EXPECT_EQ(NmFind(*tls, "802-1x", "private-key")->bytes, bundlePath);
+  EXPECT_EQ(NmFind(*tls, "802-1x", "client-cert")->bytes, NmFilePath("/r/c.p12"));
+  EXPECT_EQ(NmFind(*tls, "802-1x", "private-key")->bytes, NmFilePath("/r/c.p12"));
   EXPECT_EQ(NmFind(*tls, "802-1x", "private-key-password")->text, "0123abcd");
   EXPECT_TRUE(NmFind(*tls, "802-1x", "private-key-password")->secret);
   EXPECT_EQ(NmFind(*tls, "802-1x", "password"), nullptr);
