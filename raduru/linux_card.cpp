@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -50,6 +51,13 @@ bool IsClientInterface(const WirelessInterface& interface) {
 }
 
 }  // namespace
+
+uint64_t BootTimeNs() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  constexpr uint64_t kNsPerSecond = 1000000000;
+  return static_cast<uint64_t>(now.tv_sec) * kNsPerSecond + static_cast<uint64_t>(now.tv_nsec);
+}
 
 LinuxCard::LinuxCard(std::unique_ptr<Nl80211Transport> transport, LinuxHost host, Clock& clock)
     : transport_(std::move(transport)), host_(std::move(host)), clock_(clock) {}
@@ -267,7 +275,9 @@ std::optional<std::vector<ScannedBss>> LinuxCard::ReadScanResults() {
   const uint32_t ifindex = selected_->adapter.interface.ifindex;
   if (Exchange(Nl80211Request::For(NL80211_CMD_GET_SCAN).Dump().OnInterface(ifindex)) != 0)
     return std::nullopt;
-  return ParseScanDump(replies_);
+  std::vector<ScannedBss> entries = ParseScanDump(replies_);
+  AgeByLastFrame(entries, host_.bootTimeNs());
+  return entries;
 }
 
 bool LinuxCard::OidRequest(uint32_t oid, MutableByteSpan buffer, bool query, uint32_t& bytes,

@@ -5,6 +5,7 @@
 // or wpa_supplicant where a card's driver would start to associate.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@
 
 namespace raduru {
 
+// The system's CLOCK_BOOTTIME in ns.
+WLAN_EXPORT uint64_t BootTimeNs();
+
 // Where the card looks on the host; tests point these at their own files.
 struct LinuxHost {
   std::string sysfs = "/sys";
@@ -30,6 +34,8 @@ struct LinuxHost {
   // Where the record of NetworkManager's Autoconnect switched off goes;
   // empty: nowhere, so it is never switched off.
   std::string takeoverFolder;
+  // CLOCK_BOOTTIME in ns, the kernel's clock for when a scan entry was heard.
+  std::function<uint64_t()> bootTimeNs = BootTimeNs;
 };
 
 class LinuxCard final : public CardBackend {

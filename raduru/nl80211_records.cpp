@@ -21,7 +21,7 @@ using WiphyTable = AttributeTable<NL80211_ATTR_WIPHY_RTS_THRESHOLD + 1>;
 using BandTable = AttributeTable<NL80211_BAND_ATTR_RATES + 1>;
 using FrequencyTable = AttributeTable<NL80211_FREQUENCY_ATTR_DISABLED + 1>;
 using BitrateTable = AttributeTable<NL80211_BITRATE_ATTR_RATE + 1>;
-using BssTable = AttributeTable<NL80211_BSS_BEACON_IES + 1>;
+using BssTable = AttributeTable<NL80211_BSS_LAST_SEEN_BOOTTIME + 1>;
 
 std::optional<ByteSpan> FindAttribute(ByteSpan area, uint16_t type) {
   AttributeIterator it(area);
@@ -166,10 +166,22 @@ std::optional<ScannedBss> ParseScannedBss(ByteSpan attributes) {
   bss.signalMbm = AttributeValue<int32_t>(table[NL80211_BSS_SIGNAL_MBM]);
   bss.signalUnspec = AttributeValue<uint8_t>(table[NL80211_BSS_SIGNAL_UNSPEC]);
   bss.seenMsAgo = AttributeValue<uint32_t>(table[NL80211_BSS_SEEN_MS_AGO]);
+  bss.lastFrameBootNs = AttributeValue<uint64_t>(table[NL80211_BSS_LAST_SEEN_BOOTTIME]);
   const auto status = AttributeValue<uint32_t>(table[NL80211_BSS_STATUS]);
   bss.associated =
       status == NL80211_BSS_STATUS_ASSOCIATED || status == NL80211_BSS_STATUS_IBSS_JOINED;
   return bss;
+}
+
+void AgeByLastFrame(std::span<ScannedBss> entries, uint64_t bootNowNs) {
+  constexpr uint64_t kNsPerMs = 1000000;
+  for (ScannedBss& bss : entries) {
+    if (!bss.lastFrameBootNs) continue;
+    // A frame stamped after `bootNowNs` was heard just now.
+    const uint64_t ageMs =
+        bootNowNs > *bss.lastFrameBootNs ? (bootNowNs - *bss.lastFrameBootNs) / kNsPerMs : 0;
+    bss.seenMsAgo = static_cast<uint32_t>(std::min<uint64_t>(ageMs, UINT32_MAX));
+  }
 }
 
 std::vector<ScannedBss> ParseScanDump(ByteSpan dump) {

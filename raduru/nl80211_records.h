@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,13 +75,20 @@ struct ScannedBss {
   uint64_t timestamp = 0;
   uint16_t beaconInterval = 0;
   uint16_t capability = 0;
-  ByteSpan elements;                    // the probe response's, else the beacon's
-  std::optional<int32_t> signalMbm;     // 1/100 dBm
-  std::optional<uint8_t> signalUnspec;  // 0-100
-  bool associated = false;              // the BSS the interface is associated with
-  std::optional<uint32_t> seenMsAgo;    // since a beacon or probe response last came
+  ByteSpan elements;                        // the probe response's, else the beacon's
+  std::optional<int32_t> signalMbm;         // 1/100 dBm
+  std::optional<uint8_t> signalUnspec;      // 0-100
+  bool associated = false;                  // the BSS the interface is associated with
+  std::optional<uint32_t> seenMsAgo;        // since the kernel last updated the entry
+  std::optional<uint64_t> lastFrameBootNs;  // CLOCK_BOOTTIME of its last beacon or probe response
 };
 std::optional<ScannedBss> ParseScannedBss(ByteSpan attributes);
+
+// Ages the entries by their last frame where the kernel gives its time: the
+// kernel's own age counts from its last update of the entry, which a scan
+// that began while an access point was still there can make seconds after
+// its last frame, so a network just gone (or renamed) looked just heard.
+WLAN_EXPORT void AgeByLastFrame(std::span<ScannedBss> entries, uint64_t bootNowNs);
 
 // Calls `visit(command, attributes)` for each generic netlink message of the
 // replies in `bytes`, skipping control messages.

@@ -267,4 +267,41 @@ TEST(KernelScanList, AnyPicksTheStrongestOpenNamedNetwork) {
             "Current");
 }
 
+// The age is the last frame's, not the kernel's last touch of the entry: a
+// scan that began while an access point still used another name refreshed
+// that old entry's age seconds after its last frame, and "ANY" picked it.
+TEST(KernelScanList, AgesEntriesByTheirLastFrame) {
+  constexpr uint64_t kNow = 46000ULL * 1000000;  // ns on the boot clock
+  const auto entry = [](const std::string& ssid, std::optional<uint64_t> frameAgoNs) {
+    Bss bss = Network(ssid);
+    bss.signalMbm = -3000;
+    bss.seenMsAgo = 200;
+    if (frameAgoNs) bss.lastFrameBootNs = kNow - *frameAgoNs;
+    return bss;
+  };
+  std::vector<raduru::ScannedBss> entries =
+      raduru::ParseScanDump(Concat({nlfixture::ScanResult(entry("Renamed", 3600000000ULL)),
+                                    nlfixture::ScanResult(entry("Current", 160999999ULL)),
+                                    nlfixture::ScanResult(entry("NoStamp", std::nullopt)),
+                                    nlfixture::ScanResult(entry("Ahead", 0))}));
+  entries[3].lastFrameBootNs = kNow + 5;  // stamped after the clock was read
+  raduru::AgeByLastFrame(entries, kNow);
+  const std::vector<uint32_t> ages = {3600, 160, 200, 0};
+  for (size_t i = 0; i < ages.size(); ++i) EXPECT_EQ(entries[i].seenMsAgo, ages[i]) << i;
+  // Heard since the attempt began 1 s ago: the current name only, of the two
+  // equally strong (the unstamped and the future one left out).
+  const std::vector<raduru::ScannedBss> renamedPair(entries.begin(), entries.begin() + 2);
+  for (const auto& [withinMs, picked] :
+       std::vector<std::pair<uint64_t, std::optional<std::string>>>{
+           {1000, "Current"}, {160, "Current"}, {159, std::nullopt}, {3600, "Current"}})
+    EXPECT_EQ(raduru::PickAnyNetwork(renamedPair, ndis::Ndis802_11Infrastructure, withinMs), picked)
+        << withinMs;
+  // Too old to tell apart from the oldest stamp: the age stops at its limit.
+  std::vector<raduru::ScannedBss> ancient =
+      raduru::ParseScanDump(nlfixture::ScanResult(entry("Old", std::nullopt)));
+  ancient[0].lastFrameBootNs = 0;
+  raduru::AgeByLastFrame(ancient, UINT64_MAX);
+  EXPECT_EQ(ancient[0].seenMsAgo, UINT32_MAX);
+}
+
 }  // namespace

@@ -379,6 +379,14 @@ TEST_F(LinuxConnect, ASsidTheKernelNeverListsIsNotInRange) {
   elsewhere.seenMsAgo = raduru::LinuxCard::kNotFoundAfterMs + 1;
   harness_.SetScan({LinuxHarness::CafeNet(), elsewhere});
   EXPECT_EQ(outcome(), RADURU_REASON_NOT_IN_RANGE);
+  // Just updated by the kernel, but its last frame came before the attempt
+  // began: the frame's time counts.
+  elsewhere.seenMsAgo = 0;
+  elsewhere.lastFrameBootNs =
+      uint64_t{harness_.clock().TickCount() - raduru::LinuxCard::kNotFoundAfterMs - 1} * 1000000;
+  harness_.SetScan({LinuxHarness::CafeNet(), elsewhere});
+  EXPECT_EQ(outcome(), RADURU_REASON_NOT_IN_RANGE);
+  elsewhere.lastFrameBootNs.reset();
   // Once the kernel hears it (a hidden network after a probe), the owner keeps trying.
   elsewhere.seenMsAgo = raduru::LinuxCard::kNotFoundAfterMs;
   harness_.SetScan({LinuxHarness::CafeNet(), elsewhere});

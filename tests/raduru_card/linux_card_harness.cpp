@@ -67,6 +67,8 @@ void LinuxHarness::Start() {
   raduru::LinuxHost host;
   host.sysfs = folder_.path() + "/sys";
   host.rfkillDevice = RfkillPath();
+  // The kernel's boot clock runs with the test's clock (ms to ns).
+  host.bootTimeNs = [this] { return uint64_t{clock_.TickCount()} * 1000000; };
   // No bus and no supplicant: a scan request falls back to the cached results.
   host.scanOwners.systemBus = "unix:path=" + folder_.path() + "/no-bus";
   host.scanOwners.wpaControlDir = folder_.path() + "/wpa";
@@ -80,7 +82,7 @@ void LinuxHarness::Start() {
   ASSERT_TRUE(card_->SelectAdapter(info.AdapterName));
 }
 
-void LinuxHarness::Associate(nlfixture::Station station) {
+void LinuxHarness::Associate(const nlfixture::Station& station) {
   nlfixture::Interface interface;
   interface.ssid = "CafeNet";
   interface.frequencyMHz = 2437;
@@ -93,7 +95,7 @@ void LinuxHarness::Disassociate() {
   kernel_->answers[NL80211_CMD_GET_STATION] = {};
 }
 
-void LinuxHarness::SetScan(std::vector<nlfixture::Bss> entries) {
+void LinuxHarness::SetScan(const std::vector<nlfixture::Bss>& entries) {
   nlfixture::Bytes dump;
   for (const auto& entry : entries) {
     const nlfixture::Bytes message = nlfixture::ScanResult(entry);

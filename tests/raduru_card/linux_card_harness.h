@@ -32,9 +32,9 @@ class LinuxHarness {
   std::string RfkillPath() const { return folder_.path() + "/rfkill"; }
 
   // Kernel states.
-  void Associate(nlfixture::Station station = {});
+  void Associate(const nlfixture::Station& station = {});
   void Disassociate();
-  void SetScan(std::vector<nlfixture::Bss> entries);
+  void SetScan(const std::vector<nlfixture::Bss>& entries);
   // The rfkill device's events, as the kernel lists them on open.
   void SetRfkill(bool soft, bool hard);
   // The requests of one command the kernel has seen.

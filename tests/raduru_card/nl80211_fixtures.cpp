@@ -71,6 +71,7 @@ Bytes ScanResult(const Bss& bss) {
   if (bss.signalUnspec) nla_put_u8(m, NL80211_BSS_SIGNAL_UNSPEC, *bss.signalUnspec);
   if (bss.status) nla_put_u32(m, NL80211_BSS_STATUS, *bss.status);
   if (bss.seenMsAgo) nla_put_u32(m, NL80211_BSS_SEEN_MS_AGO, *bss.seenMsAgo);
+  if (bss.lastFrameBootNs) nla_put_u64(m, NL80211_BSS_LAST_SEEN_BOOTTIME, *bss.lastFrameBootNs);
   nla_nest_end(m, nest);
   return message.Wire();
 }

@@ -33,6 +33,7 @@ struct Bss {
   std::optional<uint8_t> signalUnspec;
   std::optional<uint32_t> status;
   std::optional<uint32_t> seenMsAgo;
+  std::optional<uint64_t> lastFrameBootNs;  // NL80211_BSS_LAST_SEEN_BOOTTIME
 };
 Bytes ScanResult(const Bss& bss);
 

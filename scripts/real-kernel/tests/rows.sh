@@ -13,10 +13,6 @@ NM_ONLY_ROWS="static-ip"
 NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap"
 NM_ROWS+=" peap-wrong-password not-in-range tls peap-untrusted-server tls-untrusted-server"
 NM_ROWS+=" any-ssid static-ip"
-# Rows whose failure is shown but not counted, for a cause not yet found:
-# "ANY" through NetworkManager is now and then refused association (status 1)
-# by the access point that holds three networks.
-UNRELIABLE_NM_ROWS=" any-ssid "
 # A static address on the access points' link (the DHCP server's is .1).
 STATIC_ADDRESS=169.254.77.7
 PSK_TEXT="correct horse battery"
@@ -232,7 +228,8 @@ nm_start() {
     --subsystem-match=rfkill
   udevadm settle -t 20
   dbus-daemon --system --fork --nopidfile || { log "dbus-daemon failed"; exit 1; }
-  wpa_supplicant -B -u -s -O "$WPAS_CTRL" -P "$RK_WORK/wpas-dbus.pid" -f "$RK_WORK/wpas-dbus.log" -t
+  # shellcheck disable=SC2046
+  wpa_supplicant -B -u -s $(verbose_flag) -O "$WPAS_CTRL" -P "$RK_WORK/wpas-dbus.pid" -f "$RK_WORK/wpas-dbus.log" -t
   mkdir -p "$RK_WORK/nm-connections"
   cat >"$RK_WORK/NetworkManager.conf" <<CONF
 [main]
@@ -384,10 +381,7 @@ connect_row() { # NAME
   wait_for 10 link_down || { verdict=FAIL; log "still connected after wlan-cli disconnect"; }
   cli profiles remove "p-$tag" >/dev/null 2>&1
   ap_stop "$tag"
-  if [ "$verdict" = ok ]; then PASSED=$((PASSED + 1))
-  elif [ "${RK_OWNER:-wpa}" = nm ] && [[ "$UNRELIABLE_NM_ROWS" == *" $name "* ]]; then
-    verdict=UNRELIABLE; UNRELIABLE_NAMES+=("$name")
-  else
+  if [ "$verdict" = ok ]; then PASSED=$((PASSED + 1)); else
     FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name"); fi
   printf '%-22s %-8s %-22s %-6s %-6s %-7s %-6s %-6s %s\n' "$name" "${EXPECT[$name]}" "$outcome" \
     "$base" "$ours" "$attempt" "$ratio" "$a_ratio" "$verdict"
