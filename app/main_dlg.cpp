@@ -12,6 +12,7 @@
 #include "controls/accessible_names.h"
 #include "controls/accessible_tab_bar.h"
 #include "controls/dialog_units.h"
+#include "controls/rendered_images.h"
 #include "pages/page_about.h"
 #include "pages/page_profile.h"
 #include "pages/page_site_survey.h"
@@ -29,7 +30,7 @@ constexpr int kPrivacyIconSize = 16;
 
 QString ResourceText(int id) { return QString::fromUtf8(LoadResourceString(id)); }
 
-QIcon Icon(int number) { return QIcon(QStringLiteral(":/icons/%1.svg").arg(number)); }
+QIcon Icon(int number) { return LoadRenderedIcon(QStringLiteral(":/icons/%1").arg(number)); }
 
 }  // namespace
 
@@ -61,7 +62,8 @@ void CMainDlg::BuildControls() {
   const DialogUnits du;
   auto* logo = new QLabel(this);
   logo->setObjectName(QString::fromLatin1(ids::main_window::kLogo));
-  logo->setPixmap(QIcon(QStringLiteral(":/bitmaps/242.svg")).pixmap(kLogoWidth, kLogoHeight));
+  logo->setPixmap(
+      LoadRenderedIcon(QStringLiteral(":/bitmaps/242")).pixmap(kLogoWidth, kLogoHeight));
   logo->setGeometry(du.X(7), du.Y(4), kLogoWidth, kLogoHeight);
 
   auto* adapterLabel = new QLabel(QStringLiteral("Adapter:"), this);

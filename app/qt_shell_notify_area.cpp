@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QScreen>
 
+#include "controls/rendered_images.h"
+
 namespace {
 
 // A tray host that does not answer within this time is taken as not up.
@@ -20,7 +22,7 @@ constexpr int kHostQueryTimeoutMs = 25000;
 
 QIcon IconResource(int number) {
   if (number == 0) return {};
-  return QIcon(QStringLiteral(":/icons/%1.svg").arg(number));
+  return LoadRenderedIcon(QStringLiteral(":/icons/%1").arg(number));
 }
 
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }

@@ -1,21 +1,17 @@
 #include "controls/image_strip.h"
 
-#include <QImage>
-#include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
-QList<QIcon> LoadImageStrip(const QString& path, int imageSize) {
-  QSvgRenderer renderer(path);
-  const QSize size = renderer.defaultSize();
-  if (!renderer.isValid() || imageSize <= 0 || size.height() <= 0) return {};
-  QImage strip(size, QImage::Format_ARGB32_Premultiplied);
-  strip.fill(Qt::transparent);
-  QPainter painter(&strip);
-  renderer.render(&painter);
-  painter.end();
+#include "controls/rendered_images.h"
+
+QList<QIcon> LoadImageStrip(const QString& folder) {
   QList<QIcon> images;
-  for (int x = 0; x + imageSize <= size.width(); x += imageSize)
-    images.append(QIcon(QPixmap::fromImage(strip.copy(x, 0, imageSize, imageSize))));
+  for (const QImage& strip : ReadRenderedImages(folder)) {
+    const int side = strip.height();
+    const int cells = strip.width() / side;
+    if (images.isEmpty()) images.resize(cells);
+    for (int i = 0; i < cells && i < images.size(); ++i)
+      images[i].addPixmap(QPixmap::fromImage(strip.copy(i * side, 0, side, side)));
+  }
   return images;
 }

@@ -1,10 +1,11 @@
 // The small images of a list come from one bitmap strip: square images side
-// by side, left to right. The strip is drawn on a transparent image at its
-// own size and cut into squares.
+// by side, left to right, as high as the strip. Each size the strip was
+// rendered at (controls/rendered_images.h) is cut alike, so each image gets
+// every size.
 #pragma once
 
 #include <QIcon>
 #include <QList>
 #include <QString>
 
-QList<QIcon> LoadImageStrip(const QString& path, int imageSize = 16);
+QList<QIcon> LoadImageStrip(const QString& folder);

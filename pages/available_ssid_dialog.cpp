@@ -40,7 +40,7 @@ CAvailableSsidDialog::CAvailableSsidDialog(CardSession& card, const std::string&
     list_->setColumnWidth(column, kColumns[column].width);
   }
   list_->viewport()->installEventFilter(this);
-  images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
+  images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200"));
 
   QPushButton* refresh = AddButton(this, ids::available_ssid_dialog::kRefresh, "Refresh", 7, 128);
   QPushButton* ok = AddOkCancel(*this, 139, 128);

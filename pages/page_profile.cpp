@@ -16,6 +16,7 @@
 #include "controls/context_menu_keys.h"
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
+#include "controls/rendered_images.h"
 #include "controls/report_list.h"
 #include "pages/edit_profile.h"
 #include "pages/file_choice.h"
@@ -96,7 +97,7 @@ CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
              ActiveListStore(SettingsStore(services.program.applicationName))) {
   setObjectName(QString::fromLatin1(ids::profile_page::kPage));
   setFont(DialogUnits::TemplateFont());
-  images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg"));
+  images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200"));
   BuildLists();
   BuildButtons();
   model_.Start();
@@ -191,7 +192,7 @@ void CPageProfile::BuildButtons() {
   }
   arrowsPicture_ = new QLabel(this);
   arrowsPicture_->setObjectName(QString::fromLatin1(ids::profile_page::kArrowsPicture));
-  arrowsPicture_->setPixmap(QIcon(QStringLiteral(":/bitmaps/321.svg")).pixmap(16, 64));
+  arrowsPicture_->setPixmap(LoadRenderedIcon(QStringLiteral(":/bitmaps/321")).pixmap(16, 64));
   arrowsPicture_->setGeometry(arrowsLeft, arrowsTop, kArrowSize, kArrowSize * 8);
   arrowsPicture_->setAlignment(Qt::AlignTop);
 
@@ -210,7 +211,7 @@ void CPageProfile::BuildButtons() {
                     &ProfilePageModel::Undo);
   undoPicture_ = new QLabel(this);
   undoPicture_->setObjectName(QString::fromLatin1(ids::profile_page::kUndoPicture));
-  undoPicture_->setPixmap(QIcon(QStringLiteral(":/bitmaps/322.svg")).pixmap(48, 16));
+  undoPicture_->setPixmap(LoadRenderedIcon(QStringLiteral(":/bitmaps/322")).pixmap(48, 16));
   undoPicture_->setGeometry(undo_->geometry());
   undoPicture_->setAlignment(Qt::AlignCenter);
   AddButton(ids::profile_page::kApply, QStringLiteral("&Apply"), 317, 150, 58, 16,

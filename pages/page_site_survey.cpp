@@ -40,7 +40,7 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
   SetUpColumns();
   // No caption on the page names the list.
   list_->setAccessibleName(QStringLiteral("Site Survey"));
-  list_->SetImages(LoadImageStrip(QStringLiteral(":/bitmaps/200.svg")));
+  list_->SetImages(LoadImageStrip(QStringLiteral(":/bitmaps/200")));
   connect(list_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { OnDoubleClick(row); });
 

@@ -40,7 +40,7 @@ CTlsDialog::CTlsDialog(const EapSettings& settings, QWidget* parent)
   certificates_->setRootIsDecorated(false);
   certificates_->setSelectionBehavior(QAbstractItemView::SelectRows);
   certificates_->setSelectionMode(QAbstractItemView::SingleSelection);
-  const QIcon image = LoadImageStrip(QStringLiteral(":/bitmaps/200.svg")).value(kCertificateImage);
+  const QIcon image = LoadImageStrip(QStringLiteral(":/bitmaps/200")).value(kCertificateImage);
   for (const std::string& text : model_.rowTexts()) {
     auto* row = new QTreeWidgetItem(certificates_, {FromText(text)});
     row->setIcon(0, image);

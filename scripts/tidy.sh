@@ -16,7 +16,7 @@ if [ "${1:-}" = "--files" ]; then
   pattern="^$(pwd)/($(IFS='|'; echo "${escaped[*]}"))$"
 else
   folders=("$@")
-  ((${#folders[@]})) || folders=(platform model nic profiles security transfer raduru cli app pages controls resources)
+  ((${#folders[@]})) || folders=(platform model nic profiles security transfer raduru cli app pages controls resources tools)
   pattern="^$(pwd)/($(IFS='|'; echo "${folders[*]}"))/.*\.cpp$"
 fi
 run-clang-tidy -quiet -j "${TIDY_JOBS:-2}" -p "$build" "$pattern" > "$build/tidy.log" 2>&1 || {
