@@ -53,6 +53,7 @@ class StatusRound {
     else
       std::this_thread::sleep_for(std::chrono::milliseconds(600));
 
+    RaduruControl_RecordRequests(1);
     RaduruControl_ClearRequests();
     Tick();
     for (int i = 0; i < RaduruControl_GetRequestCount(); ++i) {

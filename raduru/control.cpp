@@ -89,6 +89,8 @@ WLAN_EXPORT int RaduruControl_TriggerEvent(uint32_t index) {
   return LockedLibrary()->TriggerEvent(index) ? 1 : 0;
 }
 
+WLAN_EXPORT void RaduruControl_RecordRequests(int on) { LockedLibrary()->RecordRequests(on != 0); }
+
 WLAN_EXPORT int RaduruControl_GetRequestCount(void) {
   return static_cast<int>(LockedLibrary()->requests().Count());
 }

@@ -178,11 +178,14 @@ int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t
   const bool isQuery = query != 0;
   MutableByteSpan span(static_cast<uint8_t*>(buffer), buffer != nullptr ? length : 0);
 
-  RecordedRequest& record = requests_.Add();
-  record.oid = oid;
-  record.query = isQuery;
-  record.length = length;
-  RequestLog::Keep(record.in, span);
+  RecordedRequest* record = nullptr;
+  if (record_requests_) {
+    record = &requests_.Add();
+    record->oid = oid;
+    record->query = isQuery;
+    record->length = length;
+    RequestLog::Keep(record->in, span);
+  }
 
   bool ok = false;
   uint32_t written = 0;
@@ -202,13 +205,15 @@ int Library::MacOIDRequest(uint32_t oid, void* buffer, uint32_t length, uint32_t
   }
   if (!ok && ndisStatus != WLAN_NDIS_STATUS_BUFFER_TOO_SHORT) written = 0;
 
-  record.ok = ok;
-  record.status = ndisStatus;
-  record.bytes = written;
-  if (ok && isQuery)
-    RequestLog::Keep(record.out, span.first(written));
-  else
-    record.out.clear();
+  if (record != nullptr) {
+    record->ok = ok;
+    record->status = ndisStatus;
+    record->bytes = written;
+    if (ok && isQuery)
+      RequestLog::Keep(record->out, span.first(written));
+    else
+      record->out.clear();
+  }
 
   *bytes = written;
   *status = ndisStatus;

@@ -88,6 +88,7 @@ class Library {
   }
   LibraryClock& clock() { return clock_; }
   RequestLog& requests() { return requests_; }
+  void RecordRequests(bool on) { record_requests_ = on; }
 
  private:
   CardBackend* Backend();
@@ -110,6 +111,9 @@ class Library {
   // The desktop keyring, where the profile store keeps secrets while it is open.
   std::shared_ptr<KeyringCopy> keyring_ = std::make_shared<KeyringCopy>(SessionKeyring());
   bool wzc_running_ = true;
+  // Off unless asked for: a window that runs for weeks would otherwise keep
+  // thousands of copies of what it asked the card.
+  bool record_requests_ = false;
   RequestLog requests_;
   // One buffer per function: a returned blob stays valid until the next call
   // of the function that returned it.

@@ -85,6 +85,10 @@ typedef struct RaduruRequest {
   uint32_t OutLength; /* answer bytes kept (successful queries only) */
 } RaduruRequest;
 
+/* 1: from now on, keep each WLAN_MacOIDRequest for the calls below; 0 (as
+ * at start and after RaduruControl_Reset): keep none. What is kept stays
+ * until cleared. */
+WLAN_EXPORT void RaduruControl_RecordRequests(int on);
 /* Requests kept, at most the last 4096. */
 WLAN_EXPORT int RaduruControl_GetRequestCount(void);
 /* Index 0 is the oldest kept. Copies up to inSize/outSize bytes into `in` and

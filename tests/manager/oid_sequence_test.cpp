@@ -42,6 +42,7 @@ class AppliedOids : public testing::Test {
  protected:
   void SetUp() override {
     RaduruControl_Reset();
+    RaduruControl_RecordRequests(1);
     char error[256] = {};
     ASSERT_EQ(RaduruControl_LoadScenario(nullptr, error, sizeof error), 1) << error;
     std::string reason;
@@ -140,7 +141,7 @@ TEST_F(AppliedOids, EachSecurityMethodInTheDriversOrder) {
     uint32_t encryption;
     uint32_t authentication;
   };
-  auto wep = [](WepKeyFormat format, int index, std::string key) {
+  auto wep = [](WepKeyFormat format, int index, const std::string& key) {
     return [=](Profile& profile) {
       WepKeySet set;
       set.DefaultKeyId = index;

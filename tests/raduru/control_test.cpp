@@ -67,6 +67,28 @@ TEST_F(LibraryTest, RequestsLogKeepsWhatTheCardWasToldAndAnswered) {
   EXPECT_EQ(RaduruControl_GetRequestCount(), 0);
 }
 
+TEST_F(LibraryTest, RequestsAreKeptOnlyWhileAskedFor) {
+  RaduruControl_Reset();
+  RaduruControl_UseSimulatedTime(1);
+  ASSERT_EQ(SelectFirstAdapter(), 1);
+  uint32_t bytes = 0;
+  uint32_t status = 0;
+  std::vector<uint8_t> media(4);
+  const auto query = [&] {
+    WLAN_MacOIDRequest(ndis::OID_GEN_MEDIA_CONNECT_STATUS, media.data(), 4, &bytes, WLAN_OID_QUERY,
+                       &status);
+  };
+  query();
+  EXPECT_EQ(RaduruControl_GetRequestCount(), 0);  // off after a reset
+  RaduruControl_RecordRequests(1);
+  query();
+  query();
+  EXPECT_EQ(RaduruControl_GetRequestCount(), 2);
+  RaduruControl_RecordRequests(0);
+  query();
+  EXPECT_EQ(RaduruControl_GetRequestCount(), 2);  // what was kept stays
+}
+
 TEST_F(LibraryTest, RequestsLogKeepsTheNewest4096) {
   ASSERT_EQ(SelectFirstAdapter(), 1);
   uint32_t bytes = 0;
@@ -215,6 +237,7 @@ TEST(LibraryExports, TheProgramFindsEveryFunctionInTheBuiltLibrary) {
                            "RaduruControl_SetTime",
                            "RaduruControl_GetTime",
                            "RaduruControl_TriggerEvent",
+                           "RaduruControl_RecordRequests",
                            "RaduruControl_GetRequestCount",
                            "RaduruControl_GetRequest",
                            "RaduruControl_ClearRequests",

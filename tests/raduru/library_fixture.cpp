@@ -9,6 +9,7 @@
 void LibraryTest::SetUp() {
   RaduruControl_Reset();
   RaduruControl_UseSimulatedTime(1);
+  RaduruControl_RecordRequests(1);
 }
 
 void LibraryTest::TearDown() { RaduruControl_Reset(); }
@@ -16,6 +17,7 @@ void LibraryTest::TearDown() { RaduruControl_Reset(); }
 void LibraryTest::Restart() {
   RaduruControl_Reset();
   RaduruControl_UseSimulatedTime(1);
+  RaduruControl_RecordRequests(1);
   ASSERT_EQ(SelectFirstAdapter(), 1);
 }
 

@@ -16,6 +16,7 @@ ActiveListStore SettingsActiveLists(const MainDlgLogic& logic) {
 void WindowTest::SetUp() {
   RaduruControl_Reset();
   RaduruControl_UseSimulatedTime(1);
+  RaduruControl_RecordRequests(1);
   // The library's time moves with the window's.
   timers_.onStep = [last = clock_.TickCount()](uint32_t now) mutable {
     RaduruControl_AdvanceTime(now - last);
