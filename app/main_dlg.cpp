@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QShortcut>
+#include <QShowEvent>
 
 #include "app/window_accessibility.h"
 #include "app/window_activation.h"
@@ -225,6 +226,11 @@ void CMainDlg::closeEvent(QCloseEvent* event) {
   // The program goes on in the notification area.
   event->ignore();
   hide();
+}
+
+void CMainDlg::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (logic_ != nullptr) logic_->WindowShown();
 }
 
 void CMainDlg::keyPressEvent(QKeyEvent* event) {

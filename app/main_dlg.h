@@ -80,6 +80,7 @@ class CMainDlg final : public QWidget, public MainView {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

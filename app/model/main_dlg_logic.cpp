@@ -219,9 +219,20 @@ void MainDlgLogic::StatusTick() {
     history_.Observe(status.mediaState, status.signal, status.linkQuality);
     view_.SetBars(history_.SignalMean(), history_.LinkMean());
   }
+  if (view_.IsWindowVisible()) {
+    view_.RefreshStatusPage();
+    view_.RefreshAboutAdapterFields();
+  } else {
+    pageTextsWaiting_ = true;
+  }
+  view_.SampleAboutMeters();
+}
+
+void MainDlgLogic::WindowShown() {
+  if (!pageTextsWaiting_ || !view_.StatusPageExists()) return;
+  pageTextsWaiting_ = false;
   view_.RefreshStatusPage();
   view_.RefreshAboutAdapterFields();
-  view_.SampleAboutMeters();
 }
 
 void MainDlgLogic::PresenceTick() {

@@ -72,6 +72,10 @@ class MainDlgLogic final : private CardSessionListener {
   void Shutdown();
 
   void StatusTick();
+  // The window came into view: the pages' texts, left alone while it was
+  // hidden (no one reads them, and a tray program is hidden most of its
+  // life), catch up with the card.
+  void WindowShown();
   void PresenceTick();
   bool RebuildAdapterList();
   bool SelectAdapter(int index);
@@ -131,4 +135,5 @@ class MainDlgLogic final : private CardSessionListener {
   bool rebuildGuard_ = false;
   int presenceTicks_ = 0;
   int radioPollTicks_ = 0;
+  bool pageTextsWaiting_ = false;
 };

@@ -22,19 +22,27 @@ std::vector<int> HistoryGraphModel::GridLines() {
 }
 
 bool HistoryGraphModel::AddSample(int32_t percent) {
-  const std::vector<PixelPoint> before = Line();
   latest_ = percent;
-  if (samples_.empty()) samples_.push_back(0);
   // In 64 bits, so that a sample near the top of the 32-bit range clamps
   // instead of overflowing.
-  samples_.push_back(
-      static_cast<int32_t>(std::clamp(percent + kSampleOffset, kLowestSample, kHighestSample)));
+  const auto sample =
+      static_cast<int32_t>(std::clamp(percent + kSampleOffset, kLowestSample, kHighestSample));
+  // A full frame scrolls by one sample: the line stays the same only when
+  // every sample drawn is at the new one's height. Told without building the
+  // line, as this runs every second whether the graph is shown or not.
+  const int height = SampleHeight(sample);
+  const bool lineMoves = samples_.size() < static_cast<size_t>(kMaxSamples) ||
+                         std::any_of(samples_.begin(), samples_.end(), [height](int32_t drawn) {
+                           return SampleHeight(drawn) != height;
+                         });
+  if (samples_.empty()) samples_.push_back(0);
+  samples_.push_back(sample);
   // Only the newest samples fit the frame. Dropping the rest here rather than
   // when painting draws the same line, and keeps a graph that is fed every
   // tick while its page is never shown from growing without end.
   while (samples_.size() > static_cast<size_t>(kMaxSamples)) samples_.pop_front();
   shown_ = std::min(shown_ + 1, kMaxSamples);
-  return Line() != before;
+  return lineMoves;
 }
 
 std::optional<int> HistoryGraphModel::SampleAgeAt(int x) const {

@@ -152,6 +152,25 @@ TEST_F(MainWindowTest, AnIdleTickMakesNoShellCall) {
   EXPECT_EQ(shell_.calls.size(), calls);
 }
 
+TEST_F(MainWindowTest, AHiddenWindowsTextsWaitAndCatchUpOnceWhenShown) {
+  PlugIn();
+  Start();
+  AnswerConnected(90);
+  Tick();
+  view_.visible = false;
+  view_.events.clear();
+  Tick(3);
+  EXPECT_EQ(view_.events, std::vector<std::string>(3, "meters"));
+  view_.visible = true;
+  logic_->WindowShown();
+  logic_->WindowShown();
+  EXPECT_EQ(view_.events,
+            (std::vector<std::string>{"meters", "meters", "meters", "status", "about"}));
+  view_.events.clear();
+  Tick();
+  EXPECT_EQ(view_.events, (std::vector<std::string>{"status", "about", "meters"}));
+}
+
 TEST_F(MainWindowTest, WithoutAUsableAdapterTheWindowHidesAndTheListEmpties) {
   PlugIn();
   Start();

@@ -197,3 +197,20 @@ TEST_F(WindowTest, ClosingOnlyHidesAndTheMenuOpensTheAboutPage) {
   window_->trayMenu().findChild<QAction*>(ids::main_window::kExitCommand)->trigger();
   EXPECT_EQ(quits_, 1);
 }
+
+// Hidden in the tray, the window leaves its pages' texts alone; shown again,
+// they follow the card at once, before the next tick.
+TEST_F(WindowTest, AHiddenWindowsPagesCatchUpWhenItIsShown) {
+  Open();
+  Tick();
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Scanning......");
+  window_->close();
+  ConnectTo("Lobby");
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Scanning......");
+  EXPECT_EQ(shell_.shown.tip.rfind("SSID : Lobby\n", 0), 0u) << shell_.shown.tip;
+
+  window_->trayMenu().findChild<QAction*>(ids::main_window::kAboutCommand)->trigger();
+  EXPECT_EQ(Text(ids::status_page::kSsid), "Lobby");
+  EXPECT_EQ(Text(ids::status_page::kChannel), "1");
+  EXPECT_EQ(Text(ids::about_page::kMacAddress), "02-4A-56-00-10-01");
+}
