@@ -6,9 +6,12 @@
 // screen density.
 #pragma once
 
+#include <QColor>
 #include <QGroupBox>
 #include <QPixmap>
+#include <QRectF>
 #include <QStyleOptionGroupBox>
+#include <vector>
 
 class DrawnOnceGroupBox final : public QGroupBox {
   Q_OBJECT
@@ -18,6 +21,8 @@ class DrawnOnceGroupBox final : public QGroupBox {
 
   // How many times the picture was drawn.
   int drawings() const { return drawings_; }
+  // The bytes of picture kept to paint from.
+  qsizetype keptBytes() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,7 +37,19 @@ class DrawnOnceGroupBox final : public QGroupBox {
     bool operator==(const Source& other) const;
   };
 
-  QPixmap picture_;
+  // A part of the picture and where it goes, in the widget's pixels.
+  struct Piece {
+    QPointF at;
+    QPixmap pixmap;
+  };
+
+  void Draw(const Source& source);
+
+  // The frame and title around an inside of one colour, or the whole
+  // picture when its inside is not one colour.
+  std::vector<Piece> pieces_;
+  QRectF inside_;
+  QColor insideColour_;
   Source drawnFrom_;
   int drawings_ = 0;
 };

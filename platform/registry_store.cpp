@@ -367,6 +367,8 @@ std::shared_ptr<RegistryStore> RegistryStore::Open(RegistryRoot root, std::strin
     return Refuse("cannot use " + file + ": " + problem + "; the file was left untouched", error,
                   true);
   }
+  // The check read every page of the file; a kept connection needs few.
+  sqlite3_db_release_memory(db);
   return std::shared_ptr<RegistryStore>(new RegistryStore(root, requested, access, db, file));
 }
 

@@ -21,9 +21,22 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
   return stmt;
 }
 
+// Each connection would otherwise set aside room for twenty pages at its
+// first read (some 87 KB), whether its file ever needs them or not: pages
+// are taken one by one as they are read instead. Only possible before the
+// library's first use in the process; later calls change nothing.
+void TakePagesAsNeeded() {
+  static const bool once = [] {
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    return true;
+  }();
+  static_cast<void>(once);
+}
+
 }  // namespace
 
 sqlite3* Open(const std::string& name, int flags, int busyWaitMs, std::string& fault) {
+  TakePagesAsNeeded();
   ++openCount;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {

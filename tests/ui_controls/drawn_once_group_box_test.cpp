@@ -56,6 +56,18 @@ TEST(DrawnOnceGroupBox, TextsChangingInsideDoNotDrawItAgain) {
   EXPECT_EQ(box.drawings(), 1);
 }
 
+// Only the frame and title are kept; the inside, one colour, is filled. The
+// whole picture would be 260 x 140 x 4 bytes.
+TEST(DrawnOnceGroupBox, KeepsOnlyItsFrameAndTitle) {
+  DrawnOnceGroupBox box(QStringLiteral("Throughput ( Frames / Sec )"));
+  box.resize(260, 140);
+  box.grab();
+  ASSERT_EQ(box.drawings(), 1);
+  EXPECT_GT(box.keptBytes(), 260 * 4 * 10);
+  EXPECT_LT(box.keptBytes(), 260 * 140 * 4 / 3);
+  EXPECT_LE(LargestDifference(box.grab().toImage(), AsPlainGroupBox(box)), 2);
+}
+
 TEST(DrawnOnceGroupBox, IsDrawnAgainWhenWhatItShowsChanges) {
   DrawnOnceGroupBox box(QStringLiteral("Link Speed"));
   box.resize(200, 60);
