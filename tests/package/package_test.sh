@@ -32,7 +32,7 @@ info=$(dpkg-deb --info "$deb")
 field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = wlanutility ] || fail "package name: $(field Package)"
 depends=$(field Depends)
-for library in libc6 libqt6widgets6 libqt6dbus6 libssl3 libsecret-1-0 libglib2.0-0 libsqlite3-0 libnl-genl-3-200; do
+for library in libc6 libqt6widgets6 libqt6dbus6 libssl3 libqrencode4 libsecret-1-0 libglib2.0-0 libsqlite3-0 libnl-genl-3-200; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 grep -q '^ Description: ' <<<"$info" || fail "no description"
