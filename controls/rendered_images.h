@@ -12,5 +12,6 @@
 QList<QImage> ReadRenderedImages(const QString& folder);
 
 // Every size of one picture in one icon, which picks the size asked for (and
-// twice it on a high-density screen).
+// twice it on a high-density screen) and decodes only the sizes asked for;
+// a null icon for a missing folder.
 QIcon LoadRenderedIcon(const QString& folder);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -71,18 +74,60 @@ TEST(RenderedImagesTest, EveryPictureIsCompiledInAsItsSvgDrawsAtEachSize) {
   }
 }
 
-TEST(RenderedImagesTest, AnIconOffersEverySizeAndHandsOverTheOneAskedFor) {
+QImage PngResource(const QString& path) { return QImage(path, "png"); }
+
+TEST(RenderedImagesTest, AnIconOffersEverySizeAndHandsOverTheNearestToTheOneAskedFor) {
   const QIcon icon = LoadRenderedIcon(QStringLiteral(":/icons/312"));
   const QList<QSize> sizes = icon.availableSizes();
   for (const int side : {16, 22, 24, 32, 48, 64}) {
     EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
     EXPECT_TRUE(sizes.contains(QSize(2 * side, 2 * side))) << 2 * side;
   }
-  EXPECT_EQ(LargestDifference(icon.pixmap(24, 24).toImage(),
-                              RenderSvg(kSources + QStringLiteral("/icons/312.svg"), {24, 24})),
-            0);
+  const struct {
+    QSize asked;
+    int source;  // the rendered size it is drawn from
+    QSize handed;
+  } cases[] = {
+      {{24, 24}, 24, {24, 24}},       // rendered at that size
+      {{16, 16}, 16, {16, 16}},       // the smallest
+      {{20, 20}, 22, {20, 20}},       // between two: the larger, scaled down
+      {{20, 40}, 32, {20, 20}},       // another shape: chosen by area, fitted into it
+      {{300, 300}, 128, {128, 128}},  // beyond the largest: the largest, not scaled up
+      {{8, 8}, 16, {8, 8}},           // below the smallest
+  };
+  for (const auto& [asked, source, handed] : cases) {
+    EXPECT_EQ(icon.actualSize(asked), handed) << asked.width() << "x" << asked.height();
+    const QImage expected = PngResource(QStringLiteral(":/icons/312/%1x%1.png").arg(source))
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                .scaled(handed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(LargestDifference(icon.pixmap(asked).toImage(), expected), 0)
+        << asked.width() << "x" << asked.height();
+  }
   EXPECT_TRUE(LoadRenderedIcon(QStringLiteral(":/icons/none")).isNull());
   EXPECT_TRUE(ReadRenderedImages(QStringLiteral(":/icons/none")).isEmpty());
+}
+
+// A disabled button shows its icon as the style greys it, and a
+// high-density screen gets the picture rendered at twice the size.
+TEST(RenderedImagesTest, AnIconIsGreyedWhenDisabledAndSharpAtTwiceTheDensity) {
+  const QIcon icon = LoadRenderedIcon(QStringLiteral(":/icons/305"));
+  const QPixmap normal = icon.pixmap(32, 32);
+  QStyleOption option;
+  option.palette = QApplication::palette();
+  const QImage greyed =
+      QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option).toImage();
+  const QImage disabled = icon.pixmap(32, 32, QIcon::Disabled).toImage();
+  EXPECT_EQ(LargestDifference(disabled, greyed), 0);
+  EXPECT_GT(LargestDifference(disabled, normal.toImage()), 2);
+
+  QImage target(32, 32, QImage::Format_ARGB32_Premultiplied);
+  target.setDevicePixelRatio(2);
+  target.fill(Qt::transparent);
+  QPainter painter(&target);
+  LoadRenderedIcon(QStringLiteral(":/icons/297")).paint(&painter, QRect(0, 0, 16, 16));
+  painter.end();
+  target.setDevicePixelRatio(1);
+  EXPECT_LE(LargestDifference(target, PngResource(QStringLiteral(":/icons/297/32x32.png"))), 2);
 }
 
 // The strip of list images is cut into its five squares at each size, each
