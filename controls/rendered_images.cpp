@@ -15,9 +15,12 @@
 namespace {
 
 QList<QString> PngFiles(const QString& folder) {
-  const QDir files(folder, QStringLiteral("*.png"), QDir::Unsorted, QDir::Files);
+  // No name filter: QDir matches one with a regular expression, which loads
+  // PCRE2 and its compiled patterns (half a megabyte) for this alone.
+  const QDir files(folder, QString(), QDir::Unsorted, QDir::Files);
   QList<QString> paths;
-  for (const QString& name : files.entryList()) paths.append(files.filePath(name));
+  for (const QString& name : files.entryList())
+    if (name.endsWith(QLatin1String(".png"))) paths.append(files.filePath(name));
   return paths;
 }
 
