@@ -76,14 +76,16 @@ void AutoConnection::Tick(TimerId timer, Done done) {
     done();
     return;
   }
+  // One look at the profile store serves both of this tick's readers.
+  const std::optional<uint64_t> storeStamp = card_.ProfileStoreStamp();
   if (host_.IsPopulated())
-    host_.FollowStore();
+    host_.FollowStore(storeStamp);
   else
     host_.Populate();
   host_.RefreshActiveMarkers();
   const bool connected = card_.StatusRecord().mediaState == ndis::NdisMediaStateConnected;
   if (connected) {
-    WatchConnection();
+    WatchConnection(storeStamp);
     AfterWatch(timer, connected, std::move(done));
     return;
   }
@@ -93,9 +95,9 @@ void AutoConnection::Tick(TimerId timer, Done done) {
   });
 }
 
-void AutoConnection::WatchConnection() {
+void AutoConnection::WatchConnection(std::optional<uint64_t> storeStamp) {
   disconnectedTicks_ = 0;
-  if (LastAppliedIsPreSharedKey()) {
+  if (LastAppliedIsPreSharedKey(storeStamp)) {
     if (card_.SupplicantStatus() == WLAN_SUPPLICANT_AUTHENTICATED) {
       pskDone_ = holdAllowed_ = true;
       timers_.KillTimer(kTimerRotation);
@@ -234,8 +236,8 @@ void AutoConnection::ConnectActiveEntry(int index, Done done) {
       profile, std::move(finish));
 }
 
-bool AutoConnection::LastAppliedIsPreSharedKey() {
-  if (storeWatch_.Moved()) {
+bool AutoConnection::LastAppliedIsPreSharedKey(std::optional<uint64_t> storeStamp) {
+  if (storeWatch_.MovedTo(storeStamp)) {
     const std::optional<Profile> last = card_.LastAppliedProfile();
     lastAppliedPsk_ = last && IsPreSharedKeyProfile(*last);
   }

@@ -57,8 +57,9 @@ class AutoConnectionHost {
   virtual void Populate() = 0;
   virtual void Depopulate() = 0;
   // Brings populated lists in line with profiles other programs stored,
-  // changed or removed since they were read.
-  virtual void FollowStore() = 0;
+  // changed or removed since they were read; `storeStamp` is the profile
+  // store's stamp read just before.
+  virtual void FollowStore(std::optional<uint64_t> storeStamp) = 0;
   virtual void RefreshActiveMarkers() = 0;
   virtual const std::vector<ActiveEntry>& ActiveEntries() const = 0;
   virtual bool HasSavedActiveNames() const = 0;
@@ -100,7 +101,7 @@ class AutoConnection {
   void RunQueued();
 
   void Tick(TimerId timer, Done done);
-  void WatchConnection();
+  void WatchConnection(std::optional<uint64_t> storeStamp);
   void WatchDisconnection(Done next);
   void AfterWatch(TimerId timer, bool connected, Done done);
   void RestartRotation(int start, Done done);
@@ -109,7 +110,7 @@ class AutoConnection {
   void StartRotationTimer();
   // The last applied profile is a WPA-PSK or WPA2-PSK one; read again only
   // when the store moved (another program may apply).
-  bool LastAppliedIsPreSharedKey();
+  bool LastAppliedIsPreSharedKey(std::optional<uint64_t> storeStamp);
 
   CardSession& card_;
   TimerService& timers_;

@@ -91,9 +91,9 @@ void ProfilePageModel::ReloadProfileList() {
   LoadActiveList();
 }
 
-void ProfilePageModel::FollowStore() {
+void ProfilePageModel::FollowStore(std::optional<uint64_t> storeStamp) {
   // An idle tick finds the store as the rows were read: nothing to read.
-  if (!storeWatch_.Moved()) return;
+  if (!storeWatch_.MovedTo(storeStamp)) return;
   std::vector<ProfileRow> stored = ReadProfileRows();
   if (stored == rows_) return;
   const auto indexOf = [](const auto& list, const std::string& name) {

@@ -96,7 +96,7 @@ class ProfilePageModel final : private AutoConnectionHost {
   bool IsPopulated() const override { return populated_; }
   void Populate() override;
   void Depopulate() override;
-  void FollowStore() override;
+  void FollowStore(std::optional<uint64_t> storeStamp) override;
   void RefreshActiveMarkers() override;
   const std::vector<ActiveEntry>& ActiveEntries() const override { return active_; }
   bool HasSavedActiveNames() const override { return !savedNames_.empty(); }

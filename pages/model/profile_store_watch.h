@@ -14,8 +14,10 @@ class ProfileStoreWatch {
 
   // Ask before reading the profiles: a write that comes between the two then
   // moves the next look's stamp.
-  bool Moved() {
-    const std::optional<uint64_t> stamp = card_.ProfileStoreStamp();
+  bool Moved() { return MovedTo(card_.ProfileStoreStamp()); }
+  // The same, from a stamp read already: one look can serve several readers
+  // that read the store one after another.
+  bool MovedTo(std::optional<uint64_t> stamp) {
     const bool moved = !stamp || stamp != seen_;
     seen_ = stamp;
     return moved;

@@ -205,8 +205,12 @@ TEST_F(ProfilePageTest, AnIdleTickReadsNoProfileUntilTheStoreStampMoves) {
   // Another program's change that does not move the stamp stays unseen: the
   // ticks truly read nothing.
   library_.profiles.erase("Cafe");
+  library_.storeStampReads = 0;
   Advance(20000);
   EXPECT_EQ(profileReads(), 0);
+  // One look at the stamp per tick serves the lists and the automatic
+  // connection alike.
+  EXPECT_EQ(library_.storeStampReads, 10);
   EXPECT_EQ(NamesOf(pageView_.rows), (NameList{"Cafe", "Home"}));
   EXPECT_EQ(pageView_.entries, (std::vector<ActiveEntry>{{"Home", 3}, {"Cafe", 1}}));
 

@@ -264,6 +264,7 @@ int ScriptedNicLibrary::RemoveProfile(const char* name) {
   return profiles.erase(name ? name : "") != 0 ? 1 : 0;
 }
 int ScriptedNicLibrary::GetProfileStoreStamp(uint64_t* stamp) {
+  ++storeStampReads;
   if (!storeStamp) return 0;
   *stamp = *storeStamp;
   return 1;

@@ -107,6 +107,7 @@ class ScriptedNicLibrary : public NicLibrary {
   // and removals move it; a test that changes `profiles` or `lastApplied`
   // as another program would moves it itself.
   std::optional<uint64_t> storeStamp;
+  int storeStampReads = 0;
 
   int GetNICCount() override;
   int GetNICInfo(int index, NicInfo* info) override;
