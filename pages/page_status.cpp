@@ -33,6 +33,10 @@ CPageStatus::CPageStatus(const PageServices& services, QWidget* parent)
   du.Place(throughput, 196, 62, 170, 44);
   txThroughput_ = AddField(ids::status_page::kTxThroughput, "Tx:", 206, 76, 20, 120);
   rxThroughput_ = AddField(ids::status_page::kRxThroughput, "Rx:", 206, 90, 20, 120);
+  // Counts that change every second are not for selecting, and a selectable
+  // label lays its text out as a whole document at every change.
+  for (QLabel* count : {txThroughput_, rxThroughput_})
+    count->setTextInteractionFlags(Qt::NoTextInteraction);
 
   auto* card = new DrawnOnceGroupBox(QStringLiteral("Card Information"), this);
   du.Place(card, 7, 116, 368, 38);
