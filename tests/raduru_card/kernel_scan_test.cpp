@@ -279,11 +279,12 @@ TEST(KernelScanList, AgesEntriesByTheirLastFrame) {
     if (frameAgoNs) bss.lastFrameBootNs = kNow - *frameAgoNs;
     return bss;
   };
-  std::vector<raduru::ScannedBss> entries =
-      raduru::ParseScanDump(Concat({nlfixture::ScanResult(entry("Renamed", 3600000000ULL)),
-                                    nlfixture::ScanResult(entry("Current", 160999999ULL)),
-                                    nlfixture::ScanResult(entry("NoStamp", std::nullopt)),
-                                    nlfixture::ScanResult(entry("Ahead", 0))}));
+  // The entries point into the dump: it must outlive them.
+  const std::vector<uint8_t> dump = Concat({nlfixture::ScanResult(entry("Renamed", 3600000000ULL)),
+                                            nlfixture::ScanResult(entry("Current", 160999999ULL)),
+                                            nlfixture::ScanResult(entry("NoStamp", std::nullopt)),
+                                            nlfixture::ScanResult(entry("Ahead", 0))});
+  std::vector<raduru::ScannedBss> entries = raduru::ParseScanDump(dump);
   entries[3].lastFrameBootNs = kNow + 5;  // stamped after the clock was read
   raduru::AgeByLastFrame(entries, kNow);
   const std::vector<uint32_t> ages = {3600, 160, 200, 0};
@@ -297,8 +298,8 @@ TEST(KernelScanList, AgesEntriesByTheirLastFrame) {
     EXPECT_EQ(raduru::PickAnyNetwork(renamedPair, ndis::Ndis802_11Infrastructure, withinMs), picked)
         << withinMs;
   // Too old to tell apart from the oldest stamp: the age stops at its limit.
-  std::vector<raduru::ScannedBss> ancient =
-      raduru::ParseScanDump(nlfixture::ScanResult(entry("Old", std::nullopt)));
+  const std::vector<uint8_t> oldDump = nlfixture::ScanResult(entry("Old", std::nullopt));
+  std::vector<raduru::ScannedBss> ancient = raduru::ParseScanDump(oldDump);
   ancient[0].lastFrameBootNs = 0;
   raduru::AgeByLastFrame(ancient, UINT64_MAX);
   EXPECT_EQ(ancient[0].seenMsAgo, UINT32_MAX);
