@@ -9,7 +9,8 @@
 //     busy machine disturbs less. The program goes on running, its output
 //     goes to /dev/null.
 //   window_watch close WINDOW
-//     sends WM_DELETE_WINDOW to WINDOW (as printed by launch).
+//     sends WM_DELETE_WINDOW to WINDOW (as printed by launch) and returns
+//     once the window is unmapped or destroyed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -117,6 +118,9 @@ int Launch(xcb_connection_t* x, xcb_window_t root, const std::string& title, cha
 }
 
 int Close(xcb_connection_t* x, xcb_window_t window) {
+  // Watching before asking, so the unmap cannot come before the watch.
+  const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(x, window, XCB_CW_EVENT_MASK, &mask);
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -125,7 +129,22 @@ int Close(xcb_connection_t* x, xcb_window_t window) {
   message.data.data32[0] = Atom(x, "WM_DELETE_WINDOW");
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(x, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-  return xcb_flush(x) > 0 ? 0 : 1;
+  xcb_flush(x);
+  // Done only once the window is gone from the screen: a figure for a
+  // hidden window taken while it still shows would be a shown one.
+  pollfd wait{xcb_get_file_descriptor(x), POLLIN, 0};
+  for (;;) {
+    const Reply<xcb_generic_event_t> event(xcb_poll_for_event(x));
+    if (!event) {
+      if (xcb_connection_has_error(x) != 0 || poll(&wait, 1, kTimeoutMs) <= 0) {
+        std::fprintf(stderr, "window %u did not close\n", window);
+        return 1;
+      }
+      continue;
+    }
+    const uint8_t type = event->response_type & 0x7F;
+    if (type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY) return 0;
+  }
 }
 
 }  // namespace
