@@ -31,7 +31,9 @@ constexpr int kPrivacyIconSize = 16;
 
 QString ResourceText(int id) { return QString::fromUtf8(LoadResourceString(id)); }
 
-QIcon Icon(int number) { return LoadRenderedIcon(QStringLiteral(":/icons/%1").arg(number)); }
+QIcon Icon(int number, DecodedSizes decoded = DecodedSizes::kKept) {
+  return LoadRenderedIcon(QStringLiteral(":/icons/%1").arg(number), decoded);
+}
 
 }  // namespace
 
@@ -44,7 +46,7 @@ CMainDlg::CMainDlg(Services services)
   InstallTabBarAccessibility();
   setObjectName(QString::fromLatin1(ids::main_window::kWindow));
   setWindowTitle(ResourceText(strings::kCaption));
-  setWindowIcon(Icon(kWindowIcon));
+  setWindowIcon(Icon(kWindowIcon, DecodedSizes::kNotKept));
   setFont(DialogUnits::TemplateFont());
   logic_ = std::make_unique<MainDlgLogic>(services.library, services.clock, services.timers, *this,
                                           services.shell, std::move(services.environment));

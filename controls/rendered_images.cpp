@@ -37,20 +37,21 @@ struct RenderedSize {
 };
 
 // Decodes a size only when it is first asked for, and keeps it in the pixmap
-// cache: a tray host or a button asks for one size of many, and decoding
-// them all cost more than drawing the SVG did. Picks sizes as Qt's own pixmap
+// cache unless told not to: a tray host or a button asks for one size of
+// many, and decoding them all cost more than drawing the SVG did. Picks sizes as Qt's own pixmap
 // icon engine does: the smallest at least as large as asked, else the largest,
 // scaled down to fit.
 class RenderedIconEngine final : public QIconEngine {
  public:
   // sizes: not empty.
-  explicit RenderedIconEngine(QList<RenderedSize> sizes) : sizes_(std::move(sizes)) {
+  RenderedIconEngine(QList<RenderedSize> sizes, DecodedSizes decoded)
+      : sizes_(std::move(sizes)), decoded_(decoded) {
     std::sort(sizes_.begin(), sizes_.end(), [](const RenderedSize& a, const RenderedSize& b) {
       return Area(a.size) < Area(b.size);
     });
   }
 
-  QIconEngine* clone() const override { return new RenderedIconEngine(sizes_); }
+  QIconEngine* clone() const override { return new RenderedIconEngine(sizes_, decoded_); }
   QString key() const override { return QStringLiteral("RenderedIconEngine"); }
 
   QList<QSize> availableSizes(QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
@@ -85,7 +86,7 @@ class RenderedIconEngine final : public QIconEngine {
       option.palette = QApplication::palette();
       pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
     }
-    QPixmapCache::insert(key, pixmap);
+    if (decoded_ == DecodedSizes::kKept) QPixmapCache::insert(key, pixmap);
     return pixmap;
   }
 
@@ -112,6 +113,7 @@ class RenderedIconEngine final : public QIconEngine {
   }
 
   QList<RenderedSize> sizes_;
+  DecodedSizes decoded_;
 };
 
 }  // namespace
@@ -127,7 +129,7 @@ QList<QImage> ReadRenderedImages(const QString& folder) {
   return images;
 }
 
-QIcon LoadRenderedIcon(const QString& folder) {
+QIcon LoadRenderedIcon(const QString& folder, DecodedSizes decoded) {
   QList<RenderedSize> sizes;
   for (const QString& path : PngFiles(folder)) {
     QImageReader reader(path);
@@ -137,5 +139,5 @@ QIcon LoadRenderedIcon(const QString& folder) {
     if (!size.isEmpty()) sizes.append({size, path});
   }
   if (sizes.isEmpty()) return {};
-  return QIcon(new RenderedIconEngine(std::move(sizes)));
+  return QIcon(new RenderedIconEngine(std::move(sizes), decoded));
 }

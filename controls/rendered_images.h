@@ -11,7 +11,14 @@
 // Every size of one picture, in no particular order; none for a missing folder.
 QList<QImage> ReadRenderedImages(const QString& folder);
 
+// Whether an icon keeps the sizes it decoded for the next ask.
+enum class DecodedSizes {
+  kKept,     // painted again and again: buttons, the tray
+  kNotKept,  // asked once per size, as a window icon is when its window is
+             // made; kept, its dozen sizes would hold some 150 KB for nothing
+};
+
 // Every size of one picture in one icon, which picks the size asked for (and
 // twice it on a high-density screen) and decodes only the sizes asked for;
 // a null icon for a missing folder.
-QIcon LoadRenderedIcon(const QString& folder);
+QIcon LoadRenderedIcon(const QString& folder, DecodedSizes decoded = DecodedSizes::kKept);

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
+#include "platform/elf_section.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -190,6 +192,17 @@ TEST(VersionRecord, OurBinariesCarryOne) {
     const auto record = ReadVersionRecord(path);
     ASSERT_TRUE(record.has_value()) << path;
     EXPECT_EQ(record->buildDate.size(), 11u) << path;  // "Mmm dd yyyy"
+    // In its section, where a few reads find it, and not only by a scan
+    // through the whole file (tens of megabytes with debug information) at
+    // every start: a linker that drops unreferenced sections must keep it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << path;
+    const auto section = ReadElfSection(fd, kVersionRecordSection, kVersionRecordSize);
+    ::close(fd);
+    ASSERT_TRUE(section.has_value()) << path;
+    const auto inSection = ParseVersionRecord(*section);
+    ASSERT_TRUE(inSection.has_value()) << path;
+    EXPECT_EQ(inSection->buildDate, record->buildDate) << path;
   }
   if (checked == 0) GTEST_SKIP() << "no shipped binary has been built yet";
 }

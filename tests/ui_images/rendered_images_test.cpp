@@ -107,6 +107,20 @@ TEST(RenderedImagesTest, AnIconOffersEverySizeAndHandsOverTheNearestToTheOneAske
   EXPECT_TRUE(ReadRenderedImages(QStringLiteral(":/icons/none")).isEmpty());
 }
 
+// A button's icon is decoded once and painted from then on; a window icon,
+// asked for each size once, leaves nothing behind.
+TEST(RenderedImagesTest, AnIconKeepsWhatItDecodedOnlyWhenToldTo) {
+  const QString folder = QStringLiteral(":/icons/128");
+  const QIcon kept = LoadRenderedIcon(folder);
+  EXPECT_EQ(kept.pixmap(32, 32).cacheKey(), kept.pixmap(32, 32).cacheKey());
+  const QIcon notKept = LoadRenderedIcon(folder, DecodedSizes::kNotKept);
+  const QPixmap first = notKept.pixmap(48, 48);
+  const QPixmap again = notKept.pixmap(48, 48);
+  EXPECT_NE(first.cacheKey(), again.cacheKey());
+  EXPECT_EQ(LargestDifference(first.toImage(), again.toImage()), 0);
+  EXPECT_EQ(LargestDifference(first.toImage(), kept.pixmap(48, 48).toImage()), 0);
+}
+
 // A disabled button shows its icon as the style greys it, and a
 // high-density screen gets the picture rendered at twice the size.
 TEST(RenderedImagesTest, AnIconIsGreyedWhenDisabledAndSharpAtTwiceTheDensity) {
