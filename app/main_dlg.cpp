@@ -31,10 +31,6 @@ constexpr int kPrivacyIconSize = 16;
 
 QString ResourceText(int id) { return QString::fromUtf8(LoadResourceString(id)); }
 
-QIcon Icon(int number, DecodedSizes decoded = DecodedSizes::kKept) {
-  return LoadRenderedIcon(QStringLiteral(":/icons/%1").arg(number), decoded);
-}
-
 }  // namespace
 
 CMainDlg::CMainDlg(Services services)
@@ -46,7 +42,7 @@ CMainDlg::CMainDlg(Services services)
   InstallTabBarAccessibility();
   setObjectName(QString::fromLatin1(ids::main_window::kWindow));
   setWindowTitle(ResourceText(strings::kCaption));
-  setWindowIcon(Icon(kWindowIcon, DecodedSizes::kNotKept));
+  setWindowIcon(LoadNumberedIcon(kWindowIcon, DecodedSizes::kNotKept));
   setFont(DialogUnits::TemplateFont());
   logic_ = std::make_unique<MainDlgLogic>(services.library, services.clock, services.timers, *this,
                                           services.shell, std::move(services.environment));
@@ -130,7 +126,7 @@ void CMainDlg::BuildControls() {
   radioButton_->setObjectName(QString::fromLatin1(ids::main_window::kRadio));
   radioButton_->setIconSize(QSize(kRadioIconSize, kRadioIconSize));
   du.Place(radioButton_, 306, 228, 87, 28);
-  radioButton_->setIcon(Icon(305));
+  radioButton_->setIcon(LoadNumberedIcon(305));
   radioButton_->setText(ResourceText(strings::kDisableRadio));
   connect(radioButton_, &QPushButton::clicked, this, [this] { logic_->ToggleRadio(); });
 
@@ -185,7 +181,7 @@ void CMainDlg::SelectAdapterEntry(int index) { adapters_->setCurrentIndex(index)
 void CMainDlg::SetPrivacyIconVisible(bool visible) {
   // Drawn when first shown: most starts never show it.
   if (visible && privacyIcon_->pixmap().isNull())
-    privacyIcon_->setPixmap(Icon(297).pixmap(kPrivacyIconSize, kPrivacyIconSize));
+    privacyIcon_->setPixmap(LoadNumberedIcon(297).pixmap(kPrivacyIconSize, kPrivacyIconSize));
   privacyIcon_->setVisible(visible);
 }
 
@@ -195,7 +191,7 @@ void CMainDlg::SetBars(int signal, int link) {
 }
 
 void CMainDlg::ShowRadioState(bool on) {
-  radioButton_->setIcon(Icon(on ? 305 : 304));
+  radioButton_->setIcon(LoadNumberedIcon(on ? 305 : 304));
   radioButton_->setText(ResourceText(on ? strings::kDisableRadio : strings::kEnableRadio));
   radioButton_->repaint();
 }

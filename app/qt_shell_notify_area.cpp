@@ -22,7 +22,7 @@ constexpr int kHostQueryTimeoutMs = 25000;
 
 QIcon IconResource(int number) {
   if (number == 0) return {};
-  return LoadRenderedIcon(QStringLiteral(":/icons/%1").arg(number));
+  return LoadNumberedIcon(number);
 }
 
 bool OnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }

@@ -38,9 +38,9 @@ struct RenderedSize {
 
 // Decodes a size only when it is first asked for, and keeps it in the pixmap
 // cache unless told not to: a tray host or a button asks for one size of
-// many, and decoding them all cost more than drawing the SVG did. Picks sizes as Qt's own pixmap
-// icon engine does: the smallest at least as large as asked, else the largest,
-// scaled down to fit.
+// many, and decoding them all cost more than drawing the SVG did. Picks
+// sizes as Qt's own pixmap icon engine does: the smallest at least as large
+// as asked, else the largest, scaled down to fit.
 class RenderedIconEngine final : public QIconEngine {
  public:
   // sizes: not empty.
@@ -68,6 +68,7 @@ class RenderedIconEngine final : public QIconEngine {
     const RenderedSize& source = Nearest(size);
     const QSize fitted = Fitted(source.size, size);
     if (fitted.isEmpty()) return {};
+    if (decoded_ == DecodedSizes::kNotKept) return Decode(source.path, fitted, mode);
     QString key = QStringLiteral("rendered_icon:%1:%2x%3:%4")
                       .arg(source.path)
                       .arg(fitted.width())
@@ -76,17 +77,8 @@ class RenderedIconEngine final : public QIconEngine {
     if (mode != QIcon::Normal) key += QString::number(QApplication::palette().cacheKey());
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
-    QImageReader reader(source.path);
-    ReadAsPng(reader);
-    pixmap = QPixmap::fromImage(reader.read());
-    if (pixmap.size() != fitted)
-      pixmap = pixmap.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (mode != QIcon::Normal) {
-      QStyleOption option;
-      option.palette = QApplication::palette();
-      pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
-    }
-    if (decoded_ == DecodedSizes::kKept) QPixmapCache::insert(key, pixmap);
+    pixmap = Decode(source.path, fitted, mode);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
   }
 
@@ -98,6 +90,19 @@ class RenderedIconEngine final : public QIconEngine {
 
  private:
   static qint64 Area(QSize size) { return qint64{size.width()} * size.height(); }
+
+  // The picture at `path`, scaled to `fitted` and drawn for `mode`.
+  static QPixmap Decode(const QString& path, QSize fitted, QIcon::Mode mode) {
+    QImageReader reader(path);
+    ReadAsPng(reader);
+    QPixmap pixmap = QPixmap::fromImage(reader.read());
+    if (pixmap.size() != fitted)
+      pixmap = pixmap.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (mode == QIcon::Normal) return pixmap;
+    QStyleOption option;
+    option.palette = QApplication::palette();
+    return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+  }
 
   static QSize Fitted(QSize source, QSize asked) {
     if (source.width() > asked.width() || source.height() > asked.height())
@@ -140,4 +145,8 @@ QIcon LoadRenderedIcon(const QString& folder, DecodedSizes decoded) {
   }
   if (sizes.isEmpty()) return {};
   return QIcon(new RenderedIconEngine(std::move(sizes), decoded));
+}
+
+QIcon LoadNumberedIcon(int number, DecodedSizes decoded) {
+  return LoadRenderedIcon(QStringLiteral(":/icons/%1").arg(number), decoded);
 }

@@ -22,3 +22,6 @@ enum class DecodedSizes {
 // twice it on a high-density screen) and decodes only the sizes asked for;
 // a null icon for a missing folder.
 QIcon LoadRenderedIcon(const QString& folder, DecodedSizes decoded = DecodedSizes::kKept);
+
+// The icon of that number, from ":/icons/<number>".
+QIcon LoadNumberedIcon(int number, DecodedSizes decoded = DecodedSizes::kKept);
