@@ -291,6 +291,9 @@ TEST_F(KeyringTest, UntilTheKeyringIsReadAProfileAwaitsIt) {
   GError* error = nullptr;
   secret_password_clear_sync(OurSchema(), nullptr, &error, "profile", "Home-WPA", nullptr);
   ASSERT_EQ(error, nullptr);
+  // Held, so that the first reading cannot finish before the questions below.
+  ASSERT_NE(KeyringDaemon(), 0);
+  ASSERT_EQ(kill(KeyringDaemon(), SIGSTOP), 0);
   Restart();
 
   EXPECT_EQ(RaduruControl_KeyringState(), RADURU_KEYRING_NOT_KNOWN_YET);
@@ -298,9 +301,10 @@ TEST_F(KeyringTest, UntilTheKeyringIsReadAProfileAwaitsIt) {
   Profile loaded;
   EXPECT_FALSE(manager_->GetProfile("Home-WPA2", loaded));
   // Its settings for a list to show, never its key.
-  ASSERT_TRUE(manager_->GetProfileNeedingKey("Home-WPA2", loaded));
+  EXPECT_TRUE(manager_->GetProfileNeedingKey("Home-WPA2", loaded));
   EXPECT_EQ(loaded.SSID, "Home-WPA2");
   EXPECT_EQ(loaded.PSKKey, "");
+  ASSERT_EQ(kill(KeyringDaemon(), SIGCONT), 0);
 
   EXPECT_TRUE(Eventually([] { return RaduruControl_ProfileNeedsKey("Home-WPA2") == 0; }));
   EXPECT_EQ(Stored("Home-WPA2").PSKKey, "kr-awaited-psk");
