@@ -5,8 +5,8 @@
 # server's MapNotify, bench/window_watch) and the CPU time used by then (less
 # disturbed by other work on a busy machine), resident memory after the idle
 # time, and CPU time per idle minute with the window shown and then closed to
-# the tray. Prints each run's figures, then the medians, the ratios to the
-# baseline and the targets.
+# the tray. Starts are measured warm (see warm_up). Prints each run's
+# figures, then the medians, the ratios to the baseline and the targets.
 # Usage: bench/ui_idle.sh [BUILD_DIR]   (IDLE_SECONDS, default 60; RUNS, default 3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,8 +45,26 @@ trayer >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
+# Each measured start is a warm one: both programs are started and ended just
+# before it. Otherwise the first program started after an idle minute reads
+# from disk what the page cache dropped meanwhile (a machine may page out
+# what has not been touched for a minute, as this one does), and the second
+# finds the libraries they share in memory again.
+gone() { while kill -0 "$1" 2>/dev/null; do sleep 0.01; done; }
+warm_up() {
+  local app base
+  read -r app _ < <(WLANUTIL_HOME=$work/warm$run "$watch" launch \
+    "802.11 Wireless LAN Card Utility" "$build/wlanutility")
+  kill "$app"
+  gone "$app"
+  read -r base _ < <("$watch" launch "Baseline Tab Window" "$build/ui_baseline")
+  kill "$base"
+  gone "$base"
+}
+
 printf '%-4s %32s %32s\n' run "utility: map cpu rss shown hidden" "baseline: map cpu rss shown hidden"
 for run in $(seq "$runs"); do
+  warm_up
   read -r app app_window app_start app_cpu < <(WLANUTIL_HOME=$work/home$run "$watch" launch \
     "802.11 Wireless LAN Card Utility" "$build/wlanutility")
   pids+=("$app")
@@ -61,6 +79,8 @@ for run in $(seq "$runs"); do
   sleep 1
   read -r app_hidden base_hidden < <(measure "$app" "$base")
   kill "$app" "$base"
+  gone "$app"
+  gone "$base"
   app_figures="$app_start $app_cpu $app_rss $app_shown $app_hidden"
   base_figures="$base_start $base_cpu $base_rss $base_shown $base_hidden"
   printf '%-4s %32s %32s\n' "$run" "$app_figures" "$base_figures"
