@@ -20,34 +20,10 @@ QString Text(const std::string& text) { return QString::fromStdString(VisibleTex
 }  // namespace
 
 CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
-    : QWidget(parent), card_(services.card), recorder_(services.unixTime) {
+    : LateBuiltPage(parent), card_(services.card), recorder_(services.unixTime) {
   setObjectName(QString::fromLatin1(ids::about_page::kPage));
   setFont(DialogUnits::TemplateFont());
   const DialogUnits du;
-
-  auto* driver = new QGroupBox(QStringLiteral("Driver"), this);
-  driver->setObjectName(QString::fromLatin1(ids::about_page::kDriverGroup));
-  du.Place(driver, 7, 4, 180, 46);
-  driverVersion_ =
-      AddField(driver, ids::about_page::kDriverVersion, nullptr, "Driver Version:", 12);
-  driverDate_ = AddField(driver, ids::about_page::kDriverDate, nullptr, "Driver Date:", 26);
-
-  auto* utility = new QGroupBox(QStringLiteral("Utility"), this);
-  utility->setObjectName(QString::fromLatin1(ids::about_page::kUtilityGroup));
-  du.Place(utility, 7, 56, 180, 46);
-  utilityVersion_ =
-      AddField(utility, ids::about_page::kUtilityVersion, nullptr, "Utility Version:", 12);
-  utilityDate_ = AddField(utility, ids::about_page::kUtilityDate, nullptr, "Utility Date:", 26);
-  // Kept filled but never shown, as the page has always done.
-  libraryVersion_ = AddField(utility, ids::about_page::kLibraryVersion,
-                             ids::about_page::kLibraryVersionCaption, "Library Version:", 40);
-  libraryVersion_->hide();
-  utility->findChild<QLabel*>(QString::fromLatin1(ids::about_page::kLibraryVersionCaption))->hide();
-
-  auto* card = new QGroupBox(QStringLiteral("Network Card"), this);
-  card->setObjectName(QString::fromLatin1(ids::about_page::kCardGroup));
-  du.Place(card, 7, 108, 180, 32);
-  macAddress_ = AddField(card, ids::about_page::kMacAddress, nullptr, "MAC Address:", 12);
 
   signalMeter_ = new HistoryGraph(this);
   signalMeter_->setObjectName(QString::fromLatin1(ids::about_page::kSignalGraph));
@@ -75,6 +51,35 @@ CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
       return sample ? QString::fromStdString(LinkSampleTip(*sample)) : QString();
     });
   }
+}
+
+void CPageAbout::BuildControls() {
+  const DialogUnits du;
+  auto* driver = new QGroupBox(QStringLiteral("Driver"), this);
+  driver->setObjectName(QString::fromLatin1(ids::about_page::kDriverGroup));
+  du.Place(driver, 7, 4, 180, 46);
+  driverVersion_ =
+      AddField(driver, ids::about_page::kDriverVersion, nullptr, "Driver Version:", 12);
+  driverDate_ = AddField(driver, ids::about_page::kDriverDate, nullptr, "Driver Date:", 26);
+
+  auto* utility = new QGroupBox(QStringLiteral("Utility"), this);
+  utility->setObjectName(QString::fromLatin1(ids::about_page::kUtilityGroup));
+  du.Place(utility, 7, 56, 180, 46);
+  utilityVersion_ =
+      AddField(utility, ids::about_page::kUtilityVersion, nullptr, "Utility Version:", 12);
+  utilityDate_ = AddField(utility, ids::about_page::kUtilityDate, nullptr, "Utility Date:", 26);
+  // Kept filled but never shown, as the page has always done.
+  libraryVersion_ = AddField(utility, ids::about_page::kLibraryVersion,
+                             ids::about_page::kLibraryVersionCaption, "Library Version:", 40);
+  libraryVersion_->hide();
+  utility->findChild<QLabel*>(QString::fromLatin1(ids::about_page::kLibraryVersionCaption))->hide();
+
+  auto* card = new QGroupBox(QStringLiteral("Network Card"), this);
+  card->setObjectName(QString::fromLatin1(ids::about_page::kCardGroup));
+  du.Place(card, 7, 108, 180, 32);
+  macAddress_ = AddField(card, ids::about_page::kMacAddress, nullptr, "MAC Address:", 12);
+  // Before the meters, made first, as a screen reader reads the page.
+  for (QWidget* box : {driver, utility, card}) box->stackUnder(signalMeter_);
   ShowTexts();
 }
 
@@ -117,6 +122,7 @@ void CPageAbout::SampleMeters() {
 }
 
 void CPageAbout::ShowTexts() {
+  if (macAddress_ == nullptr) return;  // shown when made
   macAddress_->setText(Text(model_.macAddress));
   driverDate_->setText(Text(model_.driverDate));
   driverVersion_->setText(Text(model_.driverVersion));

@@ -2,19 +2,20 @@
 // address, and two meters of the running signal and link means, fed every
 // status tick whether the page shows or not. The link's history is recorded
 // with them: the meters' tooltips show its samples, and their context menu
-// exports it as CSV, written off the window's thread.
+// exports it as CSV, written off the window's thread. The meters are made at
+// once, to keep every sample; the texts' controls late (LateBuiltPage).
 #pragma once
 
 #include <QLabel>
-#include <QWidget>
 #include <thread>
 
 #include "controls/history_graph.h"
+#include "pages/late_built_page.h"
 #include "pages/model/about_page.h"
 #include "pages/model/link_recorder.h"
 #include "pages/page_services.h"
 
-class CPageAbout final : public QWidget {
+class CPageAbout final : public LateBuiltPage {
   Q_OBJECT
 
  public:
@@ -27,6 +28,7 @@ class CPageAbout final : public QWidget {
   const LinkRecorder& recorder() const { return recorder_; }
 
  private:
+  void BuildControls() override;
   QLabel* AddField(QWidget* frame, const char* id, const char* labelId, const char* label, int y);
   void ShowTexts();
   // The meters' context menu: Export...
@@ -41,10 +43,10 @@ class CPageAbout final : public QWidget {
   bool exporting_ = false;
   HistoryGraph* signalMeter_;
   HistoryGraph* linkMeter_;
-  QLabel* macAddress_;
-  QLabel* driverDate_;
-  QLabel* driverVersion_;
-  QLabel* libraryVersion_;
-  QLabel* utilityVersion_;
-  QLabel* utilityDate_;
+  QLabel* macAddress_ = nullptr;
+  QLabel* driverDate_ = nullptr;
+  QLabel* driverVersion_ = nullptr;
+  QLabel* libraryVersion_ = nullptr;
+  QLabel* utilityVersion_ = nullptr;
+  QLabel* utilityDate_ = nullptr;
 };

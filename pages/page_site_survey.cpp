@@ -25,13 +25,16 @@ QString Shown(const std::string& text) { return QString::fromStdString(VisibleTe
 }  // namespace
 
 CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
-    : QWidget(parent),
+    : LateBuiltPage(parent),
       card_(services.card),
       timers_(services.timers),
       showProfilePage_(services.showProfilePage),
       model_(services.card, *this, services.timers) {
   setObjectName(QString::fromLatin1(ids::site_survey_page::kPage));
   setFont(DialogUnits::TemplateFont());
+}
+
+void CPageSiteSurvey::BuildControls() {
   const DialogUnits du;
 
   list_ = new SortableListView(this);
@@ -74,6 +77,14 @@ CPageSiteSurvey::CPageSiteSurvey(const PageServices& services, QWidget* parent)
   connect(channelsToggle_, &QPushButton::toggled, this, &CPageSiteSurvey::ShowChannelView);
   setTabOrder(channels_, channelsToggle_);
   setTabOrder(channelsToggle_, scan_);
+
+  SetListEnabled(listEnabled_);
+  progress_->setValue(progressPosition_);
+  for (const SiteSurveyRow& row : model_.rows()) AddRow(row);
+  if (channelsToShow_) {
+    ShowChannels(std::move(channelsToShow_->first), std::move(channelsToShow_->second));
+    channelsToShow_.reset();
+  }
 }
 
 void CPageSiteSurvey::ShowChannelView(bool shown) {
@@ -82,6 +93,10 @@ void CPageSiteSurvey::ShowChannelView(bool shown) {
 }
 
 void CPageSiteSurvey::ShowChannels(ChannelOccupancy occupancy, std::vector<std::string> ssids) {
+  if (channels_ == nullptr) {
+    channelsToShow_.emplace(std::move(occupancy), std::move(ssids));
+    return;
+  }
   channels_->SetOccupancy(std::move(occupancy), std::move(ssids));
 }
 
@@ -99,7 +114,13 @@ void CPageSiteSurvey::SetUpColumns() {
   header->setStretchLastSection(false);
 }
 
+void CPageSiteSurvey::DeleteAllRows() {
+  if (list_ != nullptr) list_->DeleteAllRows();
+}
+
+// Before the list is made, the model's rows are its rows.
 void CPageSiteSurvey::AddRow(const SiteSurveyRow& row) {
+  if (list_ == nullptr) return;
   list_->AddRow(row.image,
                 {Shown(row.ssid), QString::fromStdString(row.bssid),
                  QString::fromStdString(row.channel), QString::fromStdString(row.encryption),
@@ -107,12 +128,19 @@ void CPageSiteSurvey::AddRow(const SiteSurveyRow& row) {
 }
 
 void CPageSiteSurvey::SetListEnabled(bool enabled) {
+  listEnabled_ = enabled;
+  if (list_ == nullptr) return;
   list_->setEnabled(enabled);
   scan_->setEnabled(enabled);
 }
 
+void CPageSiteSurvey::SetProgress(int position) {
+  progressPosition_ = position;
+  if (progress_ != nullptr) progress_->setValue(position);
+}
+
 void CPageSiteSurvey::StepProgress() {
-  progress_->setValue(std::min(progress_->value() + kScanProgressStep, progress_->maximum()));
+  SetProgress(std::min(progressPosition_ + kScanProgressStep, kScanProgressRange));
 }
 
 bool CPageSiteSurvey::EditNewProfile(Profile& profile) {

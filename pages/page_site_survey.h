@@ -1,18 +1,21 @@
 // The "Site Survey" page: scans and lists the networks in the air, and turns
-// a double-clicked one into a new profile. Its rules live in SiteSurveyPageModel.
+// a double-clicked one into a new profile. Its rules live in SiteSurveyPageModel
+// and run from the start; the controls are made late (LateBuiltPage).
 #pragma once
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QWidget>
+#include <optional>
+#include <utility>
 
 #include "controls/channel_view.h"
 #include "controls/sortable_list_view.h"
+#include "pages/late_built_page.h"
 #include "pages/model/site_survey_page_model.h"
 #include "pages/page_services.h"
 
-class CPageSiteSurvey final : public QWidget, private SiteSurveyView {
+class CPageSiteSurvey final : public LateBuiltPage, private SiteSurveyView {
   Q_OBJECT
 
  public:
@@ -24,16 +27,17 @@ class CPageSiteSurvey final : public QWidget, private SiteSurveyView {
 
  private:
   // SiteSurveyView.
-  void DeleteAllRows() override { list_->DeleteAllRows(); }
+  void DeleteAllRows() override;
   void AddRow(const SiteSurveyRow& row) override;
   void SetListEnabled(bool enabled) override;
-  void SetProgress(int position) override { progress_->setValue(position); }
+  void SetProgress(int position) override;
   void StepProgress() override;
   bool EditNewProfile(Profile& profile) override;
   void Warn(const std::string& text) override;
   void ShowProfilePage() override;
   void ShowChannels(ChannelOccupancy occupancy, std::vector<std::string> ssids) override;
 
+  void BuildControls() override;
   // The channel view takes the list's place while "Channels" is down.
   void ShowChannelView(bool shown);
 
@@ -43,10 +47,14 @@ class CPageSiteSurvey final : public QWidget, private SiteSurveyView {
   CardSession& card_;
   TimerService& timers_;
   std::function<void()> showProfilePage_;
-  SortableListView* list_;
-  QProgressBar* progress_;
-  QPushButton* scan_;
-  ChannelView* channels_;
-  QPushButton* channelsToggle_;
+  SortableListView* list_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QPushButton* scan_ = nullptr;
+  ChannelView* channels_ = nullptr;
+  QPushButton* channelsToggle_ = nullptr;
+  // What the rules told the controls before they were made.
+  bool listEnabled_ = true;
+  int progressPosition_ = 0;
+  std::optional<std::pair<ChannelOccupancy, std::vector<std::string>>> channelsToShow_;
   SiteSurveyPageModel model_;
 };

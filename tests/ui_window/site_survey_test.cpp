@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "nic/ndis.h"
+#include "pages/page_about.h"
 #include "pages/page_site_survey.h"
 #include "pages/profile_editor.h"
 #include "tests/ui_window/pages_fixture.h"
@@ -204,4 +206,37 @@ TEST_F(PagesTest, AProfileTheLibraryRefusesGetsAMessageInsteadOfARow) {
   Tick(2);
   EXPECT_EQ(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Lobby"), -1);
   EXPECT_EQ(Find<QTableWidget>(ids::profile_page::kProfiles)->rowCount(), 64);
+}
+
+// The Site Survey and About pages make their controls after the window first
+// shows. What their rules did before is in the controls once they are made,
+// and they show with their page (the channel view still hidden).
+TEST_F(PagesTest, APageMadeLateShowsWhatHappenedBeforeIt) {
+  UseScenario(kLateNetwork);
+  Open();
+  CPageSiteSurvey& survey = window_->siteSurveyPage();
+  ASSERT_FALSE(survey.HasControls());
+  ASSERT_FALSE(window_->aboutPage().HasControls());
+  timers_.Advance(3000);  // the first scan fills, the event loop not yet run
+  ASSERT_FALSE(survey.HasControls());
+
+  ShowPage(ids::site_survey_page::kPage);
+  ASSERT_TRUE(survey.HasControls());
+  auto* list = Find<SortableListView>(ids::site_survey_page::kList);
+  EXPECT_EQ(Ssids(Cells(list)), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(Find<QProgressBar>(ids::site_survey_page::kProgress)->value(), 140);
+  EXPECT_TRUE(Find<QPushButton>(ids::site_survey_page::kScan)->isEnabled());
+  auto* channels = Find<ChannelView>(ids::site_survey_page::kChannelView);
+  EXPECT_EQ(channels->Model().Occupancy().spans.size(), 1U);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(Find<QPushButton>(ids::site_survey_page::kChannelsToggle)->isVisible());
+  EXPECT_FALSE(channels->isVisible());
+
+  // The About page was made by the event loop the page switch ran, with the
+  // card's address read before it.
+  ASSERT_TRUE(window_->aboutPage().HasControls());
+  EXPECT_EQ(Find<QLabel>(ids::about_page::kMacAddress)->text(), "02-4A-56-00-10-01");
+  ShowPage(ids::about_page::kPage);
+  EXPECT_TRUE(Find<QLabel>(ids::about_page::kMacAddress)->isVisible());
+  EXPECT_FALSE(Find<QLabel>(ids::about_page::kLibraryVersion)->isVisible());
 }
