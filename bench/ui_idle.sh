@@ -50,7 +50,12 @@ sleep 1
 # from disk what the page cache dropped meanwhile (a machine may page out
 # what has not been touched for a minute, as this one does), and the second
 # finds the libraries they share in memory again.
-gone() { while kill -0 "$1" 2>/dev/null; do sleep 0.01; done; }
+# Ended: no longer there, or a zombie (whoever inherited it may never reap it).
+gone() {
+  while [ -e "/proc/$1" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ]; do
+    sleep 0.01
+  done
+}
 warm_up() {
   local app base
   read -r app _ < <(WLANUTIL_HOME=$work/warm$run "$watch" launch \

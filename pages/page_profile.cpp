@@ -88,7 +88,7 @@ void SelectRow(QTableWidget* list, int row) {
 }  // namespace
 
 CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
-    : QWidget(parent),
+    : LateBuiltPage(parent),
       card_(services.card),
       timers_(services.timers),
       notify_(services.notify),
@@ -97,10 +97,19 @@ CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
              ActiveListStore(SettingsStore(services.program.applicationName))) {
   setObjectName(QString::fromLatin1(ids::profile_page::kPage));
   setFont(DialogUnits::TemplateFont());
+  model_.Start();
+}
+
+void CPageProfile::BuildControls() {
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200"));
   BuildLists();
   BuildButtons();
-  model_.Start();
+  ShowProfileRows(model_.profileRows(), model_.profileSelection());
+  ShowActiveEntries(model_.activeEntries(), model_.activeSelection());
+  ShowFailures(failures_);
+  ShowPopulated(model_.populated());
+  ShowDirty(model_.dirty());
+  ShowNetworkKind(model_.infrastructureChosen());
 }
 
 void CPageProfile::BuildLists() {
@@ -226,7 +235,9 @@ int CPageProfile::SelectedRow(const QTableWidget* list) {
   return ranges.isEmpty() ? -1 : ranges.first().topRow();
 }
 
+// Until the controls are made, the rules' own state is what they showed.
 void CPageProfile::ShowProfileRows(const std::vector<ProfileRow>& rows, int selected) {
+  if (profiles_ == nullptr) return;
   {
     const QSignalBlocker blocker(profiles_);
     profiles_->setRowCount(static_cast<int>(rows.size()));
@@ -253,6 +264,7 @@ void CPageProfile::ShowProfileRows(const std::vector<ProfileRow>& rows, int sele
 }
 
 void CPageProfile::ShowActiveEntries(const std::vector<ActiveEntry>& entries, int selected) {
+  if (active_ == nullptr) return;
   {
     const QSignalBlocker blocker(active_);
     active_->setRowCount(static_cast<int>(entries.size()));
@@ -267,7 +279,7 @@ void CPageProfile::ShowActiveEntries(const std::vector<ActiveEntry>& entries, in
 }
 
 void CPageProfile::MarkProfileRow(int row) {
-  if (row < 0 || row >= profiles_->rowCount()) return;
+  if (profiles_ == nullptr || row < 0 || row >= profiles_->rowCount()) return;
   profiles_->selectionModel()->setCurrentIndex(profiles_->model()->index(row, 0),
                                                QItemSelectionModel::NoUpdate);
 }
@@ -280,7 +292,13 @@ bool CPageProfile::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void CPageProfile::FocusActiveList() {
+  if (active_ != nullptr) active_->setFocus();
+}
+
 void CPageProfile::ShowFailures(const std::vector<std::string>& failures) {
+  failures_ = failures;
+  if (active_ == nullptr) return;
   const int rows = std::min(active_->rowCount(), static_cast<int>(failures.size()));
   for (int row = 0; row < rows; ++row) {
     const std::string& failure = failures[static_cast<size_t>(row)];
@@ -308,18 +326,21 @@ const QList<QIcon>& CPageProfile::FailedImages() {
 }
 
 void CPageProfile::ShowPopulated(bool populated) {
+  if (arrowsPicture_ == nullptr) return;
   for (QWidget* control : commandControls_) control->setEnabled(populated);
   for (QPushButton* arrow : arrows_) arrow->setVisible(populated);
   arrowsPicture_->setVisible(!populated);
 }
 
 void CPageProfile::ShowDirty(bool dirty) {
+  if (undo_ == nullptr) return;
   undo_->setEnabled(dirty);
   undo_->setVisible(dirty);
   undoPicture_->setVisible(!dirty);
 }
 
 void CPageProfile::ShowNetworkKind(bool infrastructure) {
+  if (infrastructure_ == nullptr) return;
   // The two are exclusive: checking one unchecks the other.
   (infrastructure ? infrastructure_ : adHoc_)->setChecked(true);
 }

@@ -1,19 +1,20 @@
 // The "Profile" page: stored profiles, the adapter's ordered active list, and
-// the automatic connection through it. Its rules live in ProfilePageModel; this
-// class shows what they decide and hands them the user's clicks.
+// the automatic connection through it. Its rules live in ProfilePageModel and
+// run from the start; this class shows what they decide and hands them the
+// user's clicks. The controls are made late (LateBuiltPage).
 #pragma once
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QWidget>
 
+#include "pages/late_built_page.h"
 #include "pages/model/profile_page_model.h"
 #include "pages/model/profile_transfer_actions.h"
 #include "pages/page_services.h"
 
-class CPageProfile final : public QWidget, private ProfilePageView {
+class CPageProfile final : public LateBuiltPage, private ProfilePageView {
   Q_OBJECT
 
  public:
@@ -31,7 +32,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   void ShowActiveEntries(const std::vector<ActiveEntry>& entries, int selected) override;
   void MarkProfileRow(int row) override;
   void ShowFailures(const std::vector<std::string>& failures) override;
-  void FocusActiveList() override { active_->setFocus(); }
+  void FocusActiveList() override;
   void ShowPopulated(bool populated) override;
   void ShowDirty(bool dirty) override;
   void ShowNetworkKind(bool infrastructure) override;
@@ -42,6 +43,7 @@ class CPageProfile final : public QWidget, private ProfilePageView {
 
   // A click anywhere on the profile list, beside the rows too.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void BuildControls() override;
   void BuildLists();
   // The profile list's context menu: Export..., Import..., Share...
   void ShowTransferMenu(const QPoint& globalPosition);
@@ -58,18 +60,20 @@ class CPageProfile final : public QWidget, private ProfilePageView {
   CardSession& card_;
   TimerService& timers_;
   PageServices::Notify notify_;
-  QTableWidget* profiles_;
-  QTableWidget* active_;
+  QTableWidget* profiles_ = nullptr;
+  QTableWidget* active_ = nullptr;
   QList<QWidget*> commandControls_;  // the twelve controls enabled together
   QList<QPushButton*> arrows_;
-  QLabel* arrowsPicture_;
-  QPushButton* undo_;
-  QLabel* undoPicture_;
-  QRadioButton* infrastructure_;
-  QRadioButton* adHoc_;
+  QLabel* arrowsPicture_ = nullptr;
+  QPushButton* undo_ = nullptr;
+  QLabel* undoPicture_ = nullptr;
+  QRadioButton* infrastructure_ = nullptr;
+  QRadioButton* adHoc_ = nullptr;
   QList<QIcon> images_;
   QList<QIcon> failedImages_;  // the same, marked as failed; see FailedImages
   QList<int> entryImages_;     // the active entries' images, in list order
+  // The rules keep the rest of what they told the controls.
+  std::vector<std::string> failures_;
   ProfileTransferActions transfer_;
   // Last: it starts the page's timer and calls back into the controls.
   ProfilePageModel model_;

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -370,4 +371,29 @@ TEST_F(PagesTest, TheWindowSaysOnceThatKeysStayInTheFile) {
   Open();
   Tick(static_cast<int>((kKeyringFirstLook + kKeyringOfferPeriod) / 1000));
   EXPECT_EQ(modal_.dialogs.size(), 1u);
+}
+
+// The page's controls are made after the window first shows; the lists the
+// rules filled before are in them, with the commands their state allows.
+TEST_F(PagesTest, TheProfilePageMadeLateShowsTheListsFilledBeforeIt) {
+  Open();
+  StoreProfile("Right", "Home-WPA", "correct horse battery", false);
+  StoreProfile("Wrong", "Home-WPA2", "not-the-key-2005");
+  StoreActiveList({"Wrong"});
+  timers_.Advance(4000);  // the event loop not yet run
+  ASSERT_FALSE(window_->profilePage().HasControls());
+  ASSERT_TRUE(window_->profilePage().model().populated());
+
+  ShowPage(ids::profile_page::kPage);
+  ASSERT_TRUE(window_->profilePage().HasControls());
+  EXPECT_GE(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Right"), 0);
+  EXPECT_GE(RowOf(Find<QTableWidget>(ids::profile_page::kProfiles), "Wrong"), 0);
+  EXPECT_EQ(Cells(Find<QTableWidget>(ids::profile_page::kActiveList)),
+            std::vector<std::vector<std::string>>{{"Wrong"}});
+  auto* add = Find<QPushButton>(ids::profile_page::kAddToActive);
+  EXPECT_TRUE(add->isEnabled());
+  EXPECT_TRUE(add->isVisible());
+  EXPECT_FALSE(Find<QLabel>(ids::profile_page::kArrowsPicture)->isVisible());
+  EXPECT_FALSE(Find<QPushButton>(ids::profile_page::kUndo)->isVisible());
+  EXPECT_TRUE(Find<QRadioButton>(ids::profile_page::kInfrastructure)->isChecked());
 }
