@@ -136,10 +136,16 @@ std::vector<InterfaceAddress> ListInterfaceAddresses() {
 }
 
 std::optional<std::string> FindIPAddress(const MacAddress& mac) {
-  std::optional<std::string> address;
-  for (const InterfaceAddress& item : ListInterfaceAddresses())
-    if (item.mac == mac) address = item.ipv4;
-  return address;
+  const auto lastWith = [&mac](const std::vector<InterfaceAddress>& interfaces) {
+    std::optional<std::string> address;
+    for (const InterfaceAddress& item : interfaces)
+      if (item.mac == mac) address = item.ipv4;
+    return address;
+  };
+  // The virtual interfaces come last, so one of them answers without a walk
+  // of the kernel's (the Card Status page asks every few seconds).
+  if (std::optional<std::string> address = lastWith(VirtualInterfaces())) return address;
+  return lastWith(KernelInterfaces());
 }
 
 bool PublishVirtualInterface(const MacAddress& mac, std::string_view ipv4) {

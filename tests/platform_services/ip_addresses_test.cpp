@@ -78,7 +78,10 @@ std::string KernelAddressOf(const std::string& interface) {
   return inet_ntoa(reinterpret_cast<const sockaddr_in*>(&request.ifr_addr)->sin_addr);
 }
 
+// A virtual interface listed with a kernel interface's hardware address comes
+// after it, so it answers while it is published.
 TEST(KernelInterfaces, AddressFoundByHardwareAddress) {
+  TempBaseFolder base;
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net")) {
     const std::string name = entry.path().filename();
@@ -87,6 +90,10 @@ TEST(KernelInterfaces, AddressFoundByHardwareAddress) {
     const auto mac = ParseMacAddress(text);
     if (name == "lo" || !mac) continue;
     ++checked;
+    EXPECT_EQ(FindIPAddress(*mac), KernelAddressOf(name)) << name;
+    ASSERT_TRUE(PublishVirtualInterface(*mac, "192.0.2.7"));
+    EXPECT_EQ(FindIPAddress(*mac), "192.0.2.7") << name;
+    ASSERT_TRUE(WithdrawVirtualInterface(*mac));
     EXPECT_EQ(FindIPAddress(*mac), KernelAddressOf(name)) << name;
   }
   if (checked == 0) GTEST_SKIP() << "no network interface with a hardware address";
