@@ -1,15 +1,16 @@
 #include "platform/ip_addresses.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/atomic_file.h"
 #include "platform/base_folder.h"
@@ -73,24 +74,51 @@ std::vector<InterfaceAddress> KernelInterfaces() {
   return interfaces;
 }
 
+// At most `limit` bytes of the file; empty when it cannot be read.
+std::string ReadAtMost(const std::string& path, size_t limit) {
+  std::string content;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return content;
+  char buffer[4096];
+  while (content.size() < limit) {
+    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    content.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return content;
+}
+
+// The words of `line` between blanks, as a stream reads them.
+std::vector<std::string_view> Words(std::string_view line) {
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  std::vector<std::string_view> words;
+  for (size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;
+       at = line.find_first_not_of(kBlanks, at)) {
+    const size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
 // Lines that do not hold a hardware address and an IPv4 address are skipped,
-// and so is anything past the size such a file can reasonably have.
+// and so is anything past the size such a file can reasonably have. Read
+// every few seconds while a virtual card is connected: no streams.
 std::vector<InterfaceAddress> VirtualInterfaces() {
-  std::ifstream in(VirtualInterfacesPath(), std::ios::binary);
-  std::string content(kMaxVirtualInterfacesFile, '\0');
-  in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  content.resize(static_cast<size_t>(in.gcount()));
+  std::string content = ReadAtMost(VirtualInterfacesPath(), kMaxVirtualInterfacesFile);
   // A line cut by the size limit could read as a different address.
   if (content.size() == kMaxVirtualInterfacesFile) content.erase(content.rfind('\n') + 1);
   std::vector<InterfaceAddress> interfaces;
-  std::istringstream lines(content);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string macText, addressText, extra;
-    if (!(fields >> macText >> addressText) || (fields >> extra)) continue;
-    const auto mac = ParseMacAddress(macText);
-    const auto address = CanonicalIPv4(addressText);
+  std::string_view rest(content);
+  while (!rest.empty()) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    const std::vector<std::string_view> words = Words(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (words.size() != 2) continue;
+    const auto mac = ParseMacAddress(words[0]);
+    const auto address = CanonicalIPv4(words[1]);
     if (mac && address) interfaces.push_back({*mac, *address});
   }
   return interfaces;
