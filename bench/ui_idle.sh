@@ -5,9 +5,11 @@
 # server's MapNotify, bench/window_watch) and the CPU time used by then (less
 # disturbed by other work on a busy machine), resident memory after the idle
 # time, and CPU time per idle minute with the window shown and then closed to
-# the tray. Starts are measured warm (see warm_up). Prints each run's
-# figures, then the medians, the ratios to the baseline and the targets.
-# Usage: bench/ui_idle.sh [BUILD_DIR]   (IDLE_SECONDS, default 60; RUNS, default 3)
+# the tray, from a few seconds after the start. Starts are measured warm (see
+# warm_up). Prints each run's figures, then the medians, the ratios to the
+# baseline and the targets.
+# Usage: bench/ui_idle.sh [BUILD_DIR]
+#        (IDLE_SECONDS, default 60; RUNS, default 3; SETTLE_SECONDS, default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -20,6 +22,7 @@ if [ "${UI_IDLE_INSIDE:-}" != 1 ]; then
 fi
 
 idle=${IDLE_SECONDS:-60}
+settle=${SETTLE_SECONDS:-5}
 runs=${RUNS:-3}
 watch=$build/window_watch
 work=$(mktemp -d)
@@ -76,6 +79,9 @@ for run in $(seq "$runs"); do
   read -r base base_window base_start base_cpu < <("$watch" launch "Baseline Tab Window" \
     "$build/ui_baseline")
   pids+=("$base")
+  # Idle begins once the work a start leaves for after its first window
+  # (pages made late, the first scan) is done.
+  sleep "$settle"
   read -r app_shown base_shown < <(measure "$app" "$base")
   app_rss=$(rss_kib "$app")
   base_rss=$(rss_kib "$base")
