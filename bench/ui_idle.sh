@@ -48,24 +48,29 @@ trayer >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
 
-# Each measured start is a warm one: both programs are started and ended just
-# before it. Otherwise the first program started after an idle minute reads
-# from disk what the page cache dropped meanwhile (a machine may page out
-# what has not been touched for a minute, as this one does), and the second
-# finds the libraries they share in memory again.
 # Ended: no longer there, or a zombie (whoever inherited it may never reap it).
 gone() {
   while [ -e "/proc/$1" ] && [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" != Z ]; do
     sleep 0.01
   done
 }
+# Each starts its program and prints "pid window ms cpu" at its first map;
+# the utility gets the home named.
+launch_app() {
+  WLANUTIL_HOME=$1 "$watch" launch "802.11 Wireless LAN Card Utility" "$build/wlanutility"
+}
+launch_base() { "$watch" launch "Baseline Tab Window" "$build/ui_baseline"; }
+# Each measured start is a warm one: both programs are started and ended just
+# before it. Otherwise the first program started after an idle minute reads
+# from disk what the page cache dropped meanwhile (a machine may page out
+# what has not been touched for a minute, as this one does), and the second
+# finds the libraries they share in memory again.
 warm_up() {
   local app base
-  read -r app _ < <(WLANUTIL_HOME=$work/warm$run "$watch" launch \
-    "802.11 Wireless LAN Card Utility" "$build/wlanutility")
+  read -r app _ < <(launch_app "$work/warm$run")
   kill "$app"
   gone "$app"
-  read -r base _ < <("$watch" launch "Baseline Tab Window" "$build/ui_baseline")
+  read -r base _ < <(launch_base)
   kill "$base"
   gone "$base"
 }
@@ -73,11 +78,9 @@ warm_up() {
 printf '%-4s %32s %32s\n' run "utility: map cpu rss shown hidden" "baseline: map cpu rss shown hidden"
 for run in $(seq "$runs"); do
   warm_up
-  read -r app app_window app_start app_cpu < <(WLANUTIL_HOME=$work/home$run "$watch" launch \
-    "802.11 Wireless LAN Card Utility" "$build/wlanutility")
+  read -r app app_window app_start app_cpu < <(launch_app "$work/home$run")
   pids+=("$app")
-  read -r base base_window base_start base_cpu < <("$watch" launch "Baseline Tab Window" \
-    "$build/ui_baseline")
+  read -r base base_window base_start base_cpu < <(launch_base)
   pids+=("$base")
   # Idle begins once the work a start leaves for after its first window
   # (pages made late, the first scan) is done.
