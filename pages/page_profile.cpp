@@ -106,7 +106,7 @@ void CPageProfile::BuildControls() {
   BuildButtons();
   ShowProfileRows(model_.profileRows(), model_.profileSelection());
   ShowActiveEntries(model_.activeEntries(), model_.activeSelection());
-  ShowFailures(failures_);
+  ShowFailures(model_.ActiveFailureTexts());
   ShowPopulated(model_.populated());
   ShowDirty(model_.dirty());
   ShowNetworkKind(model_.infrastructureChosen());
@@ -297,7 +297,6 @@ void CPageProfile::FocusActiveList() {
 }
 
 void CPageProfile::ShowFailures(const std::vector<std::string>& failures) {
-  failures_ = failures;
   if (active_ == nullptr) return;
   const int rows = std::min(active_->rowCount(), static_cast<int>(failures.size()));
   for (int row = 0; row < rows; ++row) {

@@ -72,8 +72,6 @@ class CPageProfile final : public LateBuiltPage, private ProfilePageView {
   QList<QIcon> images_;
   QList<QIcon> failedImages_;  // the same, marked as failed; see FailedImages
   QList<int> entryImages_;     // the active entries' images, in list order
-  // The rules keep the rest of what they told the controls.
-  std::vector<std::string> failures_;
   ProfileTransferActions transfer_;
   // Last: it starts the page's timer and calls back into the controls.
   ProfilePageModel model_;

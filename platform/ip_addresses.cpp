@@ -157,12 +157,6 @@ std::optional<MacAddress> ParseMacAddress(std::string_view text) {
   return mac;
 }
 
-std::vector<InterfaceAddress> ListInterfaceAddresses() {
-  std::vector<InterfaceAddress> interfaces = KernelInterfaces();
-  for (InterfaceAddress& item : VirtualInterfaces()) interfaces.push_back(std::move(item));
-  return interfaces;
-}
-
 std::optional<std::string> FindIPAddress(const MacAddress& mac) {
   const auto lastWith = [&mac](const std::vector<InterfaceAddress>& interfaces) {
     std::optional<std::string> address;

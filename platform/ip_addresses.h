@@ -24,12 +24,9 @@ struct InterfaceAddress {
 // "00:11:22:aa:bb:cc" or with "-" between the pairs; either case.
 std::optional<MacAddress> ParseMacAddress(std::string_view text);
 
-// Every interface with a hardware address and its first IPv4 address:
-// kernel interfaces first, then the published virtual ones.
-std::vector<InterfaceAddress> ListInterfaceAddresses();
-
-// The address of the last interface with this hardware address; nullopt when
-// none has it (the caller then leaves its text as it was).
+// The address of the last interface with this hardware address, in the
+// order kernel interfaces first, then the published virtual ones; nullopt
+// when none has it (the caller then leaves its text as it was).
 std::optional<std::string> FindIPAddress(const MacAddress& mac);
 
 // Adds or replaces the virtual interface with this hardware address. The file

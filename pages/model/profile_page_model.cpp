@@ -194,12 +194,16 @@ bool ProfilePageModel::ObserveLastAttempt() {
   return change.textChanged;
 }
 
-void ProfilePageModel::ShowActiveEntries() {
-  view_.ShowActiveEntries(active_, activeSelection_);
+std::vector<std::string> ProfilePageModel::ActiveFailureTexts() const {
   std::vector<std::string> failures;
   failures.reserve(active_.size());
   for (const ActiveEntry& entry : active_) failures.push_back(failures_.FailureText(entry.name));
-  view_.ShowFailures(failures);
+  return failures;
+}
+
+void ProfilePageModel::ShowActiveEntries() {
+  view_.ShowActiveEntries(active_, activeSelection_);
+  view_.ShowFailures(ActiveFailureTexts());
 }
 
 void ProfilePageModel::New() {

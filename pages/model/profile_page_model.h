@@ -90,6 +90,8 @@ class ProfilePageModel final : private AutoConnectionHost {
   bool infrastructureChosen() const { return infrastructure_; }
   const AutoConnection& autoConnection() const { return autoConnection_; }
   const FailedAttempts& failedAttempts() const { return failures_; }
+  // Each active entry's last failure, "" for none, in list order.
+  std::vector<std::string> ActiveFailureTexts() const;
 
  private:
   // AutoConnectionHost.
