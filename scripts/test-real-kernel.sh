@@ -29,7 +29,7 @@ skip() { echo "real-kernel $set_name: skipped: $*"; exit 0; }
 
 [ "$(id -u)" -eq 0 ] || skip "needs root (the VM shares the whole root file system)"
 packages=(qemu-system-x86 linux-image-amd64 busybox-static hostapd wpasupplicant iw
-  iproute2 kmod cpio udev python3 openssl util-linux network-manager dbus xvfb xdotool
+  iproute2 kmod cpio udev python3 openssl util-linux procps network-manager dbus xvfb xdotool
   x11-apps netpbm)
 scripts/install-deps.sh "${packages[@]}" >/dev/null 2>&1 || skip "the VM's packages could not be installed"
 cli="${WLAN_BUILD:-build/release}/wlan-cli"

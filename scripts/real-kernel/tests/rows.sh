@@ -397,6 +397,16 @@ check() { # NAME COMMAND...
   fi
 }
 
+# The station phy's soft block as the kernel holds it (sysfs, so no rfkill tool
+# is needed); fails when the phy has no switch, so neither state passes by default
+radio_soft_block_is() { # 0|1
+  local soft
+  for soft in /sys/class/net/"$STA"/phy80211/rfkill*/soft; do
+    [ -r "$soft" ] && [ "$(cat "$soft")" = "$1" ] && return 0
+  done
+  return 1
+}
+
 survey_word() { # SSID: the Encryption column of the network's Site Survey row
   local tries
   for tries in 1 2 3 4 5 6; do
@@ -457,9 +467,9 @@ ssid=rk-open" || return
   check "static IP: refused, logged" static_refused
   check "frames: as iw counts them" frames_agree
   cli radio off >/dev/null 2>&1
-  check "radio off: rfkill" sh -c "rfkill list | grep -q 'Soft blocked: yes'"
+  check "radio off: rfkill" wait_for 5 radio_soft_block_is 1
   cli radio on >/dev/null 2>&1
-  check "radio on: rfkill" sh -c "! rfkill list | grep -q 'Soft blocked: yes'"
+  check "radio on: rfkill" wait_for 5 radio_soft_block_is 0
   ap_stop radio
   check "ad hoc: joined" adhoc_joins
 }
