@@ -38,6 +38,7 @@ struct FixedFieldsCase {
   bool nameEnabled;
   bool typeEnabled;
 };
+void PrintTo(const FixedFieldsCase& c, std::ostream* out) { *out << c.name; }
 
 class FixedFields : public testing::TestWithParam<FixedFieldsCase> {};
 
@@ -139,6 +140,7 @@ struct ShownMethodCase {
   int eapItem;
   SecurityDialog dialog;
 };
+void PrintTo(const ShownMethodCase& c, std::ostream* out) { *out << c.name; }
 
 class ShownMethod : public testing::TestWithParam<ShownMethodCase> {};
 
