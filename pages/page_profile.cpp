@@ -104,12 +104,7 @@ void CPageProfile::BuildControls() {
   images_ = LoadImageStrip(QStringLiteral(":/bitmaps/200"));
   BuildLists();
   BuildButtons();
-  ShowProfileRows(model_.profileRows(), model_.profileSelection());
-  ShowActiveEntries(model_.activeEntries(), model_.activeSelection());
-  ShowFailures(model_.ActiveFailureTexts());
-  ShowPopulated(model_.populated());
-  ShowDirty(model_.dirty());
-  ShowNetworkKind(model_.infrastructureChosen());
+  model_.ShowAll();
 }
 
 void CPageProfile::BuildLists() {

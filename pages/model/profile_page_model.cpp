@@ -26,6 +26,14 @@ void ProfilePageModel::Start() {
   autoConnection_.Start();
 }
 
+void ProfilePageModel::ShowAll() {
+  view_.ShowProfileRows(rows_, profileSelection_);
+  ShowActiveEntries();
+  view_.ShowPopulated(populated_);
+  view_.ShowDirty(dirty_);
+  view_.ShowNetworkKind(infrastructure_);
+}
+
 bool ProfilePageModel::LoadProfile(const std::string& name, Profile& profile) {
   return LoadShownProfile(card_, name, profile);
 }
@@ -194,16 +202,12 @@ bool ProfilePageModel::ObserveLastAttempt() {
   return change.textChanged;
 }
 
-std::vector<std::string> ProfilePageModel::ActiveFailureTexts() const {
+void ProfilePageModel::ShowActiveEntries() {
+  view_.ShowActiveEntries(active_, activeSelection_);
   std::vector<std::string> failures;
   failures.reserve(active_.size());
   for (const ActiveEntry& entry : active_) failures.push_back(failures_.FailureText(entry.name));
-  return failures;
-}
-
-void ProfilePageModel::ShowActiveEntries() {
-  view_.ShowActiveEntries(active_, activeSelection_);
-  view_.ShowFailures(ActiveFailureTexts());
+  view_.ShowFailures(failures);
 }
 
 void ProfilePageModel::New() {

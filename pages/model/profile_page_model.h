@@ -54,6 +54,8 @@ class ProfilePageModel final : private AutoConnectionHost {
   // The page exists: controls disabled until the first tick finds an active
   // adapter, "Infrastructure" checked, the tick started.
   void Start();
+  // Tells the view all it shows, for controls made after the rules ran.
+  void ShowAll();
 
   // A profile was stored: its row is replaced, or appended.
   void UpdateProfileRow(const Profile& profile);
@@ -90,8 +92,6 @@ class ProfilePageModel final : private AutoConnectionHost {
   bool infrastructureChosen() const { return infrastructure_; }
   const AutoConnection& autoConnection() const { return autoConnection_; }
   const FailedAttempts& failedAttempts() const { return failures_; }
-  // Each active entry's last failure, "" for none, in list order.
-  std::vector<std::string> ActiveFailureTexts() const;
 
  private:
   // AutoConnectionHost.
