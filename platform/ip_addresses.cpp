@@ -1,19 +1,17 @@
 #include "platform/ip_addresses.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/atomic_file.h"
 #include "platform/base_folder.h"
+#include "platform/file_head.h"
 
 namespace {
 
@@ -74,22 +72,6 @@ std::vector<InterfaceAddress> KernelInterfaces() {
   return interfaces;
 }
 
-// At most `limit` bytes of the file; empty when it cannot be read.
-std::string ReadAtMost(const std::string& path, size_t limit) {
-  std::string content;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return content;
-  char buffer[4096];
-  while (content.size() < limit) {
-    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit - content.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    content.append(buffer, static_cast<size_t>(got));
-  }
-  close(fd);
-  return content;
-}
-
 // The words of `line` between blanks, as a stream reads them.
 std::vector<std::string_view> Words(std::string_view line) {
   constexpr std::string_view kBlanks = " \t\r\v\f";
@@ -107,7 +89,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 // and so is anything past the size such a file can reasonably have. Read
 // every few seconds while a virtual card is connected: no streams.
 std::vector<InterfaceAddress> VirtualInterfaces() {
-  std::string content = ReadAtMost(VirtualInterfacesPath(), kMaxVirtualInterfacesFile);
+  std::string content = ReadFileHead(VirtualInterfacesPath(), kMaxVirtualInterfacesFile);
   // A line cut by the size limit could read as a different address.
   if (content.size() == kMaxVirtualInterfacesFile) content.erase(content.rfind('\n') + 1);
   std::vector<InterfaceAddress> interfaces;

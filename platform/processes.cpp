@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/base_folder.h"
+#include "platform/file_head.h"
 #include "platform/utf8.h"
 
 extern char** environ;
@@ -27,14 +28,7 @@ std::string_view FileNameOf(std::string_view path) {
 }
 
 // Bounded read of a small /proc file.
-std::string ReadProcFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  std::array<char, 4096> buffer{};
-  const ssize_t n = read(fd, buffer.data(), buffer.size());
-  close(fd);
-  return n > 0 ? std::string(buffer.data(), static_cast<size_t>(n)) : std::string();
-}
+std::string ReadProcFile(const std::string& path) { return ReadFileHead(path, 4096); }
 
 // The lower case of a code point under a fixed UTF-8 character type, so that
 // a match does not depend on the user's locale.
