@@ -17,6 +17,14 @@ namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(VisibleText(text)); }
 
+// One of the page's frames of fields, named, down its left side.
+QGroupBox* AddFrame(QWidget* page, const char* id, const char* title, int y, int height) {
+  auto* frame = new QGroupBox(QString::fromLatin1(title), page);
+  frame->setObjectName(QString::fromLatin1(id));
+  DialogUnits().Place(frame, 7, y, 180, height);
+  return frame;
+}
+
 }  // namespace
 
 CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
@@ -54,17 +62,12 @@ CPageAbout::CPageAbout(const PageServices& services, QWidget* parent)
 }
 
 void CPageAbout::BuildControls() {
-  const DialogUnits du;
-  auto* driver = new QGroupBox(QStringLiteral("Driver"), this);
-  driver->setObjectName(QString::fromLatin1(ids::about_page::kDriverGroup));
-  du.Place(driver, 7, 4, 180, 46);
+  QGroupBox* driver = AddFrame(this, ids::about_page::kDriverGroup, "Driver", 4, 46);
   driverVersion_ =
       AddField(driver, ids::about_page::kDriverVersion, nullptr, "Driver Version:", 12);
   driverDate_ = AddField(driver, ids::about_page::kDriverDate, nullptr, "Driver Date:", 26);
 
-  auto* utility = new QGroupBox(QStringLiteral("Utility"), this);
-  utility->setObjectName(QString::fromLatin1(ids::about_page::kUtilityGroup));
-  du.Place(utility, 7, 56, 180, 46);
+  QGroupBox* utility = AddFrame(this, ids::about_page::kUtilityGroup, "Utility", 56, 46);
   utilityVersion_ =
       AddField(utility, ids::about_page::kUtilityVersion, nullptr, "Utility Version:", 12);
   utilityDate_ = AddField(utility, ids::about_page::kUtilityDate, nullptr, "Utility Date:", 26);
@@ -74,9 +77,7 @@ void CPageAbout::BuildControls() {
   libraryVersion_->hide();
   utility->findChild<QLabel*>(QString::fromLatin1(ids::about_page::kLibraryVersionCaption))->hide();
 
-  auto* card = new QGroupBox(QStringLiteral("Network Card"), this);
-  card->setObjectName(QString::fromLatin1(ids::about_page::kCardGroup));
-  du.Place(card, 7, 108, 180, 32);
+  QGroupBox* card = AddFrame(this, ids::about_page::kCardGroup, "Network Card", 108, 32);
   macAddress_ = AddField(card, ids::about_page::kMacAddress, nullptr, "MAC Address:", 12);
   // Before the meters, made first, as a screen reader reads the page.
   for (QWidget* box : {driver, utility, card}) box->stackUnder(signalMeter_);
