@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 
 #include "platform/bytes.h"
 
@@ -79,54 +78,123 @@ std::string SyntaxFault(const std::string& what) {
   return bracket == std::string::npos ? what : what.substr(bracket + 2);
 }
 
-// Follows the parser through the document so that faults the parser itself
-// meets can be named by their path. Each level keeps only its own step (a
-// key or an index); paths are put together when asked for, so the cost stays
-// linear in the document.
-class PathTracker {
+// Builds the document from the parser's events, as the library's own builder
+// does, while following where it is so that faults can be named by their
+// path. The library's builder with a callback scans the whole enclosing
+// list at every closed object (quadratic in the number of objects); this
+// one does constant work per event. Each level keeps only its own step (a
+// key or an index); paths are put together when asked for.
+class CheckedBuilder {
  public:
-  bool Track(Json::parse_event_t event, const Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        frames_.emplace_back().array = event == Json::parse_event_t::array_start;
-        break;
-      case Json::parse_event_t::key: {
-        Frame& frame = frames_.back();
-        frame.key = parsed.get<std::string>();
-        if (!frame.keys.insert(frame.key).second && repeated_.empty()) repeated_ = NextPath();
-        break;
-      }
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        frames_.pop_back();
-        [[fallthrough]];
-      case Json::parse_event_t::value:
-        if (!frames_.empty()) ++frames_.back().done;
-        break;
+  explicit CheckedBuilder(size_t maxValues) : maxValues_(maxValues) {}
+
+  bool null() { return Add(nullptr); }
+  bool boolean(bool value) { return Add(value); }
+  bool number_integer(Json::number_integer_t value) { return Add(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Add(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t& /*text*/) {
+    return Add(value);
+  }
+  bool string(Json::string_t& value) { return Add(std::move(value)); }
+  bool binary(Json::binary_t& value) { return Add(Json::binary(std::move(value))); }
+  bool start_object(size_t /*elements*/) { return Open(Json::object()); }
+  bool start_array(size_t /*elements*/) { return Open(Json::array()); }
+  bool key(Json::string_t& key) {
+    Json& object = *open_.back();
+    frames_.back().key = key;
+    // The parser would keep the last of two silently.
+    if (object.contains(key)) return Fail(NextPath() + ": repeats a field of its object");
+    member_ = &object[key];
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(size_t position, const std::string& /*token*/, const Json::exception& e) {
+    if (e.id == kNumberOverflow) {
+      const std::string place = NextPath();
+      return Fail((place.empty() ? "top level" : place) + ": number out of range");
     }
+    // The position counts from 1 and points at the byte after the fault.
+    faultAt_ = position > 0 ? position - 1 : 0;
+    return Fail(SyntaxFault(e.what()));
+  }
+
+  Json& root() { return root_; }
+  const std::string& fault() const { return fault_; }
+  // The byte a syntax fault was met at; nothing for a fault named by its path.
+  std::optional<size_t> faultAt() const { return faultAt_; }
+
+ private:
+  static constexpr int kNumberOverflow = 406;
+
+  struct Frame {
+    bool array = false;
+    std::string key;
+    size_t done = 0;  // elements read
+  };
+
+  bool Fail(std::string fault) {
+    if (fault_.empty()) fault_ = std::move(fault);
+    return false;
+  }
+
+  Json* Place(Json&& value) {
+    if (++values_ > maxValues_) {
+      Fail("more than " + std::to_string(maxValues_) + " values");
+      return nullptr;
+    }
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      parent.push_back(std::move(value));
+      return &parent.back();
+    }
+    *member_ = std::move(value);
+    return member_;
+  }
+  bool Add(Json&& value) {
+    if (Place(std::move(value)) == nullptr) return false;
+    Done();
+    return true;
+  }
+  // A value of the innermost container is read whole.
+  void Done() {
+    if (!frames_.empty()) ++frames_.back().done;
+  }
+  bool Open(Json&& container) {
+    const bool array = container.is_array();
+    Json* placed = Place(std::move(container));
+    if (placed == nullptr) return false;
+    open_.push_back(placed);
+    frames_.emplace_back().array = array;
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    frames_.pop_back();
+    Done();
     return true;
   }
 
-  // The path of the value the parser reads now.
+  // The path of the value the parser reads next.
   std::string NextPath() const {
     std::string path;
     for (const Frame& frame : frames_)
       path = frame.array ? JsonItem(path, frame.done) : JsonField(path, frame.key);
     return path;
   }
-  // The first key that repeated one of its object, or empty.
-  const std::string& repeated() const { return repeated_; }
 
- private:
-  struct Frame {
-    bool array = false;
-    std::string key;
-    size_t done = 0;  // elements read
-    std::set<std::string> keys;
-  };
+  size_t maxValues_;
+  size_t values_ = 0;
+  Json root_;
+  std::vector<Json*> open_;  // the containers being filled, innermost last
   std::vector<Frame> frames_;
-  std::string repeated_;
+  Json* member_ = nullptr;  // where the object's value after its key goes
+  std::string fault_;
+  std::optional<size_t> faultAt_;
 };
 
 }  // namespace
@@ -139,35 +207,20 @@ std::string JsonItem(const std::string& path, size_t index) {
   return path + "[" + std::to_string(index) + "]";
 }
 
-std::optional<Json> ParseCheckedJson(std::string_view text, size_t maxDepth, std::string& fault) {
+std::optional<Json> ParseCheckedJson(std::string_view text, size_t maxDepth, std::string& fault,
+                                     size_t maxValues) {
   if (const std::optional<size_t> tooDeep = FirstTooDeep(text, maxDepth)) {
     fault = Describe(PlaceOf(text, *tooDeep)) + ": nested deeper than " + std::to_string(maxDepth) +
             " levels";
     return std::nullopt;
   }
-  PathTracker tracker;
-  Json root;
-  try {
-    root = Json::parse(text, [&tracker](int, Json::parse_event_t event, Json& parsed) {
-      return tracker.Track(event, parsed);
-    });
-  } catch (const Json::parse_error& e) {
-    // e.byte counts from 1 and points at the byte after the fault.
-    fault = Describe(PlaceOf(text, e.byte > 0 ? e.byte - 1 : 0)) + ": " + SyntaxFault(e.what());
-    return std::nullopt;
-  } catch (const Json::out_of_range&) {
-    const std::string place = tracker.NextPath();
-    fault = (place.empty() ? "top level" : place) + ": number out of range";
-    return std::nullopt;
-  } catch (const Json::exception& e) {
-    fault = "top level: " + SyntaxFault(e.what());
+  CheckedBuilder builder(maxValues);
+  if (!Json::sax_parse(text, &builder)) {
+    const std::optional<size_t> at = builder.faultAt();
+    fault = at ? Describe(PlaceOf(text, *at)) + ": " + builder.fault() : builder.fault();
     return std::nullopt;
   }
-  if (!tracker.repeated().empty()) {
-    fault = tracker.repeated() + ": repeats a field of its object";
-    return std::nullopt;
-  }
-  return root;
+  return std::move(builder.root());
 }
 
 bool JsonObjectReader::IsObject() const {

@@ -20,10 +20,13 @@
 //   level 1), found before the parser sees the text, so a deep document
 //   costs neither time nor memory;
 // - a key repeated in its object (the parser would keep the last silently);
-// - a number too large even for a floating-point value.
-// On a fault returns nothing and sets `fault` to "<place>: <what>".
+// - a number too large even for a floating-point value;
+// - more than `maxValues` values (every value counts, a list or an object
+//   as one besides what it holds), met as they are read.
+// Time and memory are linear in the text. On a fault returns nothing and
+// sets `fault` to "<place>: <what>".
 std::optional<nlohmann::json> ParseCheckedJson(std::string_view text, size_t maxDepth,
-                                               std::string& fault);
+                                               std::string& fault, size_t maxValues = SIZE_MAX);
 
 // "a.b" and "a[3]": the path of a field or an item below `path`.
 std::string JsonField(const std::string& path, std::string_view key);

@@ -58,4 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
                   "of input; expected '[', '{', or a literal"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
+TEST(CheckedJson, ValuesAreCappedFromBothSides) {
+  // A list and its three items, and an object with two fields.
+  std::string fault;
+  EXPECT_TRUE(ParseCheckedJson("[1, {}, [2]]", 4, fault, 5)) << fault;
+  EXPECT_FALSE(ParseCheckedJson("[1, {}, [2]]", 4, fault, 4));
+  EXPECT_EQ(fault, "more than 4 values");
+  EXPECT_TRUE(ParseCheckedJson(R"({"a": 1, "b": "x"})", 4, fault, 3)) << fault;
+  EXPECT_FALSE(ParseCheckedJson(R"({"a": 1, "b": "x"})", 4, fault, 2));
+}
+
+// The builder once scanned the enclosing list at every closed object; a
+// long list of objects is read whole, and each keeps its place.
+TEST(CheckedJson, LongListsOfObjectsAreReadWhole) {
+  std::string text = "[";
+  for (int i = 0; i < 100000; ++i)
+    text += (i == 0 ? "" : ",") + std::string(R"({"n":)") + std::to_string(i) + "}";
+  text += "]";
+  std::string fault;
+  const auto parsed = ParseCheckedJson(text, 4, fault);
+  ASSERT_TRUE(parsed) << fault;
+  ASSERT_EQ(parsed->size(), 100000u);
+  EXPECT_EQ((*parsed)[99999]["n"], 99999);
+  EXPECT_EQ(FaultOf(text.substr(0, text.size() - 1) + R"(,{"n":1,"n":2}])"),
+            "[100000].n: repeats a field of its object");
+}
+
 }  // namespace
