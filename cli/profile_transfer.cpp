@@ -7,6 +7,7 @@
 #include "cli/terminal_text.h"
 #include "pages/model/profile_rows.h"
 #include "platform/atomic_file.h"
+#include "transfer/bounded_read.h"
 #include "transfer/profile_document.h"
 #include "transfer/profile_exchange.h"
 #include "transfer/qr_code.h"
@@ -176,8 +177,14 @@ int RunProfilesAddFromQr(CommandContext& context) {
     return Usage(context.out, "wlan-cli profiles add [NAME] --from-qr TEXT|- [--replace]");
   std::string text = *context.args.Value("--from-qr");
   // "-" keeps the key off the command line, where other users could read it.
-  if (text == "-" && !std::getline(std::cin, text))
-    return Usage(context.out, "No QR text on standard input.");
+  if (text == "-") {
+    std::string error;
+    auto line = ReadStandardInput(kMaxWifiQrTextBytes, true, error);
+    if (!line)
+      return Usage(context.out, "The QR text on standard input was not read: " + error + ".");
+    if (line->empty()) return Usage(context.out, "No QR text on standard input.");
+    text = std::move(*line);
+  }
   if (!text.empty() && text.back() == '\r') text.pop_back();
   std::string why;
   const auto network = ReadWifiQrText(text, why);

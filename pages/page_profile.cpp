@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "controls/accessible_names.h"
 #include "controls/arrow_icon.h"
@@ -98,6 +99,11 @@ CPageProfile::CPageProfile(const PageServices& services, QWidget* parent)
   setObjectName(QString::fromLatin1(ids::profile_page::kPage));
   setFont(DialogUnits::TemplateFont());
   model_.Start();
+}
+
+CPageProfile::~CPageProfile() {
+  // The reader reports back to this page; it ends before the page does.
+  if (importer_.joinable()) importer_.join();
 }
 
 void CPageProfile::BuildControls() {
@@ -361,7 +367,7 @@ void CPageProfile::ShowTransferMenu(const QPoint& globalPosition) {
   menu->setObjectName(QString::fromLatin1(ids::profile_page::kTransferMenu));
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addAction(tr("&Export..."), this, &CPageProfile::ExportProfiles);
-  menu->addAction(tr("&Import..."), this, &CPageProfile::ImportProfiles);
+  menu->addAction(tr("&Import..."), this, &CPageProfile::ImportProfiles)->setEnabled(!importing_);
   QAction* share = menu->addAction(tr("&Share..."), this, &CPageProfile::ShareProfile);
   share->setEnabled(SelectedRow(profiles_) >= 0);
   menu->popup(globalPosition);
@@ -383,9 +389,23 @@ void CPageProfile::ImportProfiles() {
   const auto path =
       ChooseFile(this, {tr("Import Profiles"), ids::profile_page::kImportDialog, false, {}, {}});
   if (!path) return;
-  const std::string report = transfer_.Import(*path, [this](const std::string& q) {
-    return Modal().AskYesNo(this, QString::fromStdString(q), QMessageBox::Question);
+  if (importer_.joinable()) importer_.join();  // done: its networks came in
+  importing_ = true;
+  // The file is read and mapped on a thread of its own; the questions and
+  // the store follow here, once it is done.
+  importer_ = std::thread([this, path = *path] {
+    auto read = std::make_shared<ImportRead>(ReadImport(path));
+    QMetaObject::invokeMethod(
+        this, [this, path, read] { StoreImport(path, std::move(*read)); }, Qt::QueuedConnection);
   });
+}
+
+void CPageProfile::StoreImport(const std::string& path, ImportRead read) {
+  importing_ = false;
+  const std::string report =
+      transfer_.StoreImport(path, std::move(read), [this](const std::string& q) {
+        return Modal().AskYesNo(this, QString::fromStdString(q), QMessageBox::Question);
+      });
   model_.ReloadProfileList();
   Modal().Warn(this, QString::fromStdString(report));
 }

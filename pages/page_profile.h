@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <thread>
 
 #include "pages/late_built_page.h"
 #include "pages/model/profile_page_model.h"
@@ -19,6 +20,7 @@ class CPageProfile final : public LateBuiltPage, private ProfilePageView {
 
  public:
   explicit CPageProfile(const PageServices& services, QWidget* parent = nullptr);
+  ~CPageProfile() override;
 
   // A profile was stored: its row shows what was saved.
   void UpdateProfileRow(const Profile& profile) { model_.UpdateProfileRow(profile); }
@@ -49,6 +51,8 @@ class CPageProfile final : public LateBuiltPage, private ProfilePageView {
   void ShowTransferMenu(const QPoint& globalPosition);
   void ExportProfiles();
   void ImportProfiles();
+  // On the window's thread, once the importer read the file.
+  void StoreImport(const std::string& path, ImportRead read);
   void ShareProfile();
   void BuildButtons();
   // The entry images marked as failed, made at the first call.
@@ -73,6 +77,8 @@ class CPageProfile final : public LateBuiltPage, private ProfilePageView {
   QList<QIcon> failedImages_;  // the same, marked as failed; see FailedImages
   QList<int> entryImages_;     // the active entries' images, in list order
   ProfileTransferActions transfer_;
+  std::thread importer_;  // the last import's reader
+  bool importing_ = false;
   // Last: it starts the page's timer and calls back into the controls.
   ProfilePageModel model_;
 };

@@ -5,9 +5,12 @@
 #include <sstream>
 #include <vector>
 
+#include "transfer/profile_values.h"
 #include "transfer/text_values.h"
 
 namespace {
+
+constexpr size_t kMaxSsidBytes = 32;
 
 std::string Unescape(std::string_view text) { return DecodeEscapes(text, EscapeStyle::kKeyFile); }
 
@@ -38,7 +41,12 @@ std::optional<std::string> FilePath(const std::string& value) {
   return std::nullopt;
 }
 
-using Section = std::map<std::string, std::string>;
+// A setting's value as written, and its line, by which a fault names it.
+struct Setting {
+  std::string value;
+  size_t line = 0;
+};
+using Section = std::map<std::string, Setting>;
 
 // Sections a Wi-Fi connection may carry that say nothing about the network
 // itself (the device, addresses handed out automatically, a proxy).
@@ -86,26 +94,45 @@ class KeyfileMapper {
 
   static std::string Value(const Section& section, const std::string& key) {
     const auto found = section.find(key);
-    return found == section.end() ? std::string() : found->second;
+    return found == section.end() ? std::string() : found->second.value;
   }
 
   static std::optional<std::string> Optional(const Section& section, const std::string& key) {
     const auto found = section.find(key);
     if (found == section.end()) return std::nullopt;
-    return Unescape(found->second);
+    return Unescape(found->second.value);
+  }
+
+  // The first value that no profile can hold refuses the network, named
+  // with its line and setting.
+  void Refuse(const Section& section, const std::string& key, const std::string& why) {
+    if (network_.refused) return;
+    const auto found = section.find(key);
+    const std::string line =
+        found == section.end() ? "" : "line " + std::to_string(found->second.line) + ": ";
+    network_.refused = line + key + " " + why;
   }
 
   void MapWifi() {
     const Section* wifi = Find({"wifi", "802-11-wireless"});
     if (wifi == nullptr) return;
-    if (auto raw = wifi->find("ssid"); raw != wifi->end())
-      network_.ssid = DecimalByteList(raw->second).value_or(Unescape(raw->second));
+    if (auto raw = wifi->find("ssid"); raw != wifi->end()) {
+      network_.ssid = DecimalByteList(raw->second.value).value_or(Unescape(raw->second.value));
+      if (network_.ssid->size() > kMaxSsidBytes)
+        Refuse(*wifi, "ssid", "is longer than " + std::to_string(kMaxSsidBytes) + " bytes");
+    }
+    // An access point or a mesh point is no network a profile joins.
     const std::string mode = Value(*wifi, "mode");
     network_.adHoc = mode == "adhoc";
     if (!mode.empty() && mode != "infrastructure" && mode != "adhoc")
-      network_.unmapped.push_back("mode " + mode);
-    network_.channel =
-        static_cast<uint8_t>(std::clamp(NumberOr(Value(*wifi, "channel"), 0), 0, 255));
+      Refuse(*wifi, "mode", mode + " is neither infrastructure nor adhoc");
+    // 0 or none: any channel.
+    const std::string channel = Value(*wifi, "channel");
+    const int number = NumberOr(channel, -1);
+    if (number > 0 && IsCardChannel(static_cast<uint32_t>(number)))
+      network_.channel = static_cast<uint8_t>(number);
+    else if (!channel.empty() && number != 0)
+      Refuse(*wifi, "channel", channel + " is none of the card's channels");
   }
 
   void MapSecurity(const Section& security) {
@@ -118,8 +145,7 @@ class KeyfileMapper {
     } else if (keyManagement == "none") {
       MapWep(security);
     } else {
-      network_.refused =
-          "its key management " + keyManagement + " is none of none, wpa-psk and wpa-eap";
+      Refuse(security, "key-mgmt", keyManagement + " is none of none, wpa-psk and wpa-eap");
     }
     const std::vector<std::string> protocols = Words(Value(security, "proto"));
     const std::vector<std::string> pairwise = Words(Value(security, "pairwise"));
@@ -137,6 +163,8 @@ class KeyfileMapper {
     const std::string type = Value(security, "wep-key-type");
     network_.wepKeyIndex = NumberOr(
         Value(security, "wep-tx-keyidx").empty() ? "0" : Value(security, "wep-tx-keyidx"), -1);
+    if (network_.wepKeyIndex < 0 || network_.wepKeyIndex > 3)
+      Refuse(security, "wep-tx-keyidx", Value(security, "wep-tx-keyidx") + " is not 0 to 3");
     for (size_t i = 0; i < network_.wepKeys.size(); ++i) {
       const auto key = Optional(security, "wep-key" + std::to_string(i));
       if (!key) continue;
@@ -214,7 +242,7 @@ std::optional<ForeignNetwork> ReadKeyfileNetwork(std::string_view text, const st
     // Blanks before a value belong to the separator; after it, a value's own
     // trailing blank is written escaped (\s).
     (*current)[std::string(TrimBlanks(line.substr(0, equals)))] =
-        std::string(TrimBlanks(line.substr(equals + 1)));
+        Setting{std::string(TrimBlanks(line.substr(equals + 1))), number};
   }
   ForeignNetwork network;
   network.source = source;

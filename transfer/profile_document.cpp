@@ -9,6 +9,7 @@
 #include "platform/utf8.h"
 #include "profiles/profile_defaults.h"
 #include "profiles/profile_fields.h"
+#include "transfer/profile_values.h"
 #include "transfer/text_values.h"
 
 namespace {
@@ -18,6 +19,9 @@ using Json = nlohmann::ordered_json;
 // The document, its list of profiles, a profile, a text spelt in hex:
 // deeper is not a document of ours.
 constexpr size_t kMaxDepth = 4;
+// A profile is some 75 fields, a text spelt in hex two values more; far
+// fewer values than this in a document of kMaxDocumentProfiles.
+constexpr size_t kMaxDocumentValues = 1 << 16;
 
 bool IsUtf8(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
@@ -69,7 +73,9 @@ std::optional<std::string> TakeValue(const ProfileField& field, const nlohmann::
   }
   if (!value.is_number_unsigned() || value.get<uint64_t>() > std::numeric_limits<uint32_t>::max())
     return name + " is not a whole number from 0 to 4294967295";
-  field.unpack(profile, value.get<uint32_t>());
+  const auto number = value.get<uint32_t>();
+  if (auto fault = RowValueFault(field, number, profile)) return fault;
+  field.unpack(profile, number);
   return std::nullopt;
 }
 
@@ -133,7 +139,11 @@ bool LooksLikeProfileDocument(std::string_view text) {
 
 std::optional<std::vector<ImportedNetwork>> ReadProfileDocument(std::string_view text,
                                                                 std::string& fault) {
-  const auto document = ParseCheckedJson(text, kMaxDepth, fault);
+  if (text.size() > kMaxProfileDocumentBytes) {
+    fault = "it is larger than " + std::to_string(kMaxProfileDocumentBytes) + " bytes";
+    return std::nullopt;
+  }
+  const auto document = ParseCheckedJson(text, kMaxDepth, fault, kMaxDocumentValues);
   if (!document) return std::nullopt;
   const auto format = document->find("format");
   if (!document->is_object() || format == document->end() || *format != kProfileDocumentFormat) {
@@ -145,6 +155,10 @@ std::optional<std::vector<ImportedNetwork>> ReadProfileDocument(std::string_view
     fault = "it has no version";
     return std::nullopt;
   }
+  if (version->get<uint64_t>() == 0) {
+    fault = "its version 0 is none this program wrote";
+    return std::nullopt;
+  }
   if (version->get<uint64_t>() > static_cast<uint64_t>(kProfileDocumentVersion)) {
     fault = "it was written by a later version (" + version->dump() + ") of this program";
     return std::nullopt;
@@ -152,6 +166,10 @@ std::optional<std::vector<ImportedNetwork>> ReadProfileDocument(std::string_view
   const auto profiles = document->find("profiles");
   if (profiles == document->end() || !profiles->is_array()) {
     fault = "it has no list of profiles";
+    return std::nullopt;
+  }
+  if (profiles->size() > kMaxDocumentProfiles) {
+    fault = "it holds more than " + std::to_string(kMaxDocumentProfiles) + " profiles";
     return std::nullopt;
   }
   std::vector<ImportedNetwork> imported;

@@ -1,15 +1,18 @@
 #include "transfer/profile_exchange.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iostream>
+#include <tuple>
 
+#include "nic/interface_records.h"
 #include "nic/wlan_api.h"
 #include "pages/model/profile_editor_rules.h"
 #include "pages/model/profile_rows.h"
 #include "platform/ascii_case.h"
+#include "profiles/profile_fields.h"
+#include "transfer/bounded_read.h"
 #include "transfer/keyfile_network.h"
 #include "transfer/profile_document.h"
+#include "transfer/profile_name_lock.h"
 #include "transfer/wpa_supplicant_networks.h"
 
 namespace {
@@ -22,29 +25,57 @@ std::string Joined(const std::vector<std::string>& parts) {
   return text;
 }
 
+bool LacksItsKey(const Profile& profile) {
+  switch (ShownSecurityMethod(profile)) {
+    case SecurityMethod::kNone:
+      return false;
+    case SecurityMethod::kWep:
+      return profile.DefaultKeys.empty();
+    case SecurityMethod::kWpaPsk:
+      return profile.PSKKey.empty();
+    case SecurityMethod::kWpaEap:
+      // A certificate stands for the key with TLS; every other method has a password.
+      return profile.EAPType != EapTypeOfItem(kEapItemTls) && profile.WPAPassword.empty();
+  }
+  return false;
+}
+
+// The same network, secured the same way with the same user: a key of one
+// holds for the other.
+bool SameNetworkAndSecurity(const Profile& a, const Profile& b) {
+  const auto settings = [](const Profile& p) {
+    return std::tie(p.SSID, p.NetworkType, p.IsUsePrivacy, p.AuthenMode, p.EncryptionStatus,
+                    p.b8021XEnabled, p.bWPAEnabled, p.EAPType, p.EAPPhase2, p.IsAlpha,
+                    p.IsUsePassphrase, p.DefaultKeyId, p.WEPPassphraseKeyBit, p.UserName);
+  };
+  return settings(a) == settings(b);
+}
+
+// A file written without keys leaves a secured profile without its key; it
+// takes the key of the profile it replaces when that is the same network
+// and security, and is refused otherwise: a secured profile is never
+// stored without its key. The reason when refused.
+std::optional<std::string> TakeStoredKey(CardSession& card,
+                                         const std::optional<std::string>& stored,
+                                         Profile& profile) {
+  if (!LacksItsKey(profile)) return std::nullopt;
+  Profile kept;
+  if (!stored || !card.LoadProfile(*stored, kept))
+    return std::string("its key is not in the file (export it with its keys)");
+  if (!SameNetworkAndSecurity(kept, profile))
+    return "its key is not in the file, and the stored profile \"" + *stored +
+           "\" is another network or security, whose key does not fit";
+  for (const ProfileField& field : ProfileFields())
+    if (IsSecretField(field.name) && field.text(profile).empty())
+      field.text(profile) = field.text(kept);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadImportFile(const std::string& file, std::string& error) {
-  std::ifstream opened;
-  if (file != "-") opened.open(file, std::ios::binary);
-  std::istream& stream = file == "-" ? std::cin : opened;
-  if (file != "-" && !opened.is_open()) {
-    error = "cannot read it";
-    return std::nullopt;
-  }
-  std::string text(kMaxImportFileBytes + 1, '\0');
-  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (stream.bad()) {
-    error = "cannot read it";
-    return std::nullopt;
-  }
-  text.resize(static_cast<size_t>(stream.gcount()));
-  if (text.size() > kMaxImportFileBytes) {
-    error = "it is larger than " + std::to_string(kMaxImportFileBytes) +
-            " bytes, too large for a file of profiles";
-    return std::nullopt;
-  }
-  return text;
+  return file == "-" ? ReadStandardInput(kMaxImportFileBytes, false, error)
+                     : ReadRegularFile(file, kMaxImportFileBytes, error);
 }
 
 std::optional<std::vector<ImportedNetwork>> ReadImportedNetworks(const std::string& text,
@@ -97,6 +128,9 @@ ImportOutcome StoreImportedNetwork(CardSession& card, ImportedNetwork& network, 
   if (network.refused) return {Kind::kRefused, *network.refused};
   if (!network.unmapped.empty() && !partial)
     return {Kind::kUnmapped, "it could not map " + Joined(network.unmapped)};
+  // From the look at the names to the store, no other import comes between.
+  const ProfileNameLock lock;
+  if (!lock.held()) return {Kind::kNotStored, "the profile store could not be locked"};
   const std::optional<std::string> stored =
       StoredNameLike(card.ProfileNames().value_or(std::vector<std::string>{}), profile.ProfileName);
   if (stored && !replace)
@@ -107,6 +141,7 @@ ImportOutcome StoreImportedNetwork(CardSession& card, ImportedNetwork& network, 
   if (auto message = CheckProfileName(profile.ProfileName, !stored,
                                       card.LastAppliedName().value_or(std::string())))
     return {Kind::kRefused, *message};
+  if (auto message = TakeStoredKey(card, stored, profile)) return {Kind::kRefused, *message};
   if (auto refused = StoreRefusal(card, profile)) return {Kind::kNotStored, *refused};
   return {};
 }

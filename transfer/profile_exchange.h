@@ -14,7 +14,9 @@
 inline constexpr size_t kMaxImportFileBytes = 1 << 20;
 
 // The whole file ("-": standard input) when it holds at most
-// kMaxImportFileBytes; nothing, with the reason, otherwise.
+// kMaxImportFileBytes; nothing, with the reason, otherwise: a symbolic link,
+// a FIFO, a device or anything else but a regular file is refused, without
+// waiting on it.
 std::optional<std::string> ReadImportFile(const std::string& file, std::string& error);
 
 // The networks of a profile document, of wpa_supplicant network blocks or of

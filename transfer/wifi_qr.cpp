@@ -94,6 +94,10 @@ std::optional<std::string> WifiQrText(const Profile& profile, std::string& why) 
 }
 
 std::optional<ForeignNetwork> ReadWifiQrText(std::string_view text, std::string& why) {
+  if (text.size() > kMaxWifiQrTextBytes) {
+    why = "it is longer than " + std::to_string(kMaxWifiQrTextBytes) + " bytes";
+    return std::nullopt;
+  }
   if (!text.starts_with(kPrefix)) {
     why = "it does not start with WIFI:";
     return std::nullopt;

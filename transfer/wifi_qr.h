@@ -4,12 +4,17 @@
 // backslash. T is WPA, WEP or nopass.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "profiles/profile.h"
 #include "transfer/foreign_network.h"
+
+// More than the largest QR code holds (2953 bytes): a longer text cannot
+// have come from one.
+inline constexpr size_t kMaxWifiQrTextBytes = 4096;
 
 // The text for a profile without 802.1X (whose credentials the format does
 // not carry); nothing, with the reason, for one with it.

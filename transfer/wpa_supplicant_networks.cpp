@@ -6,9 +6,12 @@
 
 #include "model/frequency.h"
 #include "platform/bytes.h"
+#include "transfer/profile_values.h"
 #include "transfer/text_values.h"
 
 namespace {
+
+constexpr size_t kMaxSsidBytes = 32;
 
 // Settings that shape how wpa_supplicant picks or scans for a network, not
 // what the network is: nothing is lost when they are left behind.
@@ -59,10 +62,12 @@ class BlockReader {
  public:
   explicit BlockReader(ForeignNetwork& network) : network_(network) {}
 
-  void Take(const std::string& key, std::string_view value) {
+  void Take(const std::string& key, std::string_view value, const std::string& where) {
     if (key == "ssid") {
       network_.ssid = ByteString(value);
       if (!network_.ssid) network_.unmapped.push_back("ssid spelt " + std::string(value));
+      if (network_.ssid && network_.ssid->size() > kMaxSsidBytes)
+        Refuse(where, "ssid is longer than " + std::to_string(kMaxSsidBytes) + " bytes");
     } else if (key == "key_mgmt") {
       keyManagement_ = Words(value);
     } else if (key == "psk") {
@@ -72,6 +77,8 @@ class BlockReader {
       network_.wepKeys[static_cast<size_t>(key[7] - '0')] = ForeignWepKey{*text, !IsQuoted(value)};
     } else if (key == "wep_tx_keyidx") {
       network_.wepKeyIndex = NumberOr(value, -1);
+      if (network_.wepKeyIndex < 0 || network_.wepKeyIndex > 3)
+        Refuse(where, "wep_tx_keyidx " + std::string(value) + " is not 0 to 3");
     } else if (key == "eap") {
       network_.eapMethods = Words(value);
     } else if (key == "identity") {
@@ -96,11 +103,15 @@ class BlockReader {
     } else if (key == "domain_suffix_match" || key == "domain_match") {
       network_.serverDomain = ByteString(value);
     } else if (key == "mode") {
+      // 2 and above are an access point, a group owner, a mesh: none is a
+      // network a profile joins.
       const int mode = NumberOr(value, -1);
       network_.adHoc = mode == 1;
-      if (mode != 0 && mode != 1) network_.unmapped.push_back("mode=" + std::string(value));
+      if (mode != 0 && mode != 1)
+        Refuse(where,
+               "mode " + std::string(value) + " is neither 0 (infrastructure) nor 1 (ad hoc)");
     } else if (key == "frequency") {
-      network_.channel = FrequencyToChannel(static_cast<uint32_t>(NumberOr(value, 0)) * 1000);
+      TakeFrequency(value, where);
     } else if (key == "ieee80211w") {
       if (NumberOr(value, 0) == 2) network_.unmapped.push_back("ieee80211w=2 (required)");
     } else if (std::find(std::begin(kWithoutEffect), std::end(kWithoutEffect), key) ==
@@ -142,10 +153,32 @@ class BlockReader {
         network_.unmapped.push_back("key_mgmt " + word + " beside " + keyManagement_.front());
     }
     network_.keyManagement = chosen.value_or(ForeignKeyManagement::kNone);
-    if (!chosen) network_.refused = "its key management is none of NONE, WPA-PSK and WPA-EAP";
+    if (!chosen && !network_.refused)
+      network_.refused = "its key management is none of NONE, WPA-PSK and WPA-EAP";
   }
 
  private:
+  // The first value that no profile can hold refuses the network, named
+  // with its line.
+  void Refuse(const std::string& where, const std::string& why) {
+    if (!network_.refused) network_.refused = where + ": " + why;
+  }
+
+  // MHz; only the exact centre of one of the card's channels, so that a
+  // number near one, or one that would wrap, never becomes some channel.
+  void TakeFrequency(std::string_view value, const std::string& where) {
+    const int mhz = NumberOr(value, -1);
+    const uint8_t channel =
+        mhz > 0 && mhz < 100000 ? FrequencyToChannel(static_cast<uint32_t>(mhz) * 1000) : 0;
+    if (channel == 0 || !IsCardChannel(channel) ||
+        ChannelToFrequency(channel) != static_cast<uint32_t>(mhz) * 1000) {
+      Refuse(where,
+             "frequency " + std::string(value) + " is the centre of none of the card's channels");
+      return;
+    }
+    network_.channel = channel;
+  }
+
   void TakePsk(std::string_view value) {
     if (IsQuoted(value)) {
       network_.psk = ByteString(value);
@@ -227,7 +260,8 @@ std::vector<ForeignNetwork> ReadWpaSupplicantNetworks(std::string_view text, std
       fault = where + ": not a setting";
       return {};
     }
-    block->Take(std::string(TrimBlanks(line.substr(0, equals))), ValueOf(line.substr(equals + 1)));
+    block->Take(std::string(TrimBlanks(line.substr(0, equals))), ValueOf(line.substr(equals + 1)),
+                where);
   }
   if (block) {
     fault = "the last network block is not closed";

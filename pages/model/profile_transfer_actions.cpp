@@ -31,11 +31,17 @@ std::string ProfileTransferActions::Export(const std::string& path, bool withSec
   return message;
 }
 
-std::string ProfileTransferActions::Import(const std::string& path, const Ask& ask) {
-  std::string error;
-  const auto text = ReadImportFile(path, error);
-  auto networks = text ? ReadImportedNetworks(*text, path, error) : std::nullopt;
-  if (!networks) return Quoted(path) + " was not imported: " + error + ".";
+ImportRead ReadImport(const std::string& path) {
+  ImportRead read;
+  const auto text = ReadImportFile(path, read.error);
+  if (text) read.networks = ReadImportedNetworks(*text, path, read.error);
+  return read;
+}
+
+std::string ProfileTransferActions::StoreImport(const std::string& path, ImportRead read,
+                                                const Ask& ask) {
+  auto& networks = read.networks;
+  if (!networks) return Quoted(path) + " was not imported: " + read.error + ".";
   if (networks->empty()) return Quoted(path) + " holds no networks.";
   std::string report;
   for (ImportedNetwork& network : *networks) {

@@ -6,8 +6,20 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "nic/card_session.h"
+#include "transfer/imported_network.h"
+
+// The networks of a file to import, or why there are none.
+struct ImportRead {
+  std::optional<std::vector<ImportedNetwork>> networks;
+  std::string error;
+};
+
+// Reads and maps the networks of the file at `path`. It needs no card, and
+// takes as long as the file does, so it runs off the window's thread.
+ImportRead ReadImport(const std::string& path);
 
 class ProfileTransferActions {
  public:
@@ -19,10 +31,10 @@ class ProfileTransferActions {
   // `withSecrets`; the message to show.
   std::string Export(const std::string& path, bool withSecrets);
 
-  // Stores the networks of the file at `path`. A network that could not be
-  // mapped whole, or whose name is taken, is stored only when `ask` says
-  // yes. The report to show, a line a network.
-  std::string Import(const std::string& path, const Ask& ask);
+  // Stores the networks ReadImport found in the file at `path`. A network
+  // that could not be mapped whole, or whose name is taken, is stored only
+  // when `ask` says yes. The report to show, a line a network.
+  std::string StoreImport(const std::string& path, ImportRead read, const Ask& ask);
 
   // The Wi-Fi QR text of stored profile `name`; nothing, with why, for a
   // profile the text cannot carry.

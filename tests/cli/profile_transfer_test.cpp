@@ -2,6 +2,7 @@
 // tools' files, and the Wi-Fi QR text.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -77,6 +78,81 @@ TEST_F(CliTransfer, ExportThenImportBringsEveryProfileBackAndItStillConnects) {
   EXPECT_EQ(again.exitCode, 3);
   EXPECT_NE(again.err.find("stored already (give --replace)"), std::string::npos) << again.err;
   EXPECT_EQ(RunCli({"profiles", "import", plain, "--replace"}).exitCode, 0);
+  // Replaced from a file without keys, each keeps the key it had.
+  EXPECT_EQ((json{Shown("Corp"), Shown("Home"), Shown("Office")}), before);
+  EXPECT_EQ(RunCli({"connect", "Home", "--timeout", "10"}).exitCode, 0);
+  EXPECT_EQ(RunCli({"connect", "Office", "--timeout", "10"}).exitCode, 0);
+
+  // A key that is not in the file and fits no stored profile: never stored
+  // without it.
+  std::string moved = ReadFile(plain);
+  moved.replace(moved.find("Home-WPA2"), 9, "Away-WPA2");
+  std::ofstream(Path("moved.json")) << moved;
+  const CliRun elsewhere = RunCli({"profiles", "import", Path("moved.json"), "--replace"});
+  EXPECT_EQ(elsewhere.exitCode, 3);
+  EXPECT_NE(elsewhere.err.find("(Home): its key is not in the file, and the stored profile "
+                               "\"Home\" is another network or security"),
+            std::string::npos)
+      << elsewhere.err;
+  EXPECT_EQ(Shown("Home")["ssid"], "Home-WPA2");
+  ASSERT_EQ(RunCli({"profiles", "remove", "Corp"}).exitCode, 0);
+  const CliRun fresh = RunCli({"profiles", "import", plain, "--replace"});
+  EXPECT_EQ(fresh.exitCode, 3);
+  EXPECT_NE(fresh.err.find("(Corp): its key is not in the file (export it with its keys)"),
+            std::string::npos)
+      << fresh.err;
+  EXPECT_EQ(RunCli({"profiles", "show", "Corp"}).exitCode, 5);
+}
+
+TEST_F(CliTransfer, ImportReadsOnlyARegularFileAndWithinItsBounds) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = Path("folder");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  std::ofstream(Path("doc.json")) << R"({"format": "wlanutility-profiles", "version": 1,
+                                        "profiles": [{"ProfileName": "A", "SSID": "A"}]})";
+  const std::string link = Path("link.json");
+  ASSERT_EQ(symlink(Path("doc.json").c_str(), link.c_str()), 0);
+  std::string large = R"({"format": "wlanutility-profiles", "version": 1, "profiles": []})";
+  large.resize((1 << 20) + 1, ' ');
+  std::ofstream(Path("large.json")) << large;
+  // A FIFO without a writer: refused at once, not waited on (interrupted
+  // after a while, so that a wait fails the test instead of hanging it).
+  const CliRun waiting = RunCliInterrupted({"profiles", "import", fifo}, "", 3000);
+  EXPECT_EQ(waiting.exitCode, 1);
+  EXPECT_NE(waiting.err.find("it is not a regular file"), std::string::npos) << waiting.err;
+  const struct {
+    std::string file;
+    std::string input;
+    const char* error;
+  } cases[] = {
+      {folder, "", "it is not a regular file"},
+      {"/dev/zero", "", "it is not a regular file"},
+      {link, "", "it is a symbolic link"},
+      {Path("large.json"), "", "it is larger than 1048576 bytes"},
+      {"-", large, "it is larger than 1048576 bytes"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = RunCli({"profiles", "import", c.file}, c.input);
+    EXPECT_EQ(run.exitCode, 1) << c.file;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.file << ": " << run.err;
+  }
+  large.resize(1 << 20);
+  EXPECT_EQ(RunCli({"profiles", "import", "-"}, large).exitCode, 0);
+
+  // A QR text on standard input is one line of at most 4096 bytes; what
+  // follows its line is not read.
+  const std::string longest = std::string(4096 - 14, ' ') + "WIFI:S:Lobby;;";
+  const CliRun at = RunCli({"profiles", "add", "--from-qr", "-"}, longest + "\n");
+  EXPECT_EQ(at.exitCode, 1);
+  EXPECT_NE(at.err.find("Not a Wi-Fi QR text"), std::string::npos) << at.err;
+  const CliRun beyond = RunCli({"profiles", "add", "--from-qr", "-"}, " " + longest + "\n");
+  EXPECT_EQ(beyond.exitCode, 1);
+  EXPECT_NE(beyond.err.find("it is larger than 4096 bytes"), std::string::npos) << beyond.err;
+  EXPECT_EQ(
+      RunCli({"profiles", "add", "--from-qr", "-"}, "WIFI:S:Lobby;;\n" + std::string(1 << 20, 'x'))
+          .exitCode,
+      0);
 }
 
 TEST_F(CliTransfer, ExportRefusals) {

@@ -221,6 +221,71 @@ TEST_F(ForeignImport, SettingsTheEditorRefusesRefuseTheNetwork) {
   }
 }
 
+// A value no profile can hold refuses the network, named with its line
+// and setting, and is never cut or wrapped into another value: the last
+// value accepted and the first refused.
+TEST_F(ForeignImport, ValuesNoProfileCanHoldNameTheirLine) {
+  const std::string ssid32(32, 's');
+  const struct {
+    const char* name;
+    std::string block;   // from line 2 of a network block
+    std::string result;  // the refusal, or "channel N" when stored
+  } blocks[] = {
+      {"2.4 GHz centre", "ssid=\"A\"\nmode=1\nkey_mgmt=NONE\nfrequency=2412", "channel 1"},
+      {"near a centre", "ssid=\"A\"\nfrequency=2413",
+       "line 3: frequency 2413 is the centre of none of the card's channels"},
+      {"5 GHz centre", "ssid=\"A\"\nkey_mgmt=NONE\nfrequency=5180", "channel 36"},
+      {"wraps onto 2412 MHz", "ssid=\"A\"\nfrequency=536873324", "line 3: frequency 536873324"},
+      {"mode 2", "ssid=\"A\"\nmode=2", "line 3: mode 2 is neither 0 (infrastructure) nor 1"},
+      {"key index 3", "ssid=\"A\"\nkey_mgmt=NONE\nwep_key3=\"abcde\"\nwep_tx_keyidx=3",
+       "channel 1"},
+      {"key index 4", "ssid=\"A\"\nkey_mgmt=NONE\nwep_tx_keyidx=4",
+       "line 4: wep_tx_keyidx 4 is not 0 to 3"},
+      {"SSID of 32 bytes", "ssid=\"" + ssid32 + "\"\nkey_mgmt=NONE", "channel 1"},
+      {"SSID of 33 bytes", "ssid=\"" + ssid32 + "s\"", "line 2: ssid is longer than 32 bytes"},
+  };
+  for (const auto& c : blocks) {
+    std::string fault;
+    const auto networks = ReadWpaSupplicantNetworks("network={\n" + c.block + "\n}\n", fault);
+    ASSERT_EQ(networks.size(), 1u) << c.name << ": " << fault;
+    const ImportedNetwork imported = MapForeignNetwork(networks[0], matcher_);
+    EXPECT_EQ(imported.refused ? imported.refused->substr(0, c.result.size())
+                               : "channel " + std::to_string(imported.profile.Channel),
+              c.result)
+        << c.name;
+  }
+
+  const std::string head = "[connection]\nid=A\ntype=wifi\n[wifi]\n";
+  const struct {
+    const char* name;
+    std::string settings;  // from line 5
+    std::string result;
+  } keyfiles[] = {
+      {"channel 196", "ssid=A\nchannel=196", "channel 196"},
+      {"channel 200", "ssid=A\nchannel=200", "line 6: channel 200 is none of the card's channels"},
+      {"channel that wraps", "ssid=A\nchannel=262", "line 6: channel 262 is none of the card's"},
+      {"channel in words", "ssid=A\nchannel=six", "line 6: channel six is none of the card's"},
+      {"any channel", "ssid=A\nchannel=0", "channel 1"},
+      {"access point", "ssid=A\nmode=ap", "line 6: mode ap is neither infrastructure nor adhoc"},
+      {"SSID of 32 bytes", "ssid=" + ssid32, "channel 1"},
+      {"SSID of 33 bytes", "ssid=" + ssid32 + "s", "line 5: ssid is longer than 32 bytes"},
+      {"key index 3", "ssid=A\n[wifi-security]\nkey-mgmt=none\nwep-key3=abcde\nwep-tx-keyidx=3",
+       "channel 1"},
+      {"key index 4", "ssid=A\n[wifi-security]\nkey-mgmt=none\nwep-key0=abcde\nwep-tx-keyidx=4",
+       "line 9: wep-tx-keyidx 4 is not 0 to 3"},
+  };
+  for (const auto& c : keyfiles) {
+    std::string fault;
+    const auto network = ReadKeyfileNetwork(head + c.settings + "\n", "k", fault);
+    ASSERT_TRUE(network) << c.name << ": " << fault;
+    const ImportedNetwork imported = MapForeignNetwork(*network, matcher_);
+    EXPECT_EQ(imported.refused ? imported.refused->substr(0, c.result.size())
+                               : "channel " + std::to_string(imported.profile.Channel),
+              c.result)
+        << c.name;
+  }
+}
+
 TEST(ForeignFiles, BrokenStructureIsAFaultNotAGuess) {
   const struct {
     const char* name;

@@ -120,6 +120,8 @@ TEST(ProfileDocument, FaultsOfTheWholeFileAndOfOneProfile) {
       {"another format", R"({"format": "other", "version": 1, "profiles": []})", "not a document"},
       {"later version", R"({"format": "wlanutility-profiles", "version": 2, "profiles": []})",
        "later version"},
+      {"version 0", R"({"format": "wlanutility-profiles", "version": 0, "profiles": []})",
+       "version 0"},
       {"no list", R"({"format": "wlanutility-profiles", "version": 1})", "no list"},
       {"too deep", R"({"format": "wlanutility-profiles", "version": 1, "profiles": [{"a": [[]]}]})",
        "nest"},
@@ -143,7 +145,8 @@ TEST(ProfileDocument, FaultsOfTheWholeFileAndOfOneProfile) {
       {"number as text", R"({"ProfileName": "A", "Channel": "6"})", "whole number", ""},
       {"negative", R"({"ProfileName": "A", "Channel": -1})", "whole number", ""},
       {"beyond 32 bits", R"({"ProfileName": "A", "Channel": 4294967296})", "whole number", ""},
-      {"key index 0", R"({"ProfileName": "A", "DefaultKeyId": 0})", "out of range", ""},
+      {"key index 0", R"({"ProfileName": "A", "DefaultKeyId": 0})",
+       "DefaultKeyId 0 is not from 1 to 4", ""},
       {"no name", R"({"SSID": "A"})", "no ProfileName", ""},
       {"not an object", R"("A")", "not an object", ""},
   };
@@ -165,6 +168,95 @@ TEST(ProfileDocument, FaultsOfTheWholeFileAndOfOneProfile) {
       EXPECT_EQ(imported.unmapped[0], p.unmapped);
     }
   }
+}
+
+// Every number row keeps only values a profile can hold: the last value
+// accepted and the first refused, each refusal naming the field and value.
+TEST(ProfileDocument, ValuesNoProfileCanHoldAreRefusedByName) {
+  const struct {
+    const char* field;
+    const char* value;
+    const char* refused;  // empty: accepted
+  } cases[] = {
+      {"Channel", "14", ""},
+      {"Channel", "15", "Channel 15 is none of the card's channels"},
+      {"Channel", "196", ""},
+      {"Channel", "4294967236", ""},  // 196 as the row holds it
+      {"Channel", "200", "Channel 200 is none of the card's channels"},
+      {"Channel", "262", "Channel 262 is none of the card's channels"},  // would wrap to 6
+      {"Channel", "4294967046",
+       "Channel 4294967046 is none of the card's channels"},  // 6, high bits
+      {"DataRate", "108", ""},
+      {"DataRate", "109", "DataRate 109 is not 0 (automatic) nor a rate"},
+      {"DataRate", "266", "DataRate 266"},          // would wrap to 10
+      {"DefaultKeyId", "257", "DefaultKeyId 257"},  // would wrap to 1
+      {"NetworkType", "1", ""},
+      {"NetworkType", "2", "NetworkType 2 is neither 0 (ad hoc) nor 1 (infrastructure)"},
+      {"PSMode", "2", ""},
+      {"PSMode", "3", "PSMode 3 is not from 0 to 2"},
+      {"RegionCode", "16", ""},
+      {"RegionCode", "256", "RegionCode 256 is no region the card knows"},
+      {"FragThresh", "256", ""},
+      {"FragThresh", "255", "FragThresh 255 is not from 256 to 2346"},
+      {"FragThresh", "2346", ""},
+      {"FragThresh", "2347", "FragThresh 2347 is not from 256 to 2346"},
+      {"RTSThresh", "2347", ""},
+      {"RTSThresh", "2348", "RTSThresh 2348 is not from 0 to 2347"},
+      {"DefaultKeyId", "4", ""},
+      {"DefaultKeyId", "5", "DefaultKeyId 5 is not from 1 to 4"},
+      {"AuthenMode", "7", ""},
+      {"AuthenMode", "8", "AuthenMode 8 is not from 0 to 7"},
+      {"EAPType", "6", ""},
+      {"EAPType", "5", "EAPType 5 is none of 0 to 4 and 6"},
+      {"WMMQosSupport", "1", ""},
+      {"WMMQosSupport", "2", "WMMQosSupport 2 is neither 0 nor 1"},
+      {"WEPPassphraseKeyBit", "104", ""},
+      {"WEPPassphraseKeyBit", "128", "WEPPassphraseKeyBit 128 is neither 40 nor 104"},
+  };
+  for (const auto& c : cases) {
+    std::string fault;
+    const auto read = ReadProfileDocument(
+        std::string(R"({"format": "wlanutility-profiles", "version": 1, "profiles": [)") +
+            R"({"ProfileName": "A", ")" + c.field + "\": " + c.value + "}]}",
+        fault);
+    ASSERT_TRUE(read && read->size() == 1) << fault;
+    const ImportedNetwork& imported = (*read)[0];
+    const std::string name = std::string(c.field) + " " + c.value;
+    if (*c.refused == '\0') {
+      EXPECT_FALSE(imported.refused) << name << ": " << imported.refused.value_or("");
+      continue;
+    }
+    ASSERT_TRUE(imported.refused) << name;
+    EXPECT_NE(imported.refused->find(c.refused), std::string::npos) << *imported.refused;
+  }
+}
+
+TEST(ProfileDocument, DocumentBoundsFromBothSides) {
+  const auto document = [](size_t profiles) {
+    std::string list;
+    for (size_t i = 0; i < profiles; ++i) list += std::string(i == 0 ? "" : ",") + "{}";
+    return R"({"format": "wlanutility-profiles", "version": 1, "profiles": [)" + list + "]}";
+  };
+  std::string fault;
+  const auto most = ReadProfileDocument(document(kMaxDocumentProfiles), fault);
+  ASSERT_TRUE(most) << fault;
+  EXPECT_EQ(most->size(), kMaxDocumentProfiles);
+  EXPECT_FALSE(ReadProfileDocument(document(kMaxDocumentProfiles + 1), fault));
+  EXPECT_EQ(fault, "it holds more than 256 profiles");
+
+  // The megabyte of a file of profiles, padded with blanks, and a byte more.
+  std::string text = document(1);
+  text.resize(kMaxProfileDocumentBytes, ' ');
+  EXPECT_TRUE(ReadProfileDocument(text, fault)) << fault;
+  text.push_back(' ');
+  EXPECT_FALSE(ReadProfileDocument(text, fault));
+  EXPECT_EQ(fault, "it is larger than 1048576 bytes");
+
+  // A megabyte of numbers is stopped at the values' bound as it is read.
+  std::string numbers = R"({"format": "wlanutility-profiles", "version": 1, "profiles": [0)";
+  while (numbers.size() < kMaxProfileDocumentBytes - 4) numbers += ",0";
+  EXPECT_FALSE(ReadProfileDocument(numbers + "]}", fault));
+  EXPECT_NE(fault.find("more than 65536 values"), std::string::npos) << fault;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Profile page's context menu: "Share..." after a confirmation,
 // "Export..." and "Import...", reached from the keyboard.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -82,7 +83,20 @@ TEST_F(PagesTest, ProfileListContextMenuSharesExportsAndImports) {
   QApplication::sendEvent(list->viewport(), &event);
   menu = page->findChild<QMenu*>(QString::fromLatin1(ids::profile_page::kTransferMenu));
   ASSERT_NE(menu, nullptr);
+  const size_t shownBefore = modal_.messages.size();
   QTest::keyClick(menu, Qt::Key_I);
-  QCoreApplication::processEvents();
+  // The file is read off the window's thread; the report follows.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modal_.messages.size() > shownBefore; }, 10000));
   EXPECT_EQ(modal_.messages.back(), "Imported \"Home\".\nImported \"Lobby\".");
+
+  // A FIFO chosen by mistake is refused, and the window never waits on it.
+  const std::string fifo = home_.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  modal_.handlers.push_back([&fifo](QDialog& dialog) { return ChooseFile(dialog, fifo); });
+  menu = OpenMenuByKeyboard(list, page);
+  ASSERT_NE(menu, nullptr);
+  const size_t shownThen = modal_.messages.size();
+  QTest::keyClick(menu, Qt::Key_I);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modal_.messages.size() > shownThen; }, 10000));
+  EXPECT_EQ(modal_.messages.back(), "\"" + fifo + "\" was not imported: it is not a regular file.");
 }
