@@ -130,7 +130,8 @@ struct Scenario {
 //     (ends in four digits), driverVersion, driverDate, region, channelReport,
 //     allChannels, supportedRates, wpa2 or authEncryptionPairs [[mode, status]],
 //     networkTypes, networkTypeInUse, extendedScanEntries, sensitivityDbm, present.
-//   networks[]: bssid, ssid and channel or frequencyMHz required; hidden,
+//   networks[]: bssid, ssid (or ssidHex, for bytes that are not UTF-8) and
+//     channel or frequencyMHz required; hidden,
 //     hiddenSsid ("empty"/"zeros"), networkType, mode ("infrastructure"/"adhoc"),
 //     rates, signalDbm, beaconPeriod, atimWindow, capability, privacy,
 //     wep {key (hex) or text, authentication "open"/"shared"},

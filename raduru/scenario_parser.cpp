@@ -326,18 +326,29 @@ bool HasOfdmRate(const std::vector<uint8_t>& rates) {
   });
 }
 
+// "ssid" as text, or "ssidHex" for the bytes a text cannot carry (JSON
+// text is UTF-8): exactly one of them.
+bool ReadSsid(const JsonObjectReader& o, std::string& ssid) {
+  if (!o.Has("ssidHex")) return o.Require("ssid") && o.Text("ssid", ndis::kSsidMaxLength, ssid);
+  if (o.Has("ssid")) return o.Fail("ssidHex", "give ssid or ssidHex, not both");
+  std::vector<uint8_t> bytes;
+  if (!o.HexBytes("ssidHex", ndis::kSsidMaxLength, bytes)) return false;
+  ssid.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 bool ReadNetwork(const Json& value, const std::string& path, JsonFaults& faults,
                  ScenarioNetwork& network) {
   const JsonObjectReader o(value, path, faults);
   if (!o.IsObject() ||
-      !o.OnlyKnown({"bssid",        "ssid",        "hidden",     "hiddenSsid",  "channel",
-                    "frequencyMHz", "networkType", "mode",       "rates",       "signalDbm",
-                    "beaconPeriod", "atimWindow",  "capability", "privacy",     "wep",
-                    "wpa",          "rsn",         "psk",        "eapAccounts", "elements",
-                    "serverCa",     "dhcp",        "silentAt",   "present"}) ||
-      !o.Require("bssid") || !o.Require("ssid") || !ReadMac(o, "bssid", network.bssid) ||
-      !o.Text("ssid", ndis::kSsidMaxLength, network.ssid) || !o.Bool("hidden", network.hidden) ||
-      !ReadFrequency(o, network) || !o.NumberList("rates", 1, kMaxRates, 1, 255, network.rates) ||
+      !o.OnlyKnown({"bssid",     "ssid",         "ssidHex",     "hidden",     "hiddenSsid",
+                    "channel",   "frequencyMHz", "networkType", "mode",       "rates",
+                    "signalDbm", "beaconPeriod", "atimWindow",  "capability", "privacy",
+                    "wep",       "wpa",          "rsn",         "psk",        "eapAccounts",
+                    "elements",  "serverCa",     "dhcp",        "silentAt",   "present"}) ||
+      !o.Require("bssid") || !ReadMac(o, "bssid", network.bssid) || !ReadSsid(o, network.ssid) ||
+      !o.Bool("hidden", network.hidden) || !ReadFrequency(o, network) ||
+      !o.NumberList("rates", 1, kMaxRates, 1, 255, network.rates) ||
       !RatesValid(o, "rates", network.rates) ||
       !o.Number("signalDbm", -127, 0, network.signalDbm) ||
       !o.Number("beaconPeriod", 1, 65535, network.beaconPeriod) ||
