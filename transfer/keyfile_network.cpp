@@ -180,6 +180,12 @@ class KeyfileMapper {
           });
       network_.wepKeys[i] = ForeignWepKey{*key, hex};
     }
+    // Keys kept by a secret agent are not in the file; without them the
+    // network would become an open one.
+    const bool anyKey =
+        network_.wepPassphrase || std::any_of(network_.wepKeys.begin(), network_.wepKeys.end(),
+                                              [](const auto& key) { return key.has_value(); });
+    if (!anyKey && !network_.refused) network_.refused = "its WEP key is not in the file";
   }
 
   void MapEap(const Section& eap) {

@@ -118,7 +118,11 @@ std::optional<ForeignNetwork> ReadWifiQrText(std::string_view text, std::string&
     network.keyManagement = ForeignKeyManagement::kPsk;
     network.psk = key;
   } else if (type == "WEP") {
-    if (key) network.wepKeys[0] = ForeignWepKey{*key, IsHexKey(*key)};
+    // Without its key it would become an open network.
+    if (key)
+      network.wepKeys[0] = ForeignWepKey{*key, IsHexKey(*key)};
+    else
+      network.refused = "its WEP key is not in the text";
   } else if (type != "nopass") {
     network.refused = "its security T:" + type + " is none of WPA, WEP and nopass";
   }

@@ -273,6 +273,8 @@ TEST_F(ForeignImport, ValuesNoProfileCanHoldNameTheirLine) {
        "channel 1"},
       {"key index 4", "ssid=A\n[wifi-security]\nkey-mgmt=none\nwep-key0=abcde\nwep-tx-keyidx=4",
        "line 9: wep-tx-keyidx 4 is not 0 to 3"},
+      {"WEP key kept by an agent", "ssid=A\n[wifi-security]\nkey-mgmt=none\nwep-key-flags=1",
+       "its WEP key is not in the file"},
   };
   for (const auto& c : keyfiles) {
     std::string fault;

@@ -72,7 +72,7 @@ TEST(WifiQr, SecurityKindsBothWays) {
   EXPECT_NE(why.find("802.1X"), std::string::npos);
 
   const struct {
-    const char* text;
+    std::string text;
     SecurityMethod method;
     const char* key;  // the default WEP key
     uint32_t isAlpha;
@@ -82,6 +82,9 @@ TEST(WifiQr, SecurityKindsBothWays) {
       {"WIFI:T:WEP;S:Lobby;P:0102030405;;", SecurityMethod::kWep, "0102030405", 0},
       {"WIFI:T:WEP;S:Lobby;P:abcde;;", SecurityMethod::kWep, "abcde", 1},
       {"WIFI:P:\"0102030405\";T:WEP;S:Lobby;;", SecurityMethod::kWep, "0102030405", 0},
+      // The longest SSID, and a text of the most bytes read.
+      {"WIFI:S:" + std::string(32, 's') + ";;", SecurityMethod::kNone, "", 0},
+      {"WIFI:S:Lobby;H:" + std::string(4096 - 17, 'x') + ";;", SecurityMethod::kNone, "", 0},
   };
   CertificateStores stores("", "", [] { return std::time_t{0}; });
   for (const auto& r : reads) {
@@ -97,7 +100,7 @@ TEST(WifiQr, SecurityKindsBothWays) {
 
 TEST(WifiQr, TextsThatAreNotWifiQrTextsSayWhy) {
   const struct {
-    const char* text;
+    std::string text;
     const char* why;
   } cases[] = {
       {"HTTP://example.org", "WIFI:"},
@@ -107,12 +110,18 @@ TEST(WifiQr, TextsThatAreNotWifiQrTextsSayWhy) {
       {"WIFI:T:WPA;S:Home;P:short;;", "Length of Passphrase"},
       {"WIFI:T:SAE;S:Home;P:long enough;;", "T:SAE"},
       {"WIFI:T:WPA;P:long enough;;", "no SSID"},
+      {"WIFI:T:WEP;S:Home;;", "its WEP key is not in the text"},
+      {"WIFI:T:WPA;S:" + std::string(33, 's') + ";P:long enough;;",
+       "its SSID is longer than 32 bytes"},
+      {"WIFI:T:WPA;S:Home;P:" + std::string(65, 'x') + ";;", "Length of Passphrase"},
+      {"WIFI:T:WPA;S:Home;X:" + std::string(4096 - 21, 'x') + ";;", "longer than 4096 bytes"},
   };
   CertificateStores stores("", "", [] { return std::time_t{0}; });
   for (const auto& c : cases) {
     std::string why;
     const auto network = ReadWifiQrText(c.text, why);
     if (network) {
+      ASSERT_TRUE(network->unmapped.empty()) << c.text;
       const ImportedNetwork imported = MapForeignNetwork(*network, CertificateMatcher(stores));
       ASSERT_TRUE(imported.refused) << c.text;
       why = *imported.refused;
