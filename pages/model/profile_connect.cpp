@@ -18,8 +18,11 @@ void RunAttempt(const std::shared_ptr<ApplyAttempts>& state) {
   if (state->apply(*state->profile) != 0) ++state->outcome.attemptsActed;
   state->wait(kApplyAttemptWait, [state] {
     state->outcome.supplicantStatus = state->readStatus();
-    if (++state->attempt < kApplyAttempts &&
-        state->outcome.supplicantStatus != WLAN_SUPPLICANT_AUTHENTICATED) {
+    // Until an attempt acted, an authenticated supplicant is the network the
+    // card was on before: switching from it still needs the next attempt.
+    const bool done = state->outcome.attemptsActed > 0 &&
+                      state->outcome.supplicantStatus == WLAN_SUPPLICANT_AUTHENTICATED;
+    if (++state->attempt < kApplyAttempts && !done) {
       RunAttempt(state);
     } else {
       state->done(state->outcome);

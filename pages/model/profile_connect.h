@@ -1,7 +1,8 @@
 // How the Profile page hands a profile to the card: it saves the profile as
 // one about to be applied (twice, with the library's flag pairs), then
 // applies it up to two times, waiting a second after each attempt and
-// stopping early once the supplicant reports authenticated.
+// stopping early once an attempt acted and the supplicant reports
+// authenticated.
 #pragma once
 
 #include <functional>

@@ -163,6 +163,24 @@ TEST_F(ManagerTest, ProfileIsSavedTwiceThenAppliedUntilAuthenticated) {
   EXPECT_EQ(clock_.TickCount(), before + 1000);
 }
 
+// Switching networks: the supplicant still reports the previous network as
+// authenticated when the gate holds the first attempt back, and the second
+// attempt must still be made.
+TEST_F(ManagerTest, AnAuthenticatedPreviousNetworkDoesNotSkipTheAttemptAfterTheGate) {
+  library_.nics = {MakeNicInfo(6, "wlan0", kDriverKey)};
+  library_.nicCount = 1;
+  library_.suppStatus = WLAN_SUPPLICANT_AUTHENTICATED;
+  ManagerSession session(library_, clock_);
+  SelectFirstAdapter(session, home_.path());
+  Profile profile;
+  session.LoadProfile("", profile);
+  profile.ProfileName = "Other";
+  const ApplyOutcome outcome = SaveAndApplyProfile(session, clock_, profile);
+  EXPECT_EQ(outcome.attemptsActed, 1);
+  EXPECT_EQ(outcome.supplicantStatus, WLAN_SUPPLICANT_AUTHENTICATED);
+  EXPECT_EQ(clock_.TickCount(), kStart + 2000);
+}
+
 TEST_F(ManagerTest, AProfileThatCouldNotBeSavedIsNotApplied) {
   library_.nics = {MakeNicInfo(6, "wlan0", kDriverKey)};
   library_.nicCount = 1;
