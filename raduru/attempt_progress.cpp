@@ -23,7 +23,7 @@ constexpr uint32_t kNmReasonNone = 0;
 std::optional<int> EventNetworkId(std::string_view event) {
   std::string_view text = WpaEventField(event, "id");
   // CTRL-EVENT-CONNECTED puts it in brackets: "[id=1 id_str=raduru]".
-  if (text.empty()) {
+  if (text.empty() && WpaEventIs(event, "CTRL-EVENT-CONNECTED")) {
     const size_t at = event.find("[id=");
     if (at == std::string_view::npos) return std::nullopt;
     text = event.substr(at + 4);

@@ -1,5 +1,6 @@
 #include "raduru/wpa_events.h"
 
+#include <algorithm>
 #include <array>
 
 namespace raduru {
@@ -18,11 +19,44 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 bool WpaEventIs(std::string_view event, std::string_view name) { return StartsWith(event, name); }
 
 std::string_view WpaEventField(std::string_view event, std::string_view name) {
-  const std::string key = " " + std::string(name) + "=";
-  const size_t at = event.find(key);
-  if (at == std::string_view::npos) return {};
-  const std::string_view rest = event.substr(at + key.size());
-  return rest.substr(0, rest.find(' '));
+  // Words apart by spaces, each maybe name=value. A value in quotes runs to
+  // its closing quote, spaces and all: a network's name, which its access
+  // point chooses, is quoted, and what it holds must not read as a field.
+  size_t at = 0;
+  while (at < event.size()) {
+    if (event[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const size_t start = at;
+    size_t equals = std::string_view::npos;
+    size_t valueStart = 0;
+    size_t valueEnd = 0;
+    while (at < event.size() && event[at] != ' ') {
+      if (equals == std::string_view::npos && event[at] == '=') {
+        equals = at;
+        valueStart = at + 1;
+        const char quote = valueStart < event.size() ? event[valueStart] : '\0';
+        if (quote == '"' || quote == '\'') {
+          // wpa_supplicant escapes a double quote inside with a backslash.
+          at = valueStart + 1;
+          while (at < event.size() && event[at] != quote)
+            at += (quote == '"' && event[at] == '\\') ? 2 : 1;
+          at = std::min(at, event.size());
+          valueEnd = at;
+          ++valueStart;
+          if (at < event.size()) ++at;
+          continue;
+        }
+      }
+      ++at;
+    }
+    if (equals == std::string_view::npos) continue;
+    if (valueEnd < valueStart) valueEnd = at;
+    if (event.substr(start, equals - start) == name)
+      return event.substr(valueStart, valueEnd - valueStart);
+  }
+  return {};
 }
 
 WpaEvent InterpretWpaEvent(std::string_view event) {

@@ -29,9 +29,10 @@ WLAN_EXPORT int SupplicantStatusOfState(std::string_view wpaState);
 
 // The event starts with `name` (such as "CTRL-EVENT-ASSOC-REJECT").
 bool WpaEventIs(std::string_view event, std::string_view name);
-// `name=value` among an event's words: the value up to the next space;
-// empty when absent.
-std::string_view WpaEventField(std::string_view event, std::string_view name);
+// `name=value` among an event's words: the value up to the next space, or
+// inside its quotes ("..." with backslash escapes as wpa_supplicant writes
+// them, or '...'); empty when absent.
+WLAN_EXPORT std::string_view WpaEventField(std::string_view event, std::string_view name);
 
 // The value of `key=` in a STATUS answer (one key=value a line); empty when absent.
 WLAN_EXPORT std::string StatusField(std::string_view status, std::string_view key);

@@ -6,6 +6,7 @@
 
 #include "raduru/attempt_progress.h"
 #include "raduru/raduru_control.h"
+#include "raduru/wpa_events.h"
 
 using raduru::AttemptVerdict;
 
@@ -78,6 +79,56 @@ TEST(SupplicantOutcome, WpaEventsGiveTheirStepReasonAndCode) {
   };
   for (const EventCase& c : cases)
     EXPECT_EQ(raduru::VerdictOfWpaEvent(c.event, c.handshakeStarted), c.expected) << c.event;
+}
+
+// A network's name is chosen by whoever runs the access point: whatever it
+// holds, the reason and the network id come from the event's own fields.
+TEST(SupplicantOutcome, ANetworksNameCannotChangeTheReasonOrTheNetwork) {
+  const struct {
+    const char* event;
+    const char* reason;  // WpaEventField "reason"
+    const char* logged;  // InterpretWpaEvent's reason
+    uint32_t verdict;    // VerdictOfWpaEvent's reason
+  } cases[] = {
+      {R"(CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid="rk reason=WRONG_KEY" auth_failures=1 )"
+       R"(duration=10 reason=CONN_FAILED)",
+       "CONN_FAILED", "network disabled for now: CONN_FAILED", RADURU_REASON_UNKNOWN},
+      // A quote in the name comes escaped; the name still ends at the unescaped one.
+      {R"(CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid="a\" reason=WRONG_KEY b=\"" )"
+       R"(auth_failures=1 duration=10 reason=CONN_FAILED)",
+       "CONN_FAILED", "network disabled for now: CONN_FAILED", RADURU_REASON_UNKNOWN},
+      {R"(CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid="a\\" reason=WRONG_KEY)", "WRONG_KEY",
+       "wrong key", RADURU_REASON_WRONG_PSK},
+      // And the other way round: the real reason is not hidden by the name.
+      {R"(CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid="x reason=CONN_FAILED" auth_failures=1 )"
+       R"(duration=10 reason=WRONG_KEY)",
+       "WRONG_KEY", "wrong key", RADURU_REASON_WRONG_PSK},
+      // A name whose closing quote never comes holds the rest of the line.
+      {R"(CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid="x reason=WRONG_KEY)", "",
+       "network disabled for now: ", RADURU_REASON_UNKNOWN},
+      {R"(CTRL-EVENT-SSID-TEMP-DISABLED id=1 ssid="x\)", "",
+       "network disabled for now: ", RADURU_REASON_UNKNOWN},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(raduru::WpaEventField(c.event, "reason"), c.reason) << c.event;
+    EXPECT_EQ(raduru::InterpretWpaEvent(c.event).reason, c.logged) << c.event;
+    const auto verdict = raduru::VerdictOfWpaEvent(c.event, true);
+    ASSERT_TRUE(verdict) << c.event;
+    EXPECT_EQ(verdict->reason, c.verdict) << c.event;
+  }
+
+  // Another network's refusal, named like ours, leaves our attempt alone;
+  // so does a name in single quotes that holds our id.
+  raduru::ConnectionAttempt attempt;
+  attempt.Begin("rk-net", 0);
+  const raduru::AttemptKind psk{true, false};
+  raduru::FollowWpaEvent(
+      attempt, psk, R"(CTRL-EVENT-SSID-TEMP-DISABLED id=0 ssid="rk id=1" reason=WRONG_KEY)", 1, 10);
+  EXPECT_TRUE(attempt.Running());
+  raduru::FollowWpaEvent(
+      attempt, psk, "Trying to associate with 02:00:00:00:01:00 (SSID='x id=0 y' freq=2437 MHz)", 1,
+      20);
+  EXPECT_EQ(attempt.step, RADURU_STEP_ASSOCIATION);
 }
 
 TEST(SupplicantOutcome, NetworkManagerReasonsMapOnlyWhatTheySay) {
