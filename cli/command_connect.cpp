@@ -51,17 +51,26 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
     return kExitFailed;
   }
 
+  // The attempt this apply began, as the library tells it; none when the
+  // library keeps no attempts or began none.
+  const auto thisAttempt = [&card, &before] {
+    std::optional<ConnectionOutcome> attempt = card.LastOutcome();
+    if (attempt && before && attempt->attempt == before->attempt) attempt.reset();
+    return attempt;
+  };
   bool connected = false;
+  bool refused = false;
   while (true) {
     card.RefreshStatus();
     connected = ConnectedTo(card.StatusRecord(), profile.SSID);
     if (connected || TicksSince(clock.TickCount(), start) >= timeout * 1000) break;
+    // Waiting out the timeout would not change a refused key.
+    const std::optional<ConnectionOutcome> running = thisAttempt();
+    refused = running && running->Refused();
+    if (refused) break;
     clock.Sleep(kPollMs);
   }
-  // The attempt this apply began, as the library tells it; none when the
-  // library keeps no attempts or began none.
-  std::optional<ConnectionOutcome> attempt = card.LastOutcome();
-  if (attempt && before && attempt->attempt == before->attempt) attempt.reset();
+  std::optional<ConnectionOutcome> attempt = thisAttempt();
   if (attempt && !connected) attempt = TimedOutIfRunning(*attempt);
 
   std::optional<StatusReport> report;
@@ -97,7 +106,7 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
   const std::string why =
       attempt ? OutcomeSentence(*attempt) : "Check the profile's security settings and keys.";
   out.Message("Not connected: " + Quoted(profile.SSID) + " did not take profile " + Quoted(name) +
-              " within " + std::to_string(timeout) + " s. " + why);
+              (refused ? ". " : " within " + std::to_string(timeout) + " s. ") + why);
   return kExitNotConnected;
 }
 

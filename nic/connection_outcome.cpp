@@ -26,6 +26,26 @@ ConnectionOutcome OutcomeFromRecord(const RaduruConnectionOutcome& record) {
   return outcome;
 }
 
+bool ConnectionOutcome::Refused() const {
+  // IEEE 802.11 status 15: the shared-key challenge failed, so the WEP key is
+  // wrong. Other authentication refusals may be the card still trying the
+  // other WEP authentication mode.
+  constexpr int32_t kChallengeFailure = 15;
+  switch (reason) {
+    case RADURU_REASON_AUTH_REFUSED:
+      return code == kChallengeFailure;
+    case RADURU_REASON_WRONG_PSK:
+    case RADURU_REASON_EAP_WRONG_PASSWORD:
+    case RADURU_REASON_EAP_UNKNOWN_USER:
+    case RADURU_REASON_EAP_SERVER_UNTRUSTED:
+    case RADURU_REASON_EAP_CERT_REFUSED:
+    case RADURU_REASON_EAP_REFUSED:
+      return true;
+    default:
+      return false;
+  }
+}
+
 ConnectionOutcome TimedOutIfRunning(ConnectionOutcome outcome) {
   if (outcome.Running()) outcome.reason = RADURU_REASON_TIMED_OUT;
   return outcome;

@@ -21,6 +21,9 @@ struct ConnectionOutcome {
   bool Connected() const { return reason == RADURU_REASON_CONNECTED; }
   bool Running() const { return reason == RADURU_REASON_IN_PROGRESS; }
   bool Failed() const { return !Connected() && !Running(); }
+  // A refusal that waiting does not change: the key, the password, the
+  // server's certificate. Not being in range yet or a slow address may.
+  bool Refused() const;
   bool operator==(const ConnectionOutcome&) const = default;
 };
 

@@ -121,12 +121,16 @@ class RefusedWith : public testing::TestWithParam<Network> {
   TempBaseFolder home_;
 };
 
-TEST_P(RefusedWith, AWrongKeyAndSaysSo) {
+TEST_P(RefusedWith, AWrongKeyAndSaysSoAtOnce) {
   const Network& network = GetParam();
   AddProfile(home_, network.name, network.addOptions, network.secret);
 
-  const CliRun run = RunCli({"--json", "connect", network.name, "--timeout", "2"});
+  // A refused key ends the wait: waiting out the timeout would not change
+  // it. A run still waiting is interrupted, which is not exit code 4.
+  const CliRun run =
+      RunCliInterrupted({"--json", "connect", network.name, "--timeout", "3600"}, "", 60000);
   EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.err.find("within"), std::string::npos) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["connected"], false);
   EXPECT_NE(run.err.find("Not connected: \"" + network.ssid + "\""), std::string::npos) << run.err;
 }

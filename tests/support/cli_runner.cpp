@@ -57,12 +57,19 @@ CliRun RunCliInterrupted(const std::vector<std::string>& args, const std::string
   CliRun run;
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
-    if (interruptAfterMs) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(*interruptAfterMs));
-      kill(pid, SIGINT);
-    }
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    pid_t waited = 0;
+    if (interruptAfterMs) {
+      // A run that ends before the interrupt is not interrupted.
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(*interruptAfterMs);
+      while ((waited = waitpid(pid, &status, WNOHANG)) == 0 &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (waited == 0) kill(pid, SIGINT);
+    }
+    if (waited == 0) waited = waitpid(pid, &status, 0);
+    if (waited == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);

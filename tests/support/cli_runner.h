@@ -17,7 +17,8 @@ struct CliRun {
 };
 
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "");
-// The same, sending Ctrl+C's signal after `interruptAfterMs` (none: never).
+// The same, sending Ctrl+C's signal after `interruptAfterMs` (none: never)
+// unless the run has ended by then.
 CliRun RunCliInterrupted(const std::vector<std::string>& args, const std::string& input,
                          std::optional<int> interruptAfterMs);
 
