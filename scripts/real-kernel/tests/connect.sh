@@ -7,7 +7,8 @@
 # adapter library, then checks the link against iw and disconnects.
 # RK_SET=smoke: open and WPA2-PSK; RK_SET=full (default): every row, then
 # the survey's word for a WPA3-only network, the radio switch and a missing
-# right, the frame counts, ad hoc ("extra" in RK_CASES names them).
+# right, the frame counts, ad hoc ("extra" in RK_CASES names them), and
+# switching between networks while connected ("switch", both owners).
 # RK_OWNER=nm: NetworkManager owns wlan0 instead (its rows, no baseline),
 # then the SIGKILL check. RK_CASES=wep*,tls limits the rows (shell
 # patterns). Needs WLAN_CLI.
@@ -36,6 +37,7 @@ for row in "${ROWS[@]}"; do
   selected "$row" || continue
   connect_row "$row"
 done
+[ "${RK_SET:-full}" = full ] && selected switch && switch_checks
 [ "${RK_SET:-full}" = full ] && selected extra && [ "${RK_OWNER:-wpa}" = wpa ] && extra_checks
 [ "${RK_OWNER:-wpa}" = nm ] && [ -z "${RK_CASES:-}" ] && kill_check
 owner_stop

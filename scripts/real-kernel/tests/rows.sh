@@ -372,6 +372,9 @@ connect_row() { # NAME
     fi
   else
     [ "$rc" -eq 4 ] && ! [ "$(link_ssid)" = rk-net ] || verdict=FAIL
+    # A refused key is told at once, not at the end of --timeout.
+    [[ "$name" != *-wrong-psk ]] || awk -v s="$ours" 'BEGIN { exit !(s < 10) }' ||
+      { verdict=FAIL; log "a wrong key took ${ours} s to be reported"; }
     [ "$outcome" = "${WHY[$name]}/4" ] || { verdict=FAIL; log "outcome is not ${WHY[$name]}"; }
     # Nothing refuses a network that is not there.
     [ "$name" = not-in-range ] || [ "$(refusal_count)" -gt "$refusals" ] ||
@@ -395,6 +398,52 @@ check() { # NAME COMMAND...
   else
     printf '%-22s %s\n' "$name" FAIL; FAILED=$((FAILED + 1)); FAILED_NAMES+=("$name")
   fi
+}
+
+# Switching from one network to another while connected, without a
+# disconnect first: three networks on one radio, joined in turn by
+# `wlan-cli connect` (WPA2 -> open -> WPA2 -> another WPA2).
+switch_checks() {
+  echo
+  ap_start switch "$AP_IF" <<<"hw_mode=g
+channel=6
+ssid=rk-sw-wpa2
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP
+wpa_passphrase=$PSK_TEXT
+bss=${AP_IF}_1
+ssid=rk-sw-open
+bss=${AP_IF}_2
+ssid=rk-sw-wpa2b
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP
+wpa_passphrase=$PSK_TEXT" || { FAILED=$((FAILED + 1)); FAILED_NAMES+=("switch: ap"); return; }
+  cli profiles add p-sw-wpa2 --ssid rk-sw-wpa2 --security wpa2-psk --psk-file "$SECRETS/psk" \
+    >/dev/null 2>&1
+  cli profiles add p-sw-open --ssid rk-sw-open --security none >/dev/null 2>&1
+  cli profiles add p-sw-wpa2b --ssid rk-sw-wpa2b --security wpa2-psk --psk-file "$SECRETS/psk" \
+    >/dev/null 2>&1
+  switch_to p-sw-wpa2 rk-sw-wpa2 >/dev/null
+  check "switch: WPA2 to open" switch_to p-sw-open rk-sw-open
+  check "switch: open to WPA2" switch_to p-sw-wpa2 rk-sw-wpa2
+  check "switch: WPA2 to WPA2" switch_to p-sw-wpa2b rk-sw-wpa2b
+  cli disconnect >/dev/null 2>&1
+  wait_for 10 link_down
+  cli profiles remove p-sw-wpa2 >/dev/null 2>&1
+  cli profiles remove p-sw-open >/dev/null 2>&1
+  cli profiles remove p-sw-wpa2b >/dev/null 2>&1
+  ap_stop switch
+}
+
+switch_to() { # PROFILE SSID: connects, and the kernel's link is then SSID's
+  local t0 rc
+  t0=$(now)
+  cli connect "$1" --timeout 30 >>"$RK_WORK/cli-switch.txt" 2>&1
+  rc=$?
+  echo "  connect $1: exit $rc in $(since "$t0") s, link $(link_ssid)"
+  [ "$rc" -eq 0 ] && [ "$(link_ssid)" = "$2" ]
 }
 
 # The station phy's soft block as the kernel holds it (sysfs, so no rfkill tool
