@@ -17,7 +17,8 @@ ConnectionOutcome OutcomeFromRecord(const RaduruConnectionOutcome& record) {
   ConnectionOutcome outcome;
   outcome.attempt = record.Attempt;
   outcome.step = record.Step < RADURU_STEP_COUNT ? record.Step : RADURU_STEP_NONE;
-  outcome.reason = record.Reason <= RADURU_REASON_TIMED_OUT ? record.Reason : RADURU_REASON_UNKNOWN;
+  outcome.reason =
+      record.Reason <= RADURU_REASON_SECURITY_MISMATCH ? record.Reason : RADURU_REASON_UNKNOWN;
   outcome.code = record.Code;
   outcome.ssid = TextOf(record.Ssid);
   outcome.detail = TextOf(record.Detail);
@@ -40,6 +41,7 @@ bool ConnectionOutcome::Refused() const {
     case RADURU_REASON_EAP_SERVER_UNTRUSTED:
     case RADURU_REASON_EAP_CERT_REFUSED:
     case RADURU_REASON_EAP_REFUSED:
+    case RADURU_REASON_SECURITY_MISMATCH:
       return true;
     default:
       return false;
@@ -73,7 +75,7 @@ struct ReasonText {
   const char* advice;
 };
 constexpr const char* kUnknownAdvice = "The reason is unknown.";
-constexpr std::array<ReasonText, RADURU_REASON_TIMED_OUT + 1> kReasons{{
+constexpr std::array<ReasonText, RADURU_REASON_SECURITY_MISMATCH + 1> kReasons{{
     {"in-progress", kUnknownAdvice},
     {"connected", kUnknownAdvice},
     {"not-in-range",
@@ -94,6 +96,7 @@ constexpr std::array<ReasonText, RADURU_REASON_TIMED_OUT + 1> kReasons{{
     {"no-address", "No IP address was assigned."},
     {"unknown", kUnknownAdvice},
     {"timed-out", kUnknownAdvice},
+    {"security-mismatch", "The profile's security does not match the network's."},
 }};
 
 const StepText& StepOf(uint32_t step) { return kSteps[step < kSteps.size() ? step : 0]; }
@@ -123,6 +126,7 @@ std::string OutcomeSentence(const ConnectionOutcome& outcome) {
   const bool detailAddsToReason = outcome.reason == RADURU_REASON_AUTH_REFUSED ||
                                   outcome.reason == RADURU_REASON_ASSOC_REFUSED ||
                                   outcome.reason == RADURU_REASON_EAP_REFUSED ||
+                                  outcome.reason == RADURU_REASON_SECURITY_MISMATCH ||
                                   outcome.reason == RADURU_REASON_UNKNOWN;
   if (detailAddsToReason && !outcome.detail.empty()) sentence += " " + outcome.detail;
   return sentence;

@@ -22,7 +22,8 @@ struct ConnectionOutcome {
   bool Running() const { return reason == RADURU_REASON_IN_PROGRESS; }
   bool Failed() const { return !Connected() && !Running(); }
   // A refusal that waiting does not change: the key, the password, the
-  // server's certificate. Not being in range yet or a slow address may.
+  // server's certificate, the security. Not being in range yet or a slow
+  // address may.
   bool Refused() const;
   bool operator==(const ConnectionOutcome&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "raduru/air_security.h"
 #include "raduru/raduru_control.h"
 
 namespace raduru {
@@ -107,30 +108,31 @@ SecurityRefusal WhySecurityRefused(const CardSettings& settings, const ScenarioN
   constexpr uint32_t kAuth = RADURU_STEP_AUTHENTICATION;
   constexpr uint32_t kAssoc = RADURU_STEP_ASSOCIATION;
   constexpr uint32_t kAuthRefused = RADURU_REASON_AUTH_REFUSED;
-  constexpr uint32_t kAssocRefused = RADURU_REASON_ASSOC_REFUSED;
   const uint32_t mode = settings.authenticationMode;
   const bool wpaSettings = NeedsSupplicant(mode);
+  // Another kind of security than the profile's: the user hears both.
+  const auto mismatch = [&](int32_t statusCode) {
+    return SecurityRefusal{
+        kAssoc, RADURU_REASON_SECURITY_MISMATCH, statusCode,
+        SecurityMismatchSentence(AirSecurityOfNetwork(network), mode, settings.encryptionStatus)};
+  };
   if (network.wpa || network.rsn) {
-    if (!wpaSettings)
-      return {kAssoc, kAssocRefused, 40, "The network needs WPA or WPA2; the profile has neither."};
+    if (!wpaSettings) return mismatch(40);
     const bool wpa2 =
         mode == ndis::Ndis802_11AuthModeWPA2 || mode == ndis::Ndis802_11AuthModeWPA2PSK;
     const auto& suites = wpa2 ? network.rsn : network.wpa;
-    if (!suites)
-      return {kAssoc, kAssocRefused, 40,
-              wpa2 ? "The network offers WPA, not WPA2." : "The network offers WPA2, not WPA."};
+    if (!suites) return mismatch(40);
     if (!Contains(suites->keyManagement, UsesPreSharedKey(mode) ? kAkmPsk : kAkmIeee8021x))
-      return {kAssoc, kAssocRefused, 43,
-              UsesPreSharedKey(mode) ? "The network uses 802.1X, not a pre-shared key."
-                                     : "The network uses a pre-shared key, not 802.1X."};
-    return {kAssoc, kAssocRefused, 42, "The network does not offer the profile's cipher."};
+      return mismatch(43);
+    return {kAssoc, RADURU_REASON_ASSOC_REFUSED, 42,
+            "The network does not offer the profile's cipher."};
   }
-  if (wpaSettings)
-    return {kAssoc, kAssocRefused, 40, "The network offers no WPA or WPA2; the profile needs it."};
-  if (!network.privacy)
-    return {kAssoc, kAssocRefused, 10, "The network is open; the profile encrypts."};
-  if (settings.encryptionStatus != ndis::Ndis802_11WEPEnabled)
-    return {kAssoc, kAssocRefused, 10, "The network uses WEP; the profile does not."};
+  if (wpaSettings) return mismatch(40);
+  if (!network.privacy) {
+    if (settings.encryptionStatus == ndis::Ndis802_11WEPEnabled) return mismatch(10);
+    return {kAssoc, RADURU_REASON_ASSOC_REFUSED, 10, "The network is open; the profile encrypts."};
+  }
+  if (settings.encryptionStatus != ndis::Ndis802_11WEPEnabled) return mismatch(10);
   if (mode == ndis::Ndis802_11AuthModeShared && !network.wepSharedAuthentication)
     return {kAuth, kAuthRefused, 13, "The network uses open authentication, not shared-key."};
   if (mode == ndis::Ndis802_11AuthModeOpen && network.wepSharedAuthentication)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/bytes.h"
 #include "raduru/card_settings.h"
@@ -27,12 +28,13 @@ bool SecurityAccepted(const CardSettings& settings, const ScenarioNetwork& netwo
 // authentication it refuses (status 13: another algorithm, 15: the shared-key
 // challenge failed), or an association it refuses (10: privacy differs, 40:
 // no such security element, 42: no common pairwise cipher, 43: another key
-// management). Only for settings SecurityAccepted refused.
+// management). Another kind of security than the profile's (10, 40, 43) is a
+// security mismatch naming both. Only for settings SecurityAccepted refused.
 struct SecurityRefusal {
   uint32_t step = 0;    // RADURU_STEP_AUTHENTICATION or _ASSOCIATION
-  uint32_t reason = 0;  // RADURU_REASON_AUTH_REFUSED or _ASSOC_REFUSED
+  uint32_t reason = 0;  // RADURU_REASON_AUTH_REFUSED, _ASSOC_REFUSED or _SECURITY_MISMATCH
   int32_t statusCode = -1;
-  const char* detail = "";
+  std::string detail;
 };
 SecurityRefusal WhySecurityRefused(const CardSettings& settings, const ScenarioNetwork& network);
 

@@ -202,7 +202,8 @@ ConnectionAttempt DecodeAttempt(const Fields& fields, uint64_t cardMs) {
   ConnectionAttempt attempt;
   attempt.number = static_cast<uint32_t>(fields.Unsigned("number", UINT32_MAX));
   attempt.step = static_cast<uint32_t>(fields.Unsigned("step", RADURU_STEP_COUNT - 1));
-  attempt.reason = static_cast<uint32_t>(fields.Unsigned("reason", RADURU_REASON_TIMED_OUT));
+  attempt.reason =
+      static_cast<uint32_t>(fields.Unsigned("reason", RADURU_REASON_SECURITY_MISMATCH));
   attempt.code = static_cast<int32_t>(fields.Signed("code", -1, UINT16_MAX));
   const std::vector<uint8_t> ssid = fields.Bytes("ssid", 0, kMaxSsidLength);
   attempt.ssid.assign(ssid.begin(), ssid.end());

@@ -142,13 +142,34 @@ std::optional<std::string> PickAnyNetwork(std::span<const ScannedBss> entries,
   return std::string(bestSsid.begin(), bestSsid.end());
 }
 
+namespace {
+
+bool HeardWithSsid(const ScannedBss& bss, std::string_view ssid, uint64_t withinMs) {
+  if (bss.seenMsAgo && *bss.seenMsAgo > withinMs) return false;
+  const ByteSpan named = ReadElements(bss.elements).ssid;
+  return std::string_view(reinterpret_cast<const char*>(named.data()), named.size()) == ssid;
+}
+
+}  // namespace
+
 bool ScanListHasSsid(std::span<const ScannedBss> entries, std::string_view ssid,
                      uint64_t withinMs) {
-  return std::any_of(entries.begin(), entries.end(), [&](const ScannedBss& bss) {
-    if (bss.seenMsAgo && *bss.seenMsAgo > withinMs) return false;
-    const ByteSpan named = ReadElements(bss.elements).ssid;
-    return std::string_view(reinterpret_cast<const char*>(named.data()), named.size()) == ssid;
-  });
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const ScannedBss& bss) { return HeardWithSsid(bss, ssid, withinMs); });
+}
+
+std::optional<AirSecurity> SecurityOfUnfitNetwork(std::span<const ScannedBss> entries,
+                                                  std::string_view ssid, uint64_t withinMs,
+                                                  uint32_t authenticationMode,
+                                                  uint32_t encryptionStatus) {
+  std::optional<AirSecurity> unfit;
+  for (const ScannedBss& bss : entries) {
+    if (!HeardWithSsid(bss, ssid, withinMs)) continue;
+    const AirSecurity air = AirSecurityOfElements(bss.elements, bss.capability);
+    if (SecurityFits(authenticationMode, encryptionStatus, air)) return std::nullopt;
+    if (!unfit) unfit = air;
+  }
+  return unfit;
 }
 
 }  // namespace raduru

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nic/wlan_api.h"
+#include "raduru/air_security.h"
 #include "raduru/nl80211_records.h"
 
 namespace raduru {
@@ -30,6 +31,15 @@ WLAN_EXPORT void BuildKernelScanList(std::span<const ScannedBss> entries,
 // network's once a probe named it). An entry without its age counts as heard.
 WLAN_EXPORT bool ScanListHasSsid(std::span<const ScannedBss> entries, std::string_view ssid,
                                  uint64_t withinMs);
+
+// When networks with the SSID were heard within `withinMs` and none of them
+// lets a profile with these modes in (SecurityFits): the security of the
+// first. Nothing when one fits, or none was heard.
+WLAN_EXPORT std::optional<AirSecurity> SecurityOfUnfitNetwork(std::span<const ScannedBss> entries,
+                                                              std::string_view ssid,
+                                                              uint64_t withinMs,
+                                                              uint32_t authenticationMode,
+                                                              uint32_t encryptionStatus);
 
 // The network "ANY" joins: the strongest open network heard within
 // `withinMs` that shows its name and fits the infrastructure mode (1 access

@@ -128,23 +128,34 @@ bool LinuxCard::LastConnectionAttempt(ConnectionAttempt& attempt) {
   // An owner keeps looking for a network it cannot find, and NetworkManager
   // says so only when its activation times out: once the attempt has had
   // time for a few scans, a kernel scan list without the SSID is the reason.
-  // It is lifted as soon as the owner gets further.
+  // It is lifted as soon as the owner gets further. A network that answers
+  // with another security than the profile's is what the owner could not
+  // find, whoever noticed first, and the user is told that instead.
   // "ANY" with security is the owner's own search (wpa_supplicant's wildcard).
-  if (!attempt.Running() || attempt.step > RADURU_STEP_ASSOCIATION ||
+  const bool notFound = attempt.reason == RADURU_REASON_NOT_IN_RANGE;
+  if (!(attempt.Running() || notFound) || attempt.step > RADURU_STEP_ASSOCIATION ||
       (attempt.ssid.empty() && !IsOpen(selected_->intent)))
     return true;
+  // Since the attempt began: a failed one's last step ends at the failure.
   uint64_t elapsed = TicksSince(clock_.TickCount(), static_cast<uint32_t>(attempt.stepStartMs));
   for (uint32_t spent : attempt.durationsMs) elapsed += spent;
-  if (elapsed < kNotFoundAfterMs) return true;
+  if (!notFound && elapsed < kNotFoundAfterMs) return true;
   // Entries from before the attempt (a network that has since gone) do not count.
   const std::optional<std::vector<ScannedBss>> scan = ReadScanResults();
   if (!scan) return true;
+  const PendingIntent& intent = selected_->intent;
   if (attempt.ssid.empty()) {
-    if (!PickAnyNetwork(*scan, selected_->intent.infrastructureMode, elapsed))
+    if (!notFound && !PickAnyNetwork(*scan, intent.infrastructureMode, elapsed))
       attempt.Fail(RADURU_REASON_NOT_IN_RANGE, -1,
                    "No open network that shows its name is in the kernel's scan list.",
                    clock_.TickCount());
-  } else if (!ScanListHasSsid(*scan, attempt.ssid, elapsed)) {
+  } else if (const std::optional<AirSecurity> air =
+                 SecurityOfUnfitNetwork(*scan, attempt.ssid, elapsed, intent.authenticationMode,
+                                        intent.encryptionStatus)) {
+    attempt.Fail(RADURU_REASON_SECURITY_MISMATCH, -1,
+                 SecurityMismatchSentence(*air, intent.authenticationMode, intent.encryptionStatus),
+                 clock_.TickCount());
+  } else if (!notFound && !ScanListHasSsid(*scan, attempt.ssid, elapsed)) {
     attempt.Fail(RADURU_REASON_NOT_IN_RANGE, -1,
                  "No access point with this SSID is in the kernel's scan list.",
                  clock_.TickCount());

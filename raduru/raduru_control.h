@@ -196,6 +196,9 @@ WLAN_EXPORT int RaduruControl_GetProfileStoreStamp(uint64_t* stamp);
 #define RADURU_REASON_NO_ADDRESS 13
 #define RADURU_REASON_UNKNOWN 14
 #define RADURU_REASON_TIMED_OUT 15 /* Step: the one that got no answer in time */
+/* The network with the SSID answers, with another security than the
+ * profile's; Detail names both. */
+#define RADURU_REASON_SECURITY_MISMATCH 16
 
 typedef struct RaduruConnectionOutcome {
   uint32_t Attempt; /* counts attempts from 1; 0: none yet */

@@ -389,8 +389,49 @@ TEST_F(LinuxConnect, ASsidTheKernelNeverListsIsNotInRange) {
   elsewhere.lastFrameBootNs.reset();
   // Once the kernel hears it (a hidden network after a probe), the owner keeps trying.
   elsewhere.seenMsAgo = raduru::LinuxCard::kNotFoundAfterMs;
+  elsewhere.capability = 0x0401;  // open, as the profile
   harness_.SetScan({LinuxHarness::CafeNet(), elsewhere});
   EXPECT_EQ(outcome(), RADURU_REASON_IN_PROGRESS);
+}
+
+TEST_F(LinuxConnect, ANetworkThatAnswersWithAnotherSecurityIsAMismatchNamingBoth) {
+  // CafeNet offers WPA2-PSK; the profile has no security.
+  Apply(ndis::Ndis802_11AuthModeOpen, ndis::Ndis802_11WEPDisabled, "CafeNet");
+  ASSERT_TRUE(ssidAnswer_.ok);
+  const auto outcome = [this] {
+    raduru::ConnectionAttempt attempt;
+    EXPECT_TRUE(harness_.card().LastConnectionAttempt(attempt));
+    return attempt;
+  };
+  harness_.clock().Advance(raduru::LinuxCard::kNotFoundAfterMs - 1);
+  EXPECT_EQ(outcome().reason, RADURU_REASON_IN_PROGRESS);
+  harness_.clock().Advance(1);
+  EXPECT_EQ(outcome().reason, RADURU_REASON_SECURITY_MISMATCH);
+  EXPECT_EQ(outcome().detail,
+            "The network in the air uses WPA2-PSK; the profile uses no security.");
+  // One access point with the name that fits is enough for the owner to go on.
+  nlfixture::Bss open;
+  open.bssid = {0x02, 0x00, 0x00, 0x00, 0x00, 0x07};
+  open.elements = nlfixture::SsidElement("CafeNet");
+  harness_.SetScan({LinuxHarness::CafeNet(), open});
+  EXPECT_EQ(outcome().reason, RADURU_REASON_IN_PROGRESS);
+}
+
+TEST_F(LinuxConnect, TheOwnersNotFoundIsAMismatchWhenTheNetworkAnswersAtOnce) {
+  Apply(ndis::Ndis802_11AuthModeOpen, ndis::Ndis802_11WEPDisabled, "CafeNet");
+  ASSERT_TRUE(ssidAnswer_.ok);
+  supplicant_.SendEvent("CTRL-EVENT-NETWORK-NOT-FOUND");
+  raduru::ConnectionAttempt attempt;
+  for (int i = 0; i < 100 && attempt.reason == RADURU_REASON_IN_PROGRESS; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    harness_.clock().Advance(10);
+    ASSERT_TRUE(harness_.card().LastConnectionAttempt(attempt));
+  }
+  EXPECT_EQ(attempt.reason, RADURU_REASON_SECURITY_MISMATCH);
+  // Nothing with the name answers: the owner was right.
+  harness_.SetScan({});
+  ASSERT_TRUE(harness_.card().LastConnectionAttempt(attempt));
+  EXPECT_EQ(attempt.reason, RADURU_REASON_NOT_IN_RANGE);
 }
 
 TEST_F(LinuxConnect, AnyWithoutAnOpenNamedNetworkIsNotInRange) {

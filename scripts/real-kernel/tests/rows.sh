@@ -12,7 +12,7 @@ NM_ONLY_ROWS="static-ip"
 # (Names apart by single spaces: the rows are matched as " name ".)
 NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap"
 NM_ROWS+=" peap-wrong-password not-in-range tls peap-untrusted-server tls-untrusted-server"
-NM_ROWS+=" any-ssid static-ip"
+NM_ROWS+=" any-ssid static-ip mismatch-open-profile mismatch-wpa2-profile"
 # A static address on the access points' link (the DHCP server's is .1).
 STATIC_ADDRESS=169.254.77.7
 PSK_TEXT="correct horse battery"
@@ -131,6 +131,15 @@ private_key=\"$CERTS/client.key\"" --security wpa2 --eap tls --ca "$ca" --cert "
   row peap-untrusted-server reject "$eap_ap" "" --security wpa2 --eap peap --ca "$rogue" \
     --user rk-user --password-file "$SECRETS/password"
   row not-in-range reject "${base/ssid=rk-net/ssid=rk-elsewhere}" "" --security none
+  # The network answers, with another security than the profile's: the
+  # outcome names both.
+  row mismatch-open-profile reject "$psk_ap
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP" "" --security none
+  ROW_DETAIL[mismatch-open-profile]="The network in the air uses WPA2-PSK; the profile uses no security."
+  row mismatch-wpa2-profile reject "$base" "" --security wpa2-psk --psk-file "$SECRETS/psk"
+  ROW_DETAIL[mismatch-wpa2-profile]="The network in the air uses no security; the profile uses WPA2-PSK."
   # "ANY" joins the open network that shows its name, not the one with
   # security nor the hidden one beside it (three networks on one radio).
   row any-ssid connect "$base
@@ -151,7 +160,8 @@ ignore_broadcast_ssid=1" 'key_mgmt=NONE' --security none
   # events of its wpa_supplicant).
   WHY=([wpa2-psk-wrong-psk]=wrong-psk [peap-wrong-password]=eap-wrong-password
     [peap-untrusted-server]=eap-server-untrusted [tls-untrusted-server]=eap-server-untrusted
-    [not-in-range]=not-in-range)
+    [not-in-range]=not-in-range [mismatch-open-profile]=security-mismatch
+    [mismatch-wpa2-profile]=security-mismatch)
 }
 
 thumbprint() { cat "${1%.pem}.sha1"; }
@@ -176,7 +186,7 @@ PY
   cli profiles import "$file" --replace >/dev/null
 }
 
-declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS WHY ROW_SSID ROW_SETUP
+declare -A AP_CONF STA_NET EXPECT PROFILE_ARGS WHY ROW_SSID ROW_SETUP ROW_DETAIL
 row() { # NAME EXPECT AP_CONF STA_NET PROFILE_OPTIONS...
   local name="$1"
   ROWS+=("$name")
@@ -267,6 +277,11 @@ CONF
   : >"$RK_WORK/udhcpd.leases"
   busybox udhcpd "$RK_WORK/udhcpd.conf"
 }
+nm_lists_ssid() { # SSID: asks NetworkManager for a scan, waits until it lists SSID
+  nmcli dev wifi rescan ssid "$1" >/dev/null 2>&1
+  wait_for 20 sh -c "nmcli -t -f SSID dev wifi list --rescan no 2>/dev/null | grep -qx '$1'" ||
+    log "NetworkManager does not list $1"
+}
 wpa() { wpa_cli -p "$WPAS_CTRL" -i "$STA" "$@"; }
 link_ssid() { iw dev "$STA" link | sed -n 's/^\tSSID: //p'; }
 link_down() { iw dev "$STA" link | grep -q '^Not connected'; }
@@ -314,6 +329,11 @@ print(o.get("reason", "-"), "%.1f" % (sum(o.get("durations", {}).values()) / 100
     2>/dev/null || echo - -
 }
 
+json_detail() {
+  python3 -c 'import json,sys; print(json.load(sys.stdin).get("outcome", {}).get("detail", ""))' \
+    2>/dev/null
+}
+
 connect_row() { # NAME
   local name="$1" tag="${1//[^A-Za-z0-9]/_}" base="-" ours rc t0 outcome verdict=ok ratio="-"
   local reason attempt a_ratio="-"
@@ -334,6 +354,10 @@ connect_row() { # NAME
   # NetworkManager lets 802.1X try for about 25 s before it gives up.
   [ "${RK_OWNER:-wpa}" = nm ] && [[ "$name" == *-wrong-password || "$name" == *-untrusted-server ]] &&
     timeout=40
+  # A user's network has been in NetworkManager's list for long; one just
+  # started is not until NetworkManager's next scan, which takes seconds
+  # under emulation and would count against the refusal's time.
+  [ "${RK_OWNER:-wpa}" = nm ] && [[ "$name" == *-wrong-psk ]] && nm_lists_ssid rk-net
   local refusals
   refusals=$(refusal_count)
   t0=$(now)
@@ -376,9 +400,14 @@ connect_row() { # NAME
     [[ "$name" != *-wrong-psk ]] || awk -v s="$ours" 'BEGIN { exit !(s < 10) }' ||
       { verdict=FAIL; log "a wrong key took ${ours} s to be reported"; }
     [ "$outcome" = "${WHY[$name]}/4" ] || { verdict=FAIL; log "outcome is not ${WHY[$name]}"; }
-    # Nothing refuses a network that is not there.
-    [ "$name" = not-in-range ] || [ "$(refusal_count)" -gt "$refusals" ] ||
+    # Nothing refuses a network that is not there, or one the owner never
+    # tries because its security differs.
+    [ "$name" = not-in-range ] || [ -n "${ROW_DETAIL[$name]:-}" ] ||
+      [ "$(refusal_count)" -gt "$refusals" ] ||
       { verdict=FAIL; log "no refusal in the library's log"; }
+    [ -z "${ROW_DETAIL[$name]:-}" ] ||
+      [[ "$(json_detail <"$RK_WORK/connect-$tag.json")" == *"${ROW_DETAIL[$name]}"* ]] ||
+      { verdict=FAIL; log "the outcome does not say: ${ROW_DETAIL[$name]}"; }
   fi
   cli disconnect >>"$RK_WORK/cli-$tag.txt" 2>&1
   wait_for 10 link_down || { verdict=FAIL; log "still connected after wlan-cli disconnect"; }
