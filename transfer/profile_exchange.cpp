@@ -60,8 +60,10 @@ std::optional<std::string> TakeStoredKey(CardSession& card,
                                          Profile& profile) {
   if (!LacksItsKey(profile)) return std::nullopt;
   Profile kept;
-  if (!stored || !card.LoadProfile(*stored, kept))
-    return std::string("its key is not in the file (export it with its keys)");
+  if (!stored) return std::string("its key is not in the file (export it with its keys)");
+  if (!card.LoadProfile(*stored, kept))
+    return "its key is not in the file, and the stored profile \"" + *stored +
+           "\" cannot be read for its key";
   if (!SameNetworkAndSecurity(kept, profile))
     return "its key is not in the file, and the stored profile \"" + *stored +
            "\" is another network or security, whose key does not fit";
