@@ -130,10 +130,11 @@ int RunProfilesImport(CommandContext& context) {
     return Usage(context.out, "wlan-cli profiles import FILE [--replace] [--partial]");
   std::string error;
   const auto text = ReadImportFile(words[2], error);
-  if (!text) return Usage(context.out, Quoted(words[2]) + " was not imported: " + error + ".");
+  if (!text)
+    return Usage(context.out, Quoted(words[2]) + " was not imported: " + TerminalText(error) + ".");
   auto networks = ReadImportedNetworks(*text, words[2], error);
   if (!networks) {
-    context.out.Message(Quoted(words[2]) + " was not imported: " + error + ".");
+    context.out.Message(Quoted(words[2]) + " was not imported: " + TerminalText(error) + ".");
     return kExitInvalid;
   }
   if (networks->empty()) context.out.Message(Quoted(words[2]) + " holds no networks.");
@@ -188,7 +189,7 @@ int RunProfilesAddFromQr(CommandContext& context) {
   if (!text.empty() && text.back() == '\r') text.pop_back();
   std::string why;
   const auto network = ReadWifiQrText(text, why);
-  if (!network) return Usage(context.out, "Not a Wi-Fi QR text: " + why + ".");
+  if (!network) return Usage(context.out, "Not a Wi-Fi QR text: " + TerminalText(why) + ".");
   std::vector<ImportedNetwork> networks = {
       MapForeignNetwork(*network, CertificateMatcher(CertificateStores()))};
   if (words.size() == 3) networks[0].profile.ProfileName = words[2];

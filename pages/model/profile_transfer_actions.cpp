@@ -41,7 +41,7 @@ ImportRead ReadImport(const std::string& path) {
 std::string ProfileTransferActions::StoreImport(const std::string& path, ImportRead read,
                                                 const Ask& ask) {
   auto& networks = read.networks;
-  if (!networks) return Quoted(path) + " was not imported: " + read.error + ".";
+  if (!networks) return Quoted(path) + " was not imported: " + VisibleText(read.error) + ".";
   if (networks->empty()) return Quoted(path) + " holds no networks.";
   std::string report;
   for (ImportedNetwork& network : *networks) {

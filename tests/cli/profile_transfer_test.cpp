@@ -237,4 +237,18 @@ TEST_F(CliTransfer, SharedQrTextAddsTheSameNetworkElsewhere) {
   EXPECT_EQ(RunCli({"profiles", "share", "Nobody"}).exitCode, 5);
 }
 
+// A file's own bytes in a fault (the JSON parser quotes what it read) reach
+// the terminal escaped.
+TEST_F(CliTransfer, FaultsQuotingAFileReachTheTerminalEscaped) {
+  std::ofstream(Path("escape.json")) << "{\"a\": \x1b]0;owned\x07}";
+  const CliRun document = RunCli({"profiles", "import", Path("escape.json")});
+  EXPECT_EQ(document.exitCode, 3);
+  EXPECT_NE(document.err.find("was not imported: line 1"), std::string::npos) << document.err;
+  const CliRun qr = RunCli({"profiles", "add", "--from-qr", "-"}, "WIFI:\x1b[2J;;\n");
+  EXPECT_EQ(qr.exitCode, 1);
+  EXPECT_NE(qr.err.find("Not a Wi-Fi QR text"), std::string::npos) << qr.err;
+  for (const std::string& err : {document.err, qr.err})
+    EXPECT_EQ(err.find_first_of("\x1b\x07"), std::string::npos) << err;
+}
+
 }  // namespace
