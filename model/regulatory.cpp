@@ -178,6 +178,29 @@ ChannelList BuildChannelList(ByteSpan report, uint32_t networkTypeInUse, uint32_
   return list;
 }
 
+ChannelList BuildChannelListForModes(ByteSpan report, uint32_t networkTypeInUse,
+                                     uint32_t allChannels,
+                                     std::span<const uint32_t> supportedTypes) {
+  ChannelList list = BuildChannelList(report, networkTypeInUse, allChannels);
+  const auto supports = [&supportedTypes](uint32_t type) {
+    return std::find(supportedTypes.begin(), supportedTypes.end(), type) != supportedTypes.end();
+  };
+  const bool dualBand = supports(ndis::Ndis802_11OFDM24) && supports(ndis::Ndis802_11OFDM5);
+  if (!dualBand ||
+      (networkTypeInUse != ndis::Ndis802_11OFDM24 && networkTypeInUse != ndis::Ndis802_11OFDM5))
+    return list;
+  const uint32_t otherType =
+      networkTypeInUse == ndis::Ndis802_11OFDM24 ? ndis::Ndis802_11OFDM5 : ndis::Ndis802_11OFDM24;
+  const ChannelList other = BuildChannelList(report, otherType, allChannels);
+  size_t count = static_cast<size_t>(std::find(list.begin(), list.end(), 0) - list.begin());
+  for (uint8_t channel : other) {
+    if (channel == 0 || count == list.size()) break;
+    // 5 GHz channels 8, 12 and 16 share their numbers with 2.4 GHz ones.
+    if (!ChannelListContains(list, channel)) list[count++] = channel;
+  }
+  return list;
+}
+
 bool ChannelListContains(std::span<const uint8_t> channels, uint8_t channel) {
   const auto usable = channels.first(std::min(channels.size(), kMaxChannels));
   const auto end = std::find(usable.begin(), usable.end(), 0);

@@ -33,6 +33,15 @@ std::optional<uint8_t> LookupRegionDomain(uint32_t regionValue);
 // never leaves `report` and stops after 64 channels.
 ChannelList BuildChannelList(ByteSpan report, uint32_t networkTypeInUse, uint32_t allChannels);
 
+// The channel list a card keeps. A card whose wireless modes take in both
+// 2.4 GHz (OFDM24) and 5 GHz (OFDM5) scans and joins both whatever band it is
+// idle on, so while in use on either it keeps the channels of both parts of
+// the report, the band in use first; any other card keeps BuildChannelList's
+// one band. `supportedTypes` are the card's NETWORK_TYPES_SUPPORTED.
+ChannelList BuildChannelListForModes(ByteSpan report, uint32_t networkTypeInUse,
+                                     uint32_t allChannels,
+                                     std::span<const uint32_t> supportedTypes);
+
 // True when `channel` is among the entries before the first 0 (at most 64).
 bool ChannelListContains(std::span<const uint8_t> channels, uint8_t channel);
 

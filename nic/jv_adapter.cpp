@@ -69,7 +69,10 @@ bool CJVAdapter::GetStaticProperty(StaticProperty& record) {
   const bool reported = CustomRequest(ndis::kSubcodeChannelReport, report, WLAN_OID_QUERY).ok;
   const ByteSpan reportData =
       reported ? ByteSpan(report).subspan(ndis::kCustomDataOffset) : ByteSpan{};
-  record.channels = BuildChannelList(reportData, networkType, allChannels);
+  record.channels = BuildChannelListForModes(
+      reportData, networkType, allChannels,
+      std::span<const uint32_t>(record.networkTypes)
+          .first(std::min<size_t>(record.networkTypeCount, record.networkTypes.size())));
 
   FillList(kListA, record.listA);
   FillList(kListB, record.listB);

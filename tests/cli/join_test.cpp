@@ -27,6 +27,10 @@ TEST_F(CliJoin, OpenWepAndWpa2NetworksJoinInOneStep) {
       {{"--ssid", "Home-WPA2", "--psk-file", Secret("staple-battery-2005\n")},
        "Home-WPA2",
        "WPA2-PSK"},
+      // On 5 GHz while the dual-band card is idle on 2.4 GHz.
+      {{"--ssid", "Roof-5GHz", "--psk-file", Secret("five gigahertz sky\n")},
+       "Roof-5GHz",
+       "WPA2-PSK"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--json", "connect", "--timeout", "10"};

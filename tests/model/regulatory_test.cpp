@@ -101,6 +101,48 @@ TEST(Regulatory, ChannelListTakesTheBandInUse) {
   }
 }
 
+// A card that scans and joins both bands keeps both, whichever it is idle
+// on; a card whose modes exclude a band keeps the band in use only.
+TEST(Regulatory, ADualBandCardKeepsTheChannelsOfBothBands) {
+  const std::vector<uint8_t> report =
+      Report({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFF, 8, 12, 36, 40, 44, 0});
+  const std::vector<uint32_t> abg = {ndis::Ndis802_11DS, kOfdm5, kOfdm24};
+  const std::vector<uint32_t> bg = {ndis::Ndis802_11DS, kOfdm24};
+  const std::vector<uint32_t> a = {kOfdm5};
+  struct Case {
+    std::string name;
+    uint32_t type;
+    uint32_t all;
+    std::vector<uint32_t> supported;
+    std::vector<uint8_t> expected;
+  };
+  const Case cases[] = {
+      // 5 GHz channel 8 shares its number with a 2.4 GHz one: listed once.
+      {"a/b/g idle on 2.4 GHz",
+       kOfdm24,
+       0,
+       abg,
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 36, 40, 44}},
+      {"a/b/g on 5 GHz", kOfdm5, 0, abg, {8, 12, 36, 40, 44, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11}},
+      {"b/g only", kOfdm24, 0, bg, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"a only", kOfdm5, 0, a, {8, 12, 36, 40, 44}},
+      {"a/b/g in use as DS", ndis::Ndis802_11DS, 0, abg, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Channels(BuildChannelListForModes(report, c.type, c.all, c.supported)), c.expected)
+        << c.name;
+  }
+  // Both full plans fit the list together: 14 and 34, less 8 and 12 counted once.
+  const ChannelList plans = BuildChannelListForModes(report, kOfdm24, 1, abg);
+  EXPECT_EQ(Channels(plans).size(), kPlan24GHz.size() + kPlan5GHz.size() - 2);
+  // Two full parts never run past the 64 channels.
+  std::vector<uint8_t> full(kChannelReportSize);
+  for (size_t i = 0; i < full.size(); ++i) full[i] = static_cast<uint8_t>(i + 1);
+  full[40] = 0xFF;
+  const ChannelList capped = BuildChannelListForModes(full, kOfdm24, 0, abg);
+  EXPECT_NE(capped[63], 0);
+}
+
 TEST(Regulatory, ReportWalkStopsAtItsEndAndAfter64Channels) {
   // A report without any terminator: nothing past its last byte is read.
   std::vector<uint8_t> full(kChannelReportSize);

@@ -107,7 +107,8 @@ TEST_F(StaticPropertyTest, FillsCapabilitiesAndBecomesTheAdaptersCache) {
   EXPECT_EQ(record.networkTypeCount, 3u);
   EXPECT_THAT(record.networkTypes, ElementsAre(1u, 3u, 2u, 0x08080808u, 0x08080808u, 0x08080808u));
   EXPECT_EQ(record.regionCode, 0x10) << "region value 0x20 is the United States domain";
-  EXPECT_THAT(Channels(record), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+  // The card takes in both bands: the report's 5 GHz channels follow those in use.
+  EXPECT_THAT(Channels(record), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 36, 40, 44));
   EXPECT_EQ(record.extendedScanEntries, 1u);
   EXPECT_THAT(record.featureFlags, ElementsAre(1u, 1u, 1u, 1u, 1u));
   EXPECT_THAT(record.listA, ElementsAre(2u, 3u, 4u, 0u, 0u, 0u, 0u, 0u));

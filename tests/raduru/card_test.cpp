@@ -42,9 +42,9 @@ TEST_F(CardTest, AdapterReadsTheDefaultScenarioScan) {
     seen[ssid] = {entry.channel,    entry.phyKind, entry.privacy,
                   entry.wpaVersion, entry.keyMgmt, entry.pairwiseCipher};
   }
-  // 2.4 GHz OFDM is phy 4, DSSS-only 2. The card works on 2.4 GHz, so its
-  // channel list drops the 5 GHz network ("Roof-5GHz"); the hidden one
-  // ("Backroom") is heard but filtered out.
+  // 2.4 GHz OFDM is phy 4, DSSS-only 2, 5 GHz OFDM 8. The card is idle on 2.4 GHz but
+  // takes in both bands, so the 5 GHz network ("Roof-5GHz") is listed too;
+  // the hidden one ("Backroom") is heard but filtered out.
   const std::map<std::string, Seen> expected = {
       {"Lobby", {1, 4, 0, 0, 0, 0}},
       {"Office-WEP64", {6, 4, 1, 0, 0, 0}},
@@ -53,6 +53,7 @@ TEST_F(CardTest, AdapterReadsTheDefaultScenarioScan) {
       {"Home-WPA2", {9, 4, 1, kWpaVersionWpa2, kKeyMgmtPsk, kCipherCcmp}},
       {"Corp-8021X", {6, 4, 1, kWpaVersionWpa2, kKeyMgmt8021X, kCipherCcmp}},
       {"Picnic", {10, 2, 0, 0, 0, 0}},
+      {"Roof-5GHz", {36, 8, 1, kWpaVersionWpa2, kKeyMgmtPsk, kCipherCcmp}},
   };
   for (const auto& [ssid, want] : expected) {
     SCOPED_TRACE(ssid);

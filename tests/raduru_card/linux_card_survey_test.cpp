@@ -44,7 +44,7 @@ TEST(LinuxCardSurvey, KernelScanBecomesSiteSurveyRows) {
   lobby.signalMbm = -8000;
   Bss party = Network("Party", 2, 2462, {0x82, 0x84, 0x0C, 0x30});
   party.capability = 0x0012;  // IBSS, privacy
-  const Bss five = Network("Five", 3, 5180, {0x8C, 0x12, 0x98});
+  const Bss five = Network("Five", 3, 5180, {0x8C, 0x12, 0x98, 0x6C});
   const Bss six = Network("Six", 4, 5955, {0x8C, 0x12, 0x98});
   harness.SetScan({LinuxHarness::CafeNet(), lobby, party, five, six});
   harness.Start();
@@ -69,22 +69,25 @@ TEST(LinuxCardSurvey, KernelScanBecomesSiteSurveyRows) {
   }
   std::sort(rows.begin(), rows.end(),
             [](const SiteSurveyRow& a, const SiteSurveyRow& b) { return a.ssid < b.ssid; });
-  // The band in use only: the 5 GHz network is left out, as the channel plan says.
-  ASSERT_EQ(rows.size(), 3u);
+  // The wiphy has both bands, so the 5 GHz network is listed beside those of
+  // the band in use; 6 GHz has no channel plan.
+  ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].ssid, "CafeNet");
   EXPECT_EQ(rows[0].bssid, "00-11-22-33-44-55");
   EXPECT_EQ(rows[0].channel, "6 (G)");
   EXPECT_EQ(rows[0].encryption, "WPA2-PSK");
   EXPECT_EQ(rows[0].networkType, "Infrastructure");
   EXPECT_EQ(rows[0].signal, "Excellent");
-  EXPECT_EQ(rows[1].ssid, "Lobby");
-  EXPECT_EQ(rows[1].channel, "1 (B)");
-  EXPECT_EQ(rows[1].encryption, "None");
-  EXPECT_EQ(rows[1].signal, "Fair");
-  EXPECT_EQ(rows[2].ssid, "Party");
-  EXPECT_EQ(rows[2].channel, "11 (G)");
-  EXPECT_EQ(rows[2].encryption, "WEP");
-  EXPECT_EQ(rows[2].networkType, "Ad Hoc");
+  EXPECT_EQ(rows[1].ssid, "Five");
+  EXPECT_EQ(rows[1].channel, "36 (G)");
+  EXPECT_EQ(rows[2].ssid, "Lobby");
+  EXPECT_EQ(rows[2].channel, "1 (B)");
+  EXPECT_EQ(rows[2].encryption, "None");
+  EXPECT_EQ(rows[2].signal, "Fair");
+  EXPECT_EQ(rows[3].ssid, "Party");
+  EXPECT_EQ(rows[3].channel, "11 (G)");
+  EXPECT_EQ(rows[3].encryption, "WEP");
+  EXPECT_EQ(rows[3].networkType, "Ad Hoc");
 }
 
 }  // namespace

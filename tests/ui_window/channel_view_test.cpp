@@ -45,7 +45,10 @@ TEST_F(PagesTest, ChannelsButtonSwapsTheListForTheChannelView) {
   ASSERT_GE(occupancy.channels24.size(), 13u);
   EXPECT_EQ(occupancy.channels24[7].networks, 4);
   EXPECT_EQ(occupancy.leastCrowded, 6);
-  EXPECT_EQ(occupancy.spans.size(), static_cast<size_t>(list->rowCount()));
+  // Every row but the 5 GHz network's spans 2.4 GHz channels; that one has its own.
+  EXPECT_EQ(occupancy.spans.size() + 1, static_cast<size_t>(list->rowCount()));
+  ASSERT_EQ(occupancy.channels5.size(), 1u);
+  EXPECT_EQ(occupancy.channels5[0].channel, 36);
 
   // The screen reader's text says the same.
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
@@ -70,5 +73,5 @@ TEST_F(PagesTest, ChannelsButtonSwapsTheListForTheChannelView) {
   // A new scan refreshes the view while it is shown.
   ClickButton(ids::site_survey_page::kScan);
   Tick(3);
-  EXPECT_EQ(view->Model().Occupancy().spans.size(), static_cast<size_t>(list->rowCount()));
+  EXPECT_EQ(view->Model().Occupancy().spans.size() + 1, static_cast<size_t>(list->rowCount()));
 }
