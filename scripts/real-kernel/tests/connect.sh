@@ -1,5 +1,8 @@
 #!/bin/bash
 # radios: 2
+# hwsim: regtest=5
+# (regtest=5: hwsim's own world domain, in which an access point may start on
+# 5 GHz channels 36-48; the kernel's world domain forbids it there.)
 # The utility's connect path on a real 802.11 stack: for each row an access
 # point (hostapd on wlan1) and, on wlan0, the station's owner wpa_supplicant.
 # Each row connects twice: once with wpa_supplicant alone (wpa_cli, the
@@ -8,7 +11,8 @@
 # RK_SET=smoke: open and WPA2-PSK; RK_SET=full (default): every row, then
 # the survey's word for a WPA3-only network, the radio switch and a missing
 # right, the frame counts, ad hoc ("extra" in RK_CASES names them), and
-# switching between networks while connected ("switch", both owners).
+# switching between networks while connected ("switch", both owners), and a
+# 5 GHz network found and joined while the card is idle on 2.4 GHz ("five").
 # RK_OWNER=nm: NetworkManager owns wlan0 instead (its rows, no baseline),
 # then the SIGKILL check. RK_CASES=wep*,tls limits the rows (shell
 # patterns). Needs WLAN_CLI.
@@ -38,6 +42,7 @@ for row in "${ROWS[@]}"; do
   connect_row "$row"
 done
 [ "${RK_SET:-full}" = full ] && selected switch && switch_checks
+[ "${RK_SET:-full}" = full ] && selected five && five_checks
 [ "${RK_SET:-full}" = full ] && selected extra && [ "${RK_OWNER:-wpa}" = wpa ] && extra_checks
 [ "${RK_OWNER:-wpa}" = nm ] && [ -z "${RK_CASES:-}" ] && kill_check
 owner_stop

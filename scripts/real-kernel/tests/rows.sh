@@ -217,7 +217,7 @@ USERS
   fi
   # Scans cover the access points' channels only: under emulation a scan of
   # every channel takes about 4 s, on each connect alike.
-  sta_start owner <<<"freq_list=2412 2437 2462" || exit 1
+  sta_start owner <<<"freq_list=2412 2437 2462 5180" || exit 1
   wait_for 10 test -S "$WPAS_CTRL/$STA" || { log "no control socket for $STA"; exit 1; }
 }
 owner_stop() {
@@ -473,6 +473,34 @@ switch_to() { # PROFILE SSID: connects, and the kernel's link is then SSID's
   rc=$?
   echo "  connect $1: exit $rc in $(since "$t0") s, link $(link_ssid)"
   [ "$rc" -eq 0 ] && [ "$(link_ssid)" = "$2" ]
+}
+
+# A WPA2 network on 5 GHz channel 36 while the card is idle on 2.4 GHz: the
+# survey lists it and `connect --ssid` joins it.
+five_checks() {
+  echo
+  ap_start five "$AP_IF" <<<"hw_mode=a
+channel=36
+ssid=rk-five
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP
+wpa_passphrase=$PSK_TEXT" || { FAILED=$((FAILED + 1)); FAILED_NAMES+=("5 GHz: ap"); return; }
+  check "5 GHz: scan lists it" test "$(survey_word rk-five)" = WPA2-PSK
+  check "5 GHz: connect --ssid" join_five
+  cli disconnect >/dev/null 2>&1
+  wait_for 10 link_down
+  cli profiles remove rk-five >/dev/null 2>&1
+  ap_stop five
+}
+
+join_five() {
+  local t0 rc
+  t0=$(now)
+  cli connect --ssid rk-five --psk-file "$SECRETS/psk" --timeout 30 >"$RK_WORK/cli-five.txt" 2>&1
+  rc=$?
+  echo "  connect --ssid rk-five: exit $rc in $(since "$t0") s, $(iw dev "$STA" link | grep -o 'freq: [0-9]*')"
+  [ "$rc" -eq 0 ] && [ "$(link_ssid)" = rk-five ] && iw dev "$STA" link | grep -q 'freq: 5180'
 }
 
 # The station phy's soft block as the kernel holds it (sysfs, so no rfkill tool
