@@ -143,8 +143,10 @@ bool CBSSDescriptionList::Accepts(ByteSpan record) {
     WLAN_TRACE("SSID of BSS description is invalid\n");
     return false;
   }
+  // A hidden network sends zeros in place of its name; a name with a zero
+  // byte among others is a name, and is listed.
   const ByteSpan ssid = record.subspan(kSsidBytes, ssidLength);
-  if (std::find(ssid.begin(), ssid.end(), 0) != ssid.end()) {
+  if (std::all_of(ssid.begin(), ssid.end(), [](uint8_t byte) { return byte == 0; })) {
     WLAN_TRACE("Invalid SSID or Hidden AP Filtered \"%s\"\n",
                std::string(ssid.begin(), ssid.end()).c_str());
     return false;

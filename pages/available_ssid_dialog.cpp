@@ -7,6 +7,7 @@
 #include "controls/image_strip.h"
 #include "controls/report_list.h"
 #include "pages/dialog_controls.h"
+#include "pages/model/site_survey_row.h"
 #include "platform/visible_text.h"
 #include "resources/control_ids.h"
 
@@ -53,8 +54,11 @@ void CAvailableSsidDialog::Refresh() {
   // Without the library there is nothing to read and the list stays as it is.
   if (!card_.IsOpen()) return;
   rows_.clear();
-  for (const BssEntry& entry : card_.ReadScanList().value_or(std::vector<BssEntry>{}))
-    rows_.push_back(MakeSsidPickerRow(entry));
+  // A name a profile cannot hold is not offered for one.
+  for (const BssEntry& entry : card_.ReadScanList().value_or(std::vector<BssEntry>{})) {
+    SsidPickerRow row = MakeSsidPickerRow(entry);
+    if (ProfileCanHoldSsid(row.ssid)) rows_.push_back(std::move(row));
+  }
   list_->setRowCount(0);
   for (const SsidPickerRow& row : rows_) {
     const int index = list_->rowCount();

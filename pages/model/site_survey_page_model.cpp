@@ -79,6 +79,11 @@ void SiteSurveyPageModel::OpenProfileFor(const std::string& bssidText, const std
     return row.bssid == bssidText && VisibleText(row.ssid) == shownSsid;
   });
   if (found != rows_.end()) ssid = found->ssid;
+  if (!ProfileCanHoldSsid(ssid)) {
+    view_.Warn("The name of network \"" + VisibleText(ssid) +
+               "\" holds a zero byte, which a profile cannot hold.");
+    return;
+  }
 
   Profile profile;
   card_.ResetToDefaultProfile(profile);

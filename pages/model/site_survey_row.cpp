@@ -17,8 +17,9 @@ constexpr int32_t kExcellentRssi = -65;
 constexpr int32_t kGoodRssi = -75;
 
 std::string SsidText(const BssEntry& entry) {
+  // Every byte of the name, a zero byte included: the lists show it escaped.
   const size_t length = std::min<size_t>(entry.ssidLength, entry.ssid.size());
-  return ReadFixedText(ByteSpan(entry.ssid.data(), length), 0, length);
+  return std::string(reinterpret_cast<const char*>(entry.ssid.data()), length);
 }
 
 std::string BssidText(const BssEntry& entry) {
@@ -64,6 +65,8 @@ std::string SignalWord(const BssEntry& entry) {
   if (entry.rssi >= kGoodRssi) return Word(strings::kGood);
   return Word(strings::kFair);
 }
+
+bool ProfileCanHoldSsid(const std::string& ssid) { return ssid.find('\0') == std::string::npos; }
 
 SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries) {
   SiteSurveyRow row;

@@ -22,6 +22,10 @@ struct SiteSurveyRow {
 // records there is no WPA information, so any privacy shows as WEP.
 SiteSurveyRow BuildSiteSurveyRow(const BssEntry& entry, bool extendedScanEntries);
 
+// A profile keeps its SSID as text ended by a zero byte: a name holding one
+// would be cut there, and name another network.
+bool ProfileCanHoldSsid(const std::string& ssid);
+
 // Highest supported rate in Mbit/s: rates in 500 kb/s units, basic bit
 // cleared, up to the first zero.
 int HighestRateMbps(const BssEntry& entry);

@@ -53,6 +53,14 @@ TEST(SiteSurveyRow, ColumnsOfOneNetwork) {
   hidden.ssidLength = 40;  // more than the SSID holds: cut at 32
   hidden.ssid.fill('x');
   EXPECT_EQ(BuildSiteSurveyRow(hidden, true).ssid, std::string(32, 'x'));
+
+  // Every byte of the name, a zero byte among them included.
+  BssEntry zero = Network(2412000, kRates11b);
+  zero.ssidLength = 5;
+  std::copy_n("ab\0cd", 5, zero.ssid.begin());
+  EXPECT_EQ(BuildSiteSurveyRow(zero, true).ssid, std::string("ab\0cd", 5));
+  EXPECT_FALSE(ProfileCanHoldSsid(BuildSiteSurveyRow(zero, true).ssid));
+  EXPECT_TRUE(ProfileCanHoldSsid("abcd"));
 }
 
 TEST(SiteSurveyRow, EncryptionWords) {

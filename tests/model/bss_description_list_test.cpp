@@ -103,11 +103,16 @@ TEST_F(BssListTest, RecordFiltersApplyToBothForms) {
        false},
       {"SSID length huge", [](BssRecordBuilder& b, TestList&) { b.ssidLength = 0xFFFFFFFF; },
        false},
+      // A name with a zero byte among others is no hidden network's.
       {"zero inside the SSID",
        [](BssRecordBuilder& b, TestList&) {
          b.ssid = "abc";
          b.ssidLength = 4;
        },
+       true},
+      {"zero first, then a name",
+       [](BssRecordBuilder& b, TestList&) { b.ssid = std::string("\0abc", 4); }, true},
+      {"one zero byte", [](BssRecordBuilder& b, TestList&) { b.ssid = std::string(1, '\0'); },
        false},
       {"all-zero SSID", [](BssRecordBuilder& b, TestList&) { b.ssid = std::string(5, '\0'); },
        false},

@@ -135,6 +135,31 @@ TEST_F(PagesTest, DoubleClickingANetworkOpensTheEditorThenShowsTheProfilePage) {
   EXPECT_FALSE(window_->logic().session().LoadProfile("Picnic", profile));
 }
 
+// A name with a zero byte among others is listed, the byte made visible; a
+// profile would keep only the bytes before it and name another network, so
+// none is made from it. Zeros only are a hidden network's and stay out.
+TEST_F(PagesTest, ANetworkWhoseNameHoldsAZeroByteIsListedButMakesNoProfile) {
+  UseScenario(R"({
+  "adapters": [{"kind": 6, "adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
+                "displayName": "Virtual 802.11a/b/g Wireless LAN Card", "wpa2": true,
+                "driverKey": "SYSTEM\\Class\\0007", "mac": "02:4A:56:00:10:01"}],
+  "networks": [{"bssid": "00:1A:2B:00:00:02", "ssidHex": "6162006364", "channel": 11},
+               {"bssid": "00:1A:2B:00:00:03", "ssidHex": "000000", "channel": 6}]
+})");
+  Open();
+  ShowPage(ids::site_survey_page::kPage);
+  Tick(3);
+  auto* list = Find<SortableListView>(ids::site_survey_page::kList);
+  ASSERT_EQ(list->rowCount(), 1);
+  EXPECT_EQ(list->item(0, 0)->text().toStdString(), "ab\\x00cd");
+  DoubleClickRow(ids::site_survey_page::kList, "ab\\x00cd");
+  EXPECT_TRUE(modal_.dialogs.empty());
+  ASSERT_EQ(modal_.messages.size(), 1u);
+  EXPECT_NE(modal_.messages[0].find("holds a zero byte"), std::string::npos);
+  Profile profile;
+  EXPECT_FALSE(window_->logic().session().LoadProfile("ab", profile));
+}
+
 TEST_F(PagesTest, AWpa2NetworkFromTheSurveyBecomesTheConnection) {
   Open();
   ShowPage(ids::site_survey_page::kPage);
