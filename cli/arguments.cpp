@@ -31,7 +31,7 @@ constexpr OptionSpec kOptions[] = {
     {"--partial", false},    {"--from-qr", true},
     {"--name", true},        {"--interval", true},
     {"--count", true},       {"--csv", false},
-    {"--max-kib", true},
+    {"--max-kib", true},     {"--names", false},
 };
 
 // Options every command accepts.

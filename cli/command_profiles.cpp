@@ -110,6 +110,12 @@ int List(CommandContext& context) {
     context.out.Message("The adapter library did not list the profiles.");
     return kExitFailed;
   }
+  if (context.args.Flag("--names")) {
+    // One a line and escaped, so that any bytes a name holds reach a script
+    // or the shell's completion as data, and decode back to the same name.
+    for (const std::string& name : SortProfileNames(*names)) context.out.Line(TerminalText(name));
+    return kExitOk;
+  }
   Json list = Json::array();
   std::vector<std::vector<std::string>> rows;
   for (const std::string& name : SortProfileNames(*names)) {
@@ -274,7 +280,7 @@ int RunProfiles(CommandContext& context) {
                  "--key-index", "--key-bits", "--key-file", "--psk-file", "--eap", "--user",
                  "--password-file", "--domain", "--login", "--ca", "--cert", "--inner",
                  action == "add" ? "--replace" : "--ssid"})
-          : context.args.RejectOptionsOutside({});
+          : context.args.RejectOptionsOutside({action == "list" ? "--names" : ""});
   if (misplaced) return Usage(context.out, *misplaced);
 
   if (action == "list") return List(context);

@@ -28,7 +28,9 @@ Commands:
                             (signal-weighted; a 2.4 GHz network occupies the two
                             channels on either side of its own), the least
                             crowded of 1, 6 and 11 marked
-  profiles list             list the stored profiles
+  profiles list [--names]   list the stored profiles; --names: only their names,
+                            one a line, escaped as in every listing ("\\",
+                            "\n", "\xNN")
   profiles show NAME        one profile's settings (never its keys or passwords)
   profiles add NAME [--ssid SSID] [--adhoc] [--security METHOD] [security options]
                             store a new profile; a name stored already (in any

@@ -96,7 +96,8 @@ complete_line() {
     printf '%s\n' "${COMPREPLY[@]}")
 }
 [ "$(complete_line prof)" = profiles ] || fail "completion of a command: $(complete_line prof)"
-[ "$(complete_line profiles show H)" = "Home Net" ] ||
+# Quoted as it is typed: one word for the shell.
+[ "$(complete_line profiles show H)" = 'Home\ Net' ] ||
   fail "completion of a profile name: $(complete_line profiles show H)"
 [ "$(complete_line profiles add x --security wpa2)" = "wpa2-psk
 wpa2" ] || fail "completion of a --security value: $(complete_line profiles add x --security wpa2)"
