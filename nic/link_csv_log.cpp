@@ -1,6 +1,5 @@
 #include "nic/link_csv_log.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "nic/link_history_csv.h"
+#include "platform/private_file.h"
 
 LinkCsvLog::LinkCsvLog(std::string path, uint64_t maxBytes)
     : path_(std::move(path)), maxBytes_(std::max(maxBytes, kMinBytes)) {
@@ -70,11 +70,13 @@ void LinkCsvLog::Run() {
 
 bool LinkCsvLog::Open() {
   if (fd_ >= 0) return true;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  // It holds network names: a file in its place that others may read, or a
+  // link planted there, is refused rather than written or narrowed.
+  std::string fault;
+  fd_ = OpenPrivateFileForAppend(path_, fault);
   if (fd_ < 0) return false;
   struct stat info {};
-  // A file made earlier with a wider mode is narrowed: it holds network names.
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || ::fchmod(fd_, 0600) != 0) {
+  if (::fstat(fd_, &info) != 0) {
     Close();
     return false;
   }

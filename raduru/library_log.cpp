@@ -1,6 +1,5 @@
 #include "raduru/library_log.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <ctime>
 
 #include "platform/base_folder.h"
+#include "platform/private_file.h"
 #include "platform/trace.h"
 
 namespace raduru {
@@ -16,11 +16,11 @@ namespace {
 
 constexpr size_t kMaxLineLength = 4096;
 
+// A log in place that others may read, or a link planted there, is refused
+// rather than written or narrowed.
 int OpenForAppend(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  // A file that existed before with wider rights is narrowed to the owner.
-  if (fd >= 0) fchmod(fd, 0600);
-  return fd;
+  std::string fault;
+  return OpenPrivateFileForAppend(path, fault);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -47,8 +48,8 @@ unsigned Mode(const std::string& path) {
 TEST(LinkCsvLog, AppendsRowsUnderOneHeaderToAnOwnerOnlyFile) {
   TempBaseFolder home;
   const std::string path = home.path() + "/link.csv";
-  std::ofstream(path) << "";  // made earlier, readable by all
-  ::chmod(path.c_str(), 0644);
+  std::ofstream(path) << "";  // made earlier
+  ::chmod(path.c_str(), 0600);
   {
     LinkCsvLog log(path, 1 << 20);
     log.Append(Sample(1797156000));
@@ -98,4 +99,51 @@ TEST(LinkCsvLog, RowsThatCouldNotBeWrittenAreCounted) {
   log.Append(Sample(1797156001));
   log.Flush();
   EXPECT_EQ(log.failedRows(), 2u);
+}
+
+// What stands in the log's place that it did not make as its own: written
+// to through no link, never narrowed, never waited on; each row counted as
+// failed, and the thing left exactly as it was.
+TEST(LinkCsvLog, RefusesWhatWasPlantedInItsPlace) {
+  TempBaseFolder home;
+  const std::string path = home.path() + "/link.csv";
+  const std::string target = home.path() + "/target";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a link to another file", [&] { ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0); }},
+      {"a dangling link",
+       [&] { ASSERT_EQ(::symlink((home.path() + "/none").c_str(), path.c_str()), 0); }},
+      {"a file others may read",
+       [&] {
+         std::ofstream(path) << "theirs\n";
+         ::chmod(path.c_str(), 0644);
+       }},
+      {"a pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a folder", [&] { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    std::ofstream(target) << "theirs\n";
+    ::chmod(target.c_str(), 0644);
+    c.plant();
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    {
+      LinkCsvLog log(path, 1 << 20);
+      log.Append(Sample(1797156000));
+      log.Flush();
+      EXPECT_EQ(log.failedRows(), 1u);
+    }
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Read(target), "theirs\n");
+    EXPECT_EQ(Mode(target), 0644u);
+    EXPECT_FALSE(std::filesystem::exists(home.path() + "/none"));
+  }
 }
