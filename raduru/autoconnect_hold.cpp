@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,10 +41,11 @@ struct DeviceAutoconnect {
 
 // The recorded interface's device and its Autoconnect; nullopt, with
 // `failure`, when NetworkManager cannot tell.
-std::optional<DeviceAutoconnect> ReadAutoconnect(const TakeoverRecord& record,
+std::optional<DeviceAutoconnect> ReadAutoconnect(const std::string& busAddress,
+                                                 const TakeoverRecord& record,
                                                  std::string& failure) {
   DeviceAutoconnect found;
-  found.bus = OpenBus(record.busAddress, failure);
+  found.bus = OpenBus(busAddress, failure);
   if (!found.bus) return std::nullopt;
   found.device = NetworkManagerDevice(found.bus.get(), record.interfaceName, failure);
   if (found.device.empty()) return std::nullopt;
@@ -70,11 +72,14 @@ bool WriteAutoconnect(sd_bus* bus, const std::string& device, bool on, std::stri
 
 // Starts the guardian on the record at `path` with the read end of a fresh
 // pipe as its input; its own session, so a terminal's Ctrl+C for us does not
-// reach it.
-bool SpawnGuardian(const std::string& path, pid_t& pid, int& writeEnd, std::string& failure) {
+// reach it. The bus goes on its command line, never through the record.
+bool SpawnGuardian(const std::string& path, const std::string& busAddress, pid_t& pid,
+                   int& writeEnd, std::string& failure) {
   const std::string program = GuardianPath();
   int ends[2] = {-1, -1};
-  if (program.empty() || pipe2(ends, O_CLOEXEC) != 0) {
+  // A socket pair rather than a pipe: telling a guardian that died is then
+  // an error (MSG_NOSIGNAL), not a SIGPIPE that would end our caller.
+  if (program.empty() || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     failure = "the guardian cannot be started";
     return false;
   }
@@ -94,7 +99,9 @@ bool SpawnGuardian(const std::string& path, pid_t& pid, int& writeEnd, std::stri
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::string argument0 = program;
   std::string argument1 = path;
-  char* arguments[] = {argument0.data(), argument1.data(), nullptr};
+  std::string argument2 = busAddress;
+  char* arguments[] = {argument0.data(), argument1.data(),
+                       busAddress.empty() ? nullptr : argument2.data(), nullptr};
   const int result = posix_spawn(&pid, program.c_str(), &actions, &attributes, arguments, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -110,27 +117,35 @@ bool SpawnGuardian(const std::string& path, pid_t& pid, int& writeEnd, std::stri
 
 }  // namespace
 
-bool RestoreAutoconnect(const TakeoverRecord& record, std::string& failure) {
-  const std::optional<DeviceAutoconnect> found = ReadAutoconnect(record, failure);
+bool TellGuardianReleased(int channel) {
+  ssize_t written = 0;
+  do {
+    written = send(channel, kReleased.data(), kReleased.size(), MSG_NOSIGNAL);
+  } while (written < 0 && errno == EINTR);
+  return written == static_cast<ssize_t>(kReleased.size());
+}
+
+bool RestoreAutoconnect(const std::string& busAddress, const TakeoverRecord& record,
+                        std::string& failure) {
+  const std::optional<DeviceAutoconnect> found = ReadAutoconnect(busAddress, record, failure);
   return found && (found->on || WriteAutoconnect(found->bus.get(), found->device, true, failure));
 }
 
 AutoconnectHold::AutoconnectHold(std::string busAddress, std::string interfaceName,
                                  std::string folder)
-    : folder_(std::move(folder)) {
-  record_.busAddress = std::move(busAddress);
+    : busAddress_(std::move(busAddress)), folder_(std::move(folder)) {
   record_.interfaceName = std::move(interfaceName);
 }
 
 AutoconnectHold::~AutoconnectHold() { Release(); }
 
 bool AutoconnectHold::Take(std::string& failure) {
-  if (pipe_ >= 0) return true;
+  if (channel_ >= 0) return true;
   if (folder_.empty()) {
     failure = "no runtime folder ($XDG_RUNTIME_DIR) for the takeover record";
     return false;
   }
-  const std::optional<DeviceAutoconnect> found = ReadAutoconnect(record_, failure);
+  const std::optional<DeviceAutoconnect> found = ReadAutoconnect(busAddress_, record_, failure);
   if (!found) return false;
   if (!found->on) return true;  // off by someone else: theirs to switch on
   record_.pid = getpid();
@@ -140,7 +155,7 @@ bool AutoconnectHold::Take(std::string& failure) {
     failure = path_ + " cannot be written";
     return false;
   }
-  if (!SpawnGuardian(path_, guardian_, pipe_, failure) ||
+  if (!SpawnGuardian(path_, busAddress_, guardian_, channel_, failure) ||
       !WriteAutoconnect(found->bus.get(), found->device, false, failure)) {
     Release();
     std::error_code ignored;
@@ -151,19 +166,14 @@ bool AutoconnectHold::Take(std::string& failure) {
 }
 
 void AutoconnectHold::Release() {
-  if (pipe_ < 0) return;
+  if (channel_ < 0) return;
   std::string failure;
-  const bool restored = RestoreAutoconnect(record_, failure);
+  const bool restored = RestoreAutoconnect(busAddress_, record_, failure);
   // Told "released", the guardian leaves the device alone; when the device
   // could not be handed back it stays on watch for our exit.
-  if (restored) {
-    ssize_t written = 0;
-    do {
-      written = write(pipe_, kReleased.data(), kReleased.size());
-    } while (written < 0 && errno == EINTR);
-  }
-  close(pipe_);
-  pipe_ = -1;
+  if (restored) TellGuardianReleased(channel_);
+  close(channel_);
+  channel_ = -1;
   if (restored) {
     waitpid(guardian_, nullptr, 0);
     std::error_code ignored;

@@ -2,8 +2,8 @@
 // our program drives the card. NetworkManager keeps it off until someone sets
 // it again, so before switching it off a record goes to the runtime folder and
 // a guardian process (raduru-guardian, beside this library) starts, holding a
-// pipe only we write: when our process ends without releasing the hold, even
-// by SIGKILL, the pipe closes and the guardian switches Autoconnect back on.
+// channel (a socket pair) only we write: when our process ends without releasing
+// the hold, even by SIGKILL, it closes and the guardian switches Autoconnect back on.
 #pragma once
 
 #include <sys/types.h>
@@ -16,8 +16,14 @@
 namespace raduru {
 
 // Switches the record's device's Autoconnect back on when it is off; a value
-// someone set on meanwhile is left alone.
-WLAN_EXPORT bool RestoreAutoconnect(const TakeoverRecord& record, std::string& failure);
+// someone set on meanwhile is left alone. `busAddress`: NetworkManager's bus
+// as the caller knows it (empty: the system bus), never one from a record.
+WLAN_EXPORT bool RestoreAutoconnect(const std::string& busAddress, const TakeoverRecord& record,
+                                    std::string& failure);
+
+// Says "released" on a guardian's channel (our end of its socket pair); false
+// when the guardian is gone, which is never a SIGPIPE for the caller.
+WLAN_EXPORT bool TellGuardianReleased(int channel);
 
 class AutoconnectHold {
  public:
@@ -36,11 +42,12 @@ class AutoconnectHold {
   void Release();
 
  private:
+  std::string busAddress_;
   TakeoverRecord record_;
   std::string folder_;
   std::string path_;
   pid_t guardian_ = -1;
-  int pipe_ = -1;  // the write end; its closing without "released" wakes the guardian
+  int channel_ = -1;  // our end; its closing without "released" wakes the guardian
 };
 
 }  // namespace raduru

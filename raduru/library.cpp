@@ -35,7 +35,9 @@ CardBackend* Library::Backend() {
     if (forced || (choice.empty() && scenario == nullptr)) {
       std::string unavailable;
       LinuxHost host;
-      host.takeoverFolder = TakeoverFolder();
+      std::string refused;
+      host.takeoverFolder = TakeoverFolder(refused);
+      if (!refused.empty()) log_.Write("Runtime folder not used: " + refused);
       std::unique_ptr<CardBackend> card = CreateLinuxCard(clock_, host, nullptr, &unavailable);
       if (forced || card->AdapterCount() > 0) {
         Install(std::move(card));

@@ -59,7 +59,7 @@ void LinuxCard::RestoreLeftoverTakeovers() {
       host_.takeoverFolder,
       [this](const TakeoverRecord& record) {
         std::string failure;
-        const bool restored = RestoreAutoconnect(record, failure);
+        const bool restored = RestoreAutoconnect(host_.scanOwners.systemBus, record, failure);
         Emit(BackendEventKind::kLog,
              restored ? "Autoconnect of " + record.interfaceName + " handed back after process " +
                             std::to_string(record.pid) + " ended without doing so"

@@ -1,8 +1,10 @@
-// raduru-guardian RECORD: started by the adapter library when it switches
+// raduru-guardian RECORD [BUS]: started by the adapter library when it switches
 // NetworkManager's Autoconnect off, with a pipe from the library as its
 // input. When the pipe closes without "released" (the library's process
 // ended, SIGKILL included) or a signal asks it to stop, it switches the
-// recorded device's Autoconnect back on and deletes the record.
+// recorded device's Autoconnect back on and deletes the record. The bus is
+// NetworkManager's as the library knows it (default: the system bus); the
+// record only names the device.
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,11 +46,12 @@ bool WaitForTheLibrary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: raduru-guardian RECORD (started by the adapter library)\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: raduru-guardian RECORD [BUS] (started by the adapter library)\n");
     return 2;
   }
   const std::string path = argv[1];
+  const std::string busAddress = argc == 3 ? argv[2] : "";
   std::string failure;
   const std::optional<raduru::TakeoverRecord> record = raduru::ReadTakeoverRecord(path, failure);
   if (!record) {
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (WaitForTheLibrary()) return 0;
-  if (!raduru::RestoreAutoconnect(*record, failure)) {
+  if (!raduru::RestoreAutoconnect(busAddress, *record, failure)) {
     // The record stays: the library's next start tries again.
     std::fprintf(stderr, "raduru-guardian: %s: %s\n", record->interfaceName.c_str(),
                  failure.c_str());

@@ -4,13 +4,18 @@
 // is exercised by scripts/test-real-kernel.sh nm.
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "raduru/autoconnect_hold.h"
 #include "raduru/takeover_record.h"
 #include "tests/support/test_support.h"
 
@@ -20,8 +25,10 @@ namespace {
 
 using raduru::TakeoverRecord;
 
+// As the library writes its records: owner-only.
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
+  chmod(path.c_str(), 0600);
 }
 
 // A process id that is not in use: a child that has been reaped.
@@ -35,7 +42,7 @@ pid_t GonePid() {
 TEST(Takeover, RecordsAreOwnerOnlyAndReadBackOrRefused) {
   TempBaseFolder folder;
   const std::string path = raduru::TakeoverPath(folder.path(), "wlan0");
-  const TakeoverRecord record{"wlan0", "unix:path=/run/bus", 4242, "boot-1"};
+  const TakeoverRecord record{"wlan0", 4242, "boot-1"};
   ASSERT_TRUE(raduru::WriteTakeoverRecord(path, record));
   struct stat info {};
   ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -79,7 +86,7 @@ TEST(Takeover, TheNextLoadHandsBackWhatADeadProcessLeft) {
   };
   for (const Case& c : cases)
     ASSERT_TRUE(
-        raduru::WriteTakeoverRecord(path(c.interfaceName), {c.interfaceName, "", c.pid, c.boot}));
+        raduru::WriteTakeoverRecord(path(c.interfaceName), {c.interfaceName, c.pid, c.boot}));
   WriteText(path("broken"), "{");
   WriteText(folder.path() + "/unrelated.json", "{");
 
@@ -106,18 +113,96 @@ TEST(Takeover, TheNextLoadHandsBackWhatADeadProcessLeft) {
   EXPECT_TRUE(std::filesystem::exists(folder.path() + "/unrelated.json"));
 }
 
-// The guardian beside the test (the build folder), on a record whose bus
-// cannot be reached: told "released" it leaves at once; when its pipe just
-// closes (its library's process died) it tries to hand the device back, and
-// keeps the record when it could not.
+// Records planted in the folder by someone else, or in a way the library
+// never writes them, are never acted on: no device handed back, nothing
+// deleted, a line said for each; a pipe does not block the load. A folder
+// others may write to is not read at all.
+TEST(Takeover, PlantedRecordsAreIgnoredWithALogLine) {
+  TempBaseFolder folder;
+  const std::string boot = raduru::CurrentBootId();
+  const auto path = [&](const std::string& name) {
+    return raduru::TakeoverPath(folder.path(), name);
+  };
+  const std::string elsewhere = folder.path() + "/elsewhere.json";
+  ASSERT_TRUE(raduru::WriteTakeoverRecord(elsewhere, {"linked", GonePid(), boot}));
+  ASSERT_EQ(symlink(elsewhere.c_str(), path("linked").c_str()), 0);
+  ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+  ASSERT_TRUE(raduru::WriteTakeoverRecord(path("shared"), {"shared", GonePid(), boot}));
+  ASSERT_EQ(chmod(path("shared").c_str(), 0644), 0);
+  ASSERT_TRUE(raduru::WriteTakeoverRecord(path("own"), {"own", GonePid(), boot}));
+
+  const auto restoreAll = [&] {
+    std::vector<std::string> restored;
+    std::vector<std::string> logged;
+    raduru::RestoreLeftoverTakeovers(
+        folder.path(),
+        [&](const TakeoverRecord& record) {
+          restored.push_back(record.interfaceName);
+          return false;  // kept, so a second pass sees the same files
+        },
+        [&](const std::string& line) { logged.push_back(line); });
+    std::sort(logged.begin(), logged.end());
+    return std::make_pair(restored, logged);
+  };
+  const auto [restored, logged] = restoreAll();
+  EXPECT_EQ(restored, std::vector<std::string>{"own"});
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[0], "Takeover record ignored: " + path("linked") + ": a symbolic link");
+  EXPECT_EQ(logged[1], "Takeover record ignored: " + path("pipe") + ": not a regular file");
+  EXPECT_EQ(logged[2], "Takeover record ignored: " + path("shared") + ": open to other users");
+  for (const char* name : {"linked", "pipe", "shared", "own"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path(name)))) << name;
+
+  ASSERT_EQ(chmod(folder.path().c_str(), 0777), 0);
+  const auto [noneRestored, folderLogged] = restoreAll();
+  chmod(folder.path().c_str(), 0700);
+  EXPECT_TRUE(noneRestored.empty());
+  EXPECT_EQ(folderLogged, std::vector<std::string>{"Takeover records ignored: " + folder.path() +
+                                                   ": open to other users"});
+  std::string fault;
+  EXPECT_FALSE(raduru::ReadTakeoverRecord(path("pipe"), fault));
+  EXPECT_EQ(fault, path("pipe") + ": not a regular file");
+}
+
+// The runtime folder is made owner-only; one found open to others, or a
+// link in its place, is not used, and says why.
+TEST(Takeover, TheRuntimeFolderIsUsedOnlyWhenPrivate) {
+  TempBaseFolder runtime;
+  const char* previous = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = previous != nullptr ? previous : "";
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  const std::string folder = runtime.path() + "/raduru";
+  std::string fault;
+  EXPECT_EQ(raduru::TakeoverFolder(fault), folder);
+  EXPECT_EQ(fault, "");
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(raduru::TakeoverFolder(fault), "");
+  EXPECT_EQ(fault, folder + ": open to other users");
+  std::filesystem::remove(folder);
+  ASSERT_EQ(symlink(runtime.path().c_str(), folder.c_str()), 0);
+  EXPECT_EQ(raduru::TakeoverFolder(fault), "");
+  EXPECT_EQ(fault, folder + ": a symbolic link");
+  if (previous != nullptr)
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The guardian beside the test (the build folder), given a bus that cannot
+// be reached: told "released" it leaves at once; when its pipe just closes
+// (its library's process died) it tries to hand the device back, and keeps
+// the record when it could not. A bus written into the record, even one that
+// would start a program, is never used.
 TEST(Takeover, TheGuardianActsOnlyWhenThePipeClosesUnreleased) {
   TempBaseFolder folder;
   const std::string path = raduru::TakeoverPath(folder.path(), "wlan0");
   const std::string program = std::filesystem::current_path().string() + "/raduru-guardian";
+  const std::string planted = folder.path() + "/planted";
   ASSERT_TRUE(std::filesystem::exists(program)) << program;
   const auto run = [&](const std::string& said) {
-    EXPECT_TRUE(raduru::WriteTakeoverRecord(
-        path, {"wlan0", "unix:path=" + folder.path() + "/no-bus", getpid(), "b"}));
+    WriteText(path, R"({"interface": "wlan0", "pid": )" + std::to_string(getpid()) +
+                        R"(, "boot": "b", "bus": "unixexec:path=/bin/sh,argv1=-c,argv2=touch%20)" +
+                        planted + R"("})");
     int ends[2];
     EXPECT_EQ(pipe(ends), 0);
     posix_spawn_file_actions_t actions;
@@ -126,7 +211,8 @@ TEST(Takeover, TheGuardianActsOnlyWhenThePipeClosesUnreleased) {
     posix_spawn_file_actions_addclose(&actions, ends[1]);
     std::string argument0 = program;
     std::string argument1 = path;
-    char* arguments[] = {argument0.data(), argument1.data(), nullptr};
+    std::string argument2 = "unix:path=" + folder.path() + "/no-bus";
+    char* arguments[] = {argument0.data(), argument1.data(), argument2.data(), nullptr};
     pid_t pid = -1;
     EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, arguments, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -141,6 +227,29 @@ TEST(Takeover, TheGuardianActsOnlyWhenThePipeClosesUnreleased) {
   EXPECT_EQ(run(""), 1);  // tried, and the bus was not there
   EXPECT_EQ(run("releas"), 1);
   EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(planted));
+}
+
+// "released" reaches a live guardian; to one that died it is an error, not
+// a SIGPIPE that would end the window holding the card.
+TEST(Takeover, TellingAGuardianThatDiedIsAnErrorNotASignal) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  EXPECT_TRUE(raduru::TellGuardianReleased(ends[0]));
+  char said[16] = {};
+  EXPECT_EQ(read(ends[1], said, sizeof said), 9);
+  EXPECT_STREQ(said, "released\n");
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_EXIT(
+      {
+        std::signal(SIGPIPE, SIG_DFL);
+        int gone[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, gone) != 0) _exit(2);
+        close(gone[1]);
+        _exit(raduru::TellGuardianReleased(gone[0]) ? 3 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
