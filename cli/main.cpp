@@ -10,6 +10,7 @@
 #include "cli/exit_codes.h"
 #include "cli/output.h"
 #include "cli/session.h"
+#include "platform/core_dumps.h"
 #include "raduru/raduru_control.h"
 
 namespace {
@@ -143,6 +144,8 @@ constexpr Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Key files and typed keys pass through this process.
+  KeepOutOfCoreDumps();
   std::string error;
   const auto args = Arguments::Parse(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!args) {

@@ -73,6 +73,12 @@ int StoreNetworks(CommandContext& context, std::vector<ImportedNetwork>& network
   return exitCode;
 }
 
+bool CarriesKey(const ForeignNetwork& network) {
+  return network.psk || network.wepPassphrase || network.password ||
+         std::any_of(network.wepKeys.begin(), network.wepKeys.end(),
+                     [](const auto& key) { return key.has_value(); });
+}
+
 }  // namespace
 
 int RunProfilesExport(CommandContext& context) {
@@ -190,6 +196,11 @@ int RunProfilesAddFromQr(CommandContext& context) {
   std::string why;
   const auto network = ReadWifiQrText(text, why);
   if (!network) return Usage(context.out, "Not a Wi-Fi QR text: " + TerminalText(why) + ".");
+  // Keys never come from the command line: every user can read it.
+  if (*context.args.Value("--from-qr") != "-" && CarriesKey(*network))
+    return Usage(context.out,
+                 "The QR text holds a key, which is not taken from the command line: give "
+                 "--from-qr - and the text on standard input.");
   std::vector<ImportedNetwork> networks = {
       MapForeignNetwork(*network, CertificateMatcher(CertificateStores()))};
   if (words.size() == 3) networks[0].profile.ProfileName = words[2];

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "app/utility_app.h"
+#include "platform/core_dumps.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ bool DisplayNamed(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window holds profiles' keys and the keyring's copy of them.
+  KeepOutOfCoreDumps();
   if (!DisplayNamed(argc, argv)) {
     std::fputs(
         "wlanutility: no display to open the window on (neither WAYLAND_DISPLAY nor DISPLAY "

@@ -226,6 +226,17 @@ TEST_F(CliTransfer, SharedQrTextAddsTheSameNetworkElsewhere) {
   EXPECT_EQ(Shown("Lobby")["security"], "None");
   EXPECT_EQ(RunCli({"profiles", "add", "--from-qr", "WIFI:S:Lobby;;"}).exitCode, 3);
   EXPECT_EQ(RunCli({"profiles", "add", "--from-qr", "HTTP://x"}).exitCode, 1);
+  // A key on the command line is refused, whatever its kind; nothing stored.
+  for (const std::string& keyed :
+       {text, std::string("WIFI:T:WEP;S:Lobby2;P:12345;;"), std::string("WIFI:T:WPA;S:x;P:;;")}) {
+    SCOPED_TRACE(keyed);
+    const CliRun refused = RunCli({"profiles", "add", "Argv", "--from-qr", keyed});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "The QR text holds a key, which is not taken from the command line: give "
+              "--from-qr - and the text on standard input.\n");
+  }
+  EXPECT_EQ(RunCli({"profiles", "show", "Argv"}).exitCode, 5);
 
   ASSERT_EQ(RunCli({"profiles", "add", "Corp", "--ssid", "Corp-8021X", "--security", "wpa2",
                     "--eap", "peap", "--user", "alice", "--password-file", Secret("wonderland\n")})
