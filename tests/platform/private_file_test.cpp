@@ -83,7 +83,9 @@ TEST(PrivateFile, RefusesWhatIsNotThisUsersPrivateFile) {
     EXPECT_EQ(OpenPrivateFileForAppend(path, fault), -1);
     EXPECT_NE(fault.find(plant.why), std::string::npos) << fault;
     // A link's target is left as it was.
-    if (std::filesystem::exists(other)) EXPECT_EQ(ReadPrivateFile(other, 100, fault), "{}");
+    if (std::filesystem::exists(other)) {
+      EXPECT_EQ(ReadPrivateFile(other, 100, fault), "{}");
+    }
   }
   // Someone else's file, owner-only: only root can hand a file over.
   if (geteuid() == 0) {
