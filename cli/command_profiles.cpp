@@ -208,6 +208,7 @@ int Store(CommandContext& context, const std::string& name, ProfileEdit edit) {
     return kExitInvalid;
   }
   const std::string storedName = stored.value_or(name);
+  if (stored && edit == ProfileEdit::kNew) edit = ProfileEdit::kReplace;
   const ProfileBuild build = BuildProfileFromOptions(context.args, storedName, edit, card, profile);
   if (build.exitCode != kExitOk) {
     context.out.Message(build.message);

@@ -73,8 +73,8 @@ int StoreProfileForSurveyedNetwork(CommandContext& context, std::string& name) {
   Arguments options = context.args.With("--security", *security);
   if (row.image == 0) options = options.WithFlag("--adhoc");
   Profile profile;
-  const ProfileBuild build =
-      BuildProfileFromOptions(options, name, ProfileEdit::kNew, card, profile);
+  const ProfileBuild build = BuildProfileFromOptions(
+      options, name, stored ? ProfileEdit::kReplace : ProfileEdit::kNew, card, profile);
   if (build.exitCode != kExitOk) {
     out.Message(build.message);
     return build.exitCode;

@@ -1,5 +1,7 @@
 #include "cli/profile_options.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -227,6 +229,50 @@ ProfileBuild ConfigureEap(const Arguments& args, bool wpa2, int& eapItem, Profil
   return {};
 }
 
+bool OneOf(const std::optional<std::string>& value, std::initializer_list<const char*> choices) {
+  return value && std::any_of(choices.begin(), choices.end(),
+                              [&value](const char* choice) { return *value == choice; });
+}
+
+// An option that would change nothing is refused, naming what it needs,
+// rather than left out of a profile that is then reported saved.
+std::optional<std::string> OptionWithoutEffect(const Arguments& args,
+                                               const std::optional<std::string>& security) {
+  // An unknown method is named by its own message later.
+  if (security && !OneOf(security, {"none", "wep", "wpa-psk", "wpa2-psk", "wpa", "wpa2"}))
+    return std::nullopt;
+  const bool wep = OneOf(security, {"wep"});
+  const bool psk = OneOf(security, {"wpa-psk", "wpa2-psk"});
+  const bool eap = OneOf(security, {"wpa", "wpa2"});
+  const std::optional<std::string> method = args.Value("--eap").value_or("tls");
+  struct Dependent {
+    const char* option;
+    bool applies;
+    const char* needs;
+  };
+  const Dependent dependents[] = {
+      {"--key-format", wep, "--security wep"},
+      {"--key-index", wep, "--security wep"},
+      {"--key-bits", wep, "--security wep"},
+      {"--key-file", wep, "--security wep"},
+      {"--psk-file", psk, "--security wpa-psk or wpa2-psk"},
+      {"--eap", eap, "--security wpa or wpa2"},
+      {"--domain", eap, "--security wpa or wpa2"},
+      {"--login", eap, "--security wpa or wpa2"},
+      {"--ca", eap, "--security wpa or wpa2"},
+      {"--cert", eap && OneOf(method, {"tls"}), "--security wpa or wpa2 and --eap tls"},
+      {"--user", eap && OneOf(method, {"peap", "ttls"}),
+       "--security wpa or wpa2 and --eap peap or ttls"},
+      {"--password-file", eap && OneOf(method, {"peap", "ttls"}),
+       "--security wpa or wpa2 and --eap peap or ttls"},
+      {"--inner", eap && OneOf(method, {"ttls"}), "--security wpa or wpa2 and --eap ttls"},
+  };
+  for (const Dependent& dependent : dependents)
+    if (args.Value(dependent.option) && !dependent.applies)
+      return std::string(dependent.option) + " has no effect without " + dependent.needs + ".";
+  return std::nullopt;
+}
+
 }  // namespace
 
 ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& name,
@@ -239,11 +285,15 @@ ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& n
     return Usage("--adhoc and --infrastructure exclude each other.");
   const bool adHoc = args.Flag("--adhoc") ||
                      (modify && !args.Flag("--infrastructure") && profile.NetworkType == 0);
+  const std::optional<std::string> security =
+      modify ? args.Value("--security") : args.Value("--security").value_or("none");
+  if (auto message = OptionWithoutEffect(args, security)) return Usage(*message);
 
   // The editor's OK checks the name first; a new profile, or another than
   // the one applied last, may not take the name of the profile applied last.
+  // Replacing the stored profile of that name changes it, as Modify does.
   const std::string lastName = card.LastAppliedName().value_or(std::string());
-  const bool checkDuplicate = !modify || name != lastName;
+  const bool checkDuplicate = edit == ProfileEdit::kNew || name != lastName;
   if (auto message = CheckProfileName(name, checkDuplicate, lastName)) return Refused(*message);
 
   if (!modify) card.LoadProfile("", profile);
@@ -253,8 +303,6 @@ ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& n
 
   SecurityMethod method = ShownSecurityMethod(profile);
   int eapItem = EapItemOf(profile.EAPType);
-  const std::optional<std::string> security =
-      modify ? args.Value("--security") : args.Value("--security").value_or("none");
   if (!security) {
     // The stored security stays, as the editor keeps it when its page is
     // left alone; it must still suit the network type.

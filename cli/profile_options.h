@@ -19,6 +19,8 @@ struct ProfileBuild {
 // options name (the network type with --adhoc or --infrastructure; the
 // security only with --security), under the editor's rules for a profile it
 // modifies. On success `profile` is ready to be saved under `name`.
-enum class ProfileEdit { kNew, kModify };
+// kReplace: new settings for a stored profile (add --replace), which the
+// name check takes as a change of that profile.
+enum class ProfileEdit { kNew, kReplace, kModify };
 ProfileBuild BuildProfileFromOptions(const Arguments& args, const std::string& name,
                                      ProfileEdit edit, CardSession& card, Profile& profile);

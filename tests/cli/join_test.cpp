@@ -73,6 +73,60 @@ TEST_F(CliJoin, RefusalsStoreNothing) {
                     Secret("not the right key\n")})
                 .exitCode,
             4);
+  // The failed profile was applied last; retrying with the right key
+  // replaces it, which is a change of that profile, not a duplicate.
+  const CliRun retried = RunCli({"connect", "--ssid", "Home-WPA2", "--timeout", "10", "--replace",
+                                 "--psk-file", Secret("staple-battery-2005\n")});
+  EXPECT_EQ(retried.exitCode, 0) << retried.err;
+}
+
+// An option that needs another one is refused, naming what it needs, and
+// nothing is saved: a key given without its method would otherwise be
+// dropped while the profile is reported saved.
+TEST_F(CliJoin, OptionsWithoutEffectAreRefused) {
+  const std::string key = Secret("staple-battery-2005\n");
+  ASSERT_EQ(RunCli({"profiles", "add", "Home", "--ssid", "Home-WPA2", "--security", "wpa2-psk",
+                    "--psk-file", Secret("old-battery-2005\n")})
+                .exitCode,
+            0);
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"edit", "Home", "--psk-file", key},
+       "--psk-file has no effect without --security wpa-psk or wpa2-psk."},
+      {{"edit", "Home", "--security", "wep", "--psk-file", key},
+       "--psk-file has no effect without --security wpa-psk or wpa2-psk."},
+      {{"edit", "Home", "--key-index", "2"}, "--key-index has no effect without --security wep."},
+      {{"add", "X", "--ssid", "x", "--key-file", key},
+       "--key-file has no effect without --security wep."},
+      {{"edit", "Home", "--security", "wpa2", "--eap", "tls", "--user", "u"},
+       "--user has no effect without --security wpa or wpa2 and --eap peap or ttls."},
+      {{"edit", "Home", "--security", "wpa2", "--eap", "peap", "--cert", "c"},
+       "--cert has no effect without --security wpa or wpa2 and --eap tls."},
+      {{"edit", "Home", "--security", "wpa2", "--eap", "peap", "--inner", "pap"},
+       "--inner has no effect without --security wpa or wpa2 and --eap ttls."},
+      {{"edit", "Home", "--security", "wpa2", "--eap", "tls", "--password-file", key},
+       "--password-file has no effect without --security wpa or wpa2 and --eap peap or ttls."},
+      {{"edit", "Home", "--domain", "d"}, "--domain has no effect without --security wpa or wpa2."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"profiles"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, std::string(c.message) + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+  // The old key is still the one stored: the right one does not connect.
+  EXPECT_EQ(RunCli({"connect", "Home", "--timeout", "2"}).exitCode, 4);
+  EXPECT_EQ(RunCli({"profiles", "show", "X"}).exitCode, 5);
+  // With the method named, the same key is taken.
+  ASSERT_EQ(
+      RunCli({"profiles", "edit", "Home", "--security", "wpa2-psk", "--psk-file", key}).exitCode,
+      0);
+  EXPECT_EQ(RunCli({"connect", "Home", "--timeout", "10"}).exitCode, 0);
 }
 
 }  // namespace
