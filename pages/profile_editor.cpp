@@ -81,5 +81,16 @@ void CProfileEditor::OnOk() {
     name_->setFocus();
     return;
   }
-  if (Page(shownPage_)->OnLeave()) accept();
+  if (!Page(shownPage_)->OnLeave()) return;
+  // Storing under another stored profile's name would replace it, keys and
+  // all: asked last, No unless chosen.
+  const std::optional<std::string> replaced =
+      model_.ReplacedProfile(card_.ProfileNames().value_or(std::vector<std::string>{}));
+  if (replaced &&
+      !Modal().AskYesNoDefaultNo(this, FromText(ReplaceStoredProfileQuestion(*replaced)),
+                                 QMessageBox::Question)) {
+    name_->setFocus();
+    return;
+  }
+  accept();
 }

@@ -7,8 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "profiles/profile.h"
+
+// The question before a profile replaces another stored one, in the words
+// import asks it.
+std::string ReplaceStoredProfileQuestion(const std::string& storedName);
 
 class ProfileEditorModel {
  public:
@@ -36,9 +41,14 @@ class ProfileEditorModel {
   // automatic connection may have applied another profile since opening.
   std::optional<std::string> TakeName(std::string_view editText,
                                       const std::optional<std::string>& lastAppliedName);
+  // After TakeName: the stored profile, other than the one modified, that
+  // storing under the name taken would replace (the store compares names
+  // without regard to ASCII case).
+  std::optional<std::string> ReplacedProfile(const std::vector<std::string>& storedNames) const;
 
  private:
   Profile profile_;
+  std::string openedName_;  // the stored name of a modified profile
   bool isNew_;
   bool current_;
 };

@@ -84,6 +84,12 @@ TEST(ProfileEditor, NameChecksOnOk) {
   EXPECT_EQ(later.TakeName("Lab", "Lab"), "Duplicated Profile.");
   ProfileEditorModel earlier(Infrastructure("Lab"), true, "Lab");
   EXPECT_EQ(earlier.TakeName("Lab", "Home"), std::nullopt);
+  // Modifying a profile that the automatic connection applied meanwhile
+  // changes that profile: it keeps its name; another still may not take it.
+  ProfileEditorModel rotated(Infrastructure("Lab"), false, "Home");
+  EXPECT_EQ(rotated.TakeName("Lab", "Lab"), std::nullopt);
+  ProfileEditorModel other(Infrastructure("Office"), false, "Home");
+  EXPECT_EQ(other.TakeName("Lab", "Lab"), "Duplicated Profile.");
 }
 
 TEST(ProfileEditor, UnchangedNameKeepsItsStoredBytes) {

@@ -21,7 +21,14 @@ class ScriptedModal final : public ModalRunner {
 
   void Warn(QWidget*, const QString& text) override { messages.push_back(text.toStdString()); }
   bool AskYesNo(QWidget*, const QString& text, QMessageBox::Icon icon) override {
+    return Answer(text, icon, false);
+  }
+  bool AskYesNoDefaultNo(QWidget*, const QString& text, QMessageBox::Icon icon) override {
+    return Answer(text, icon, true);
+  }
+  bool Answer(const QString& text, QMessageBox::Icon icon, bool defaultNo) {
     questions.push_back(text.toStdString());
+    questionDefaultsNo.push_back(defaultNo);
     questionIcons.push_back(icon);
     if (answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -45,6 +52,7 @@ class ScriptedModal final : public ModalRunner {
   std::vector<std::string> messages;
   std::vector<std::string> questions;
   std::vector<QMessageBox::Icon> questionIcons;  // one for each question
+  std::vector<bool> questionDefaultsNo;          // one for each question
   std::deque<bool> answers;
   std::vector<std::string> dialogs;  // object names, in the order shown
   std::deque<DialogHandler> handlers;

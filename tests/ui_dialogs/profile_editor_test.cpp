@@ -259,4 +259,35 @@ TEST_F(DialogTest, TheEditorClosesWhenTheAdapterGoesAway) {
   EXPECT_FALSE(timers_.IsTimerRunning(kTimerEditorAdapterWatch));
 }
 
+// New (or a Site Survey double-click) under the name of another stored
+// profile, in any letter case, would replace it with its keys: the editor
+// asks first, with No as the default, and stores nothing on No. Modifying a
+// profile under its own name asks nothing.
+TEST_F(DialogTest, ANameOfAnotherStoredProfileIsReplacedOnlyWhenConfirmed) {
+  Start();
+  Profile office = DefaultProfile("Office", "Lobby");
+  ASSERT_TRUE(card_.StoreProfile(office));
+  const std::string question = "A profile named \"Office\" is stored already.\nReplace it?";
+
+  CProfileEditor fresh(card_, timers_, DefaultProfile("office", "Other"), true, nullptr);
+  modal_.answers = {false};
+  EXPECT_EQ(Press(fresh, ids::kOk), QDialog::Rejected);
+  EXPECT_EQ(modal_.questions, std::vector<std::string>{question});
+  EXPECT_EQ(modal_.questionDefaultsNo, std::vector<bool>{true});
+  modal_.answers = {true};
+  EXPECT_EQ(Press(fresh, ids::kOk), QDialog::Accepted);
+  EXPECT_EQ(modal_.questions.size(), 2u);
+
+  CProfileEditor same(card_, timers_, office, false, nullptr);
+  EXPECT_EQ(Press(same, ids::kOk), QDialog::Accepted);
+  Profile lab = DefaultProfile("Lab", "Lab");
+  ASSERT_TRUE(card_.StoreProfile(lab));
+  CProfileEditor renamed(card_, timers_, lab, false, nullptr);
+  Find<QLineEdit>(renamed, ids::profile_editor::kProfileName)->setText("OFFICE");
+  modal_.answers = {false};
+  EXPECT_EQ(Press(renamed, ids::kOk), QDialog::Rejected);
+  EXPECT_EQ(modal_.questions.size(), 3u);
+  EXPECT_EQ(modal_.questions.back(), question);
+}
+
 }  // namespace
