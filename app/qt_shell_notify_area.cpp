@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QScreen>
 
+#include "controls/plain_tool_tip.h"
 #include "controls/rendered_images.h"
 
 namespace {
@@ -149,7 +150,7 @@ void QtShellNotifyArea::Apply(const ShellIconRecord& record) {
     shown_.icon = record.icon;
   }
   if (record.tip != shown_.tip) {
-    trayIcon_->setToolTip(QString::fromUtf8(record.tip));
+    trayIcon_->setToolTip(PlainToolTip(QString::fromUtf8(record.tip)));
     shown_.tip = record.tip;
   }
   // An icon added before it has a picture shows once it gets one, rather

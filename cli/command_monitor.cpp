@@ -161,7 +161,7 @@ int RunMonitor(CommandContext& context) {
         SampleFromStatus(std::time(nullptr), card.StatusRecord(), card.GetTxRxFrames());
     sample.event = history.Add(sample);
     if (csv)
-      out.Line(LinkCsvRow(sample));
+      out.Line(ForStandardOutput(LinkCsvRow(sample)));
     else if (out.json())
       out.Line(SampleJson(sample).dump(-1, ' ', false, Json::error_handler_t::replace));
     else

@@ -62,9 +62,10 @@ int StoreNetworks(CommandContext& context, std::vector<ImportedNetwork>& network
     report.push_back(entry);
     if (context.out.json()) continue;
     if (stored)
-      context.out.Line("Imported " + Quoted(name) + " from " + TerminalText(network.source) +
-                       (network.unmapped.empty() ? "" : ", without " + Joined(network.unmapped)) +
-                       ".");
+      context.out.Line(
+          "Imported " + Quoted(name) + " from " + TerminalText(network.source) +
+          (network.unmapped.empty() ? "" : ", without " + TerminalText(Joined(network.unmapped))) +
+          ".");
     else
       context.out.Message("Not imported: " + TerminalText(network.source) + ": " +
                           TerminalText(outcome.message) + Hint(outcome.kind) + ".");
@@ -171,8 +172,9 @@ int RunProfilesShare(CommandContext& context) {
     context.out.Document({{"text", *text}});
     return kExitOk;
   }
-  // The text as it is: escaped for a terminal, it would no longer read back.
-  std::cout << QrCodeTerminalText(*code) << *text << "\n";
+  // Piped, the text as it is, so that it reads back; on a terminal escaped,
+  // as an SSID may hold control bytes.
+  std::cout << QrCodeTerminalText(*code) << ForStandardOutput(*text) << "\n";
   return kExitOk;
 }
 

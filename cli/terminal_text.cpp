@@ -1,6 +1,7 @@
 #include "cli/terminal_text.h"
 
 #include <locale.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdint>
@@ -55,6 +56,10 @@ std::string TerminalText(std::string_view text) {
 }
 
 std::string Quoted(std::string_view text) { return "\"" + TerminalText(text) + "\""; }
+
+std::string ForStandardOutput(std::string_view line) {
+  return isatty(STDOUT_FILENO) != 0 ? TerminalText(line) : std::string(line);
+}
 
 size_t DisplayWidth(std::string_view safeText) {
   const locale_t utf8 = Utf8Locale();

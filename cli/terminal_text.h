@@ -13,6 +13,11 @@ std::string TerminalText(std::string_view text);
 // `text` escaped and in double quotes, as messages name things.
 std::string Quoted(std::string_view text);
 
+// A line of data (a CSV row, a QR text) as standard output takes it: escaped
+// on a terminal, whose controls its bytes could reach; as it is in a file or
+// a pipe, so that a program reads back the same bytes.
+std::string ForStandardOutput(std::string_view line);
+
 // Terminal columns of text that TerminalText has made safe: wide characters
 // take two, combining marks none.
 size_t DisplayWidth(std::string_view safeText);

@@ -17,6 +17,7 @@
 #include "controls/context_menu_keys.h"
 #include "controls/dialog_units.h"
 #include "controls/image_strip.h"
+#include "controls/plain_tool_tip.h"
 #include "controls/rendered_images.h"
 #include "controls/report_list.h"
 #include "pages/edit_profile.h"
@@ -310,7 +311,7 @@ void CPageProfile::ShowFailures(const std::vector<std::string>& failures) {
                : QString();
     QTableWidgetItem* item = active_->item(row, 0);
     item->setIcon((failed ? FailedImages() : images_).value(entryImages_.value(row)));
-    item->setToolTip(why);
+    item->setToolTip(PlainToolTip(why));
     item->setData(Qt::AccessibleDescriptionRole, why);
   }
 }
