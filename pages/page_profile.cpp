@@ -405,7 +405,8 @@ void CPageProfile::StoreImport(const std::string& path, ImportRead read) {
   importing_ = false;
   const std::string report =
       transfer_.StoreImport(path, std::move(read), [this](const std::string& q) {
-        return Modal().AskYesNo(this, QString::fromStdString(q), QMessageBox::Question);
+        // Yes stores over what is there: Enter keeps it.
+        return Modal().AskYesNoDefaultNo(this, QString::fromStdString(q), QMessageBox::Question);
       });
   model_.ReloadProfileList();
   Modal().Warn(this, QString::fromStdString(report));

@@ -47,19 +47,13 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view text) {
 bool ReplaceLockedFileAtomically(const std::string& path, std::string_view text,
                                  std::string* fault) {
   const std::string temporary = path + ".new";
-  // A temporary left by a killed writer may have any mode; it is narrowed
-  // before it takes the text.
+  // A temporary left by a killed writer goes, rather than being written
+  // through: it may be a link to another file. The writers' lock makes the
+  // name ours until the rename.
+  unlink(temporary.c_str());
   const int fd =
-      open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  bool replaced = fd >= 0;
-  if (replaced && fchmod(fd, 0600) != 0) {
-    replaced = false;
-    const int error = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    errno = error;
-  }
-  replaced = replaced && CompleteReplacement(fd, temporary, path, text, false);
+      open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const bool replaced = fd >= 0 && CompleteReplacement(fd, temporary, path, text, false);
   if (!replaced && fault != nullptr) *fault = path + ": " + std::strerror(errno);
   return replaced;
 }

@@ -13,7 +13,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view text);
 // The same for a file whose writers all hold one lock while they write and
 // whose contents need only outlive processes, not the machine: the temporary
 // has a fixed name (`path` + ".new"), so a writer killed midway leaves one
-// behind for the next writer to reuse rather than one per kill, and nothing
+// behind for the next writer to replace rather than one per kill, and nothing
 // waits for the disk. Sets `fault` when it fails.
 bool ReplaceLockedFileAtomically(const std::string& path, std::string_view text,
                                  std::string* fault);

@@ -88,6 +88,9 @@ TEST_F(PagesTest, ProfileListContextMenuSharesExportsAndImports) {
   // The file is read off the window's thread; the report follows.
   ASSERT_TRUE(QTest::qWaitFor([&] { return modal_.messages.size() > shownBefore; }, 10000));
   EXPECT_EQ(modal_.messages.back(), "Imported \"Home\".\nImported \"Lobby\".");
+  // Replacing is asked with No as the default.
+  ASSERT_GE(modal_.questionDefaultsNo.size(), 2u);
+  EXPECT_TRUE(modal_.questionDefaultsNo.rbegin()[0] && modal_.questionDefaultsNo.rbegin()[1]);
 
   // A FIFO chosen by mistake is refused, and the window never waits on it.
   const std::string fifo = home_.path() + "/fifo";
