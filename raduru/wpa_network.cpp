@@ -133,6 +133,9 @@ std::optional<std::vector<WpaNetworkSetting>> BuildWpaNetwork(
     settings.push_back({"pairwise", "TKIP"});
   else if (intent.encryptionStatus == ndis::Ndis802_11Encryption3Enabled)
     settings.push_back({"pairwise", "CCMP"});
+  // Protected management frames where the network offers them, so one that
+  // requires them is joined too; WPA's own element has no place for them.
+  if (UsesRsn(mode)) settings.push_back({"ieee80211w", "1"});
   if (TakesPsk(mode, *supplicant)) {
     settings.push_back({"key_mgmt", "WPA-PSK"});
     const std::optional<PairwiseMasterKey> key = PairwiseMasterKeyFor(supplicant->psk, intent.ssid);

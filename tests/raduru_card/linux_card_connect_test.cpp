@@ -132,6 +132,8 @@ TEST(WpaNetwork, PassphrasesTravelOnlyAsTheDerivedKey) {
   EXPECT_EQ(Value(*settings, "proto"), "RSN");
   EXPECT_EQ(Value(*settings, "pairwise"), "CCMP");
   EXPECT_EQ(Value(*settings, "key_mgmt"), "WPA-PSK");
+  // Protected management frames where offered: an access point requiring them is joined.
+  EXPECT_EQ(Value(*settings, "ieee80211w"), "1");
   // IEEE 802.11i's test vector for "password" on "IEEE".
   EXPECT_EQ(Value(*settings, "psk"),
             "f42c6fc52df0ebef9ebb4b90b38a5f902e83fe1b135a70e23aed762e9710a12e");
@@ -146,6 +148,7 @@ TEST(WpaNetwork, PassphrasesTravelOnlyAsTheDerivedKey) {
   ASSERT_TRUE(settings);
   EXPECT_EQ(Value(*settings, "proto"), "WPA");
   EXPECT_EQ(Value(*settings, "pairwise"), "TKIP");
+  EXPECT_EQ(Value(*settings, "ieee80211w"), "(none)");
 
   // Without a network name a passphrase gives no key; a hex key needs none.
   intent.ssid.clear();

@@ -12,7 +12,7 @@ NM_ONLY_ROWS="static-ip"
 # (Names apart by single spaces: the rows are matched as " name ".)
 NM_ROWS="open wep40-open wpa-tkip wpa2-psk wpa2-psk-wrong-psk peap-mschapv2 ttls-pap"
 NM_ROWS+=" peap-wrong-password not-in-range tls peap-untrusted-server tls-untrusted-server"
-NM_ROWS+=" any-ssid static-ip mismatch-open-profile mismatch-wpa2-profile"
+NM_ROWS+=" any-ssid static-ip mismatch-open-profile mismatch-wpa2-profile wpa2-pmf-required"
 # A static address on the access points' link (the DHCP server's is .1).
 STATIC_ADDRESS=169.254.77.7
 PSK_TEXT="correct horse battery"
@@ -68,6 +68,13 @@ rsn_pairwise=CCMP" "$sta_psk" --security wpa2-psk --psk-file "$SECRETS/psk"
 wpa=2
 wpa_key_mgmt=WPA-PSK
 rsn_pairwise=CCMP" "" --security wpa2-psk --psk-file "$SECRETS/wrong-psk"
+  # Protected management frames: an access point that requires them.
+  row wpa2-pmf-required connect "$psk_ap
+wpa=2
+wpa_key_mgmt=WPA-PSK
+rsn_pairwise=CCMP
+ieee80211w=2" "$sta_psk
+ieee80211w=2" --security wpa2-psk --psk-file "$SECRETS/psk"
   row wpa-wpa2-mixed connect "$psk_ap
 wpa=3
 wpa_key_mgmt=WPA-PSK
