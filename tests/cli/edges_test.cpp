@@ -133,3 +133,70 @@ TEST_F(CliEdges, StatusPrintsTheFrameRate) {
   EXPECT_GE(rx, 30);
   EXPECT_LE(rx, 55);
 }
+
+// An option that takes a value, given as the command line's last word, is a
+// usage error that names it; nothing after the list is read.
+TEST_F(CliEdges, AnOptionWithoutItsValueAtTheEndIsRefusedByName) {
+  const struct {
+    std::vector<std::string> args;
+    std::string option;
+  } cases[] = {
+      {{"status", "--samples"}, "--samples"}, {{"connect", "Lobby", "--timeout"}, "--timeout"},
+      {{"monitor", "--count"}, "--count"},    {{"scan", "--adapter"}, "--adapter"},
+      {{"--scenario"}, "--scenario"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("Option " + c.option + " needs a value.\n", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  // With the value, the same option is taken.
+  EXPECT_EQ(RunCli({"status", "--samples", "1"}).exitCode, 0);
+}
+
+// Adapters count from 0: the last one is selected, the count itself is
+// refused with the number there are; the option's own bound is 1000.
+TEST_F(CliEdges, AnAdapterNumberEqualToTheCountIsRefused) {
+  const std::string two = Path("two.json");
+  std::ofstream(two) << R"({"adapters": [{"adapterName": "wlan0", "mac": "02:00:00:00:00:01"},
+                                         {"adapterName": "wlan1", "mac": "02:00:00:00:00:02"}],
+                            "networks": []})";
+  const struct {
+    std::string adapter;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {"1", 0, ""},
+      {"2", 2, "No adapter 2; there are 2 (see wlan-cli adapters).\n"},
+      {"1000", 2, "No adapter 1000; there are 2 (see wlan-cli adapters).\n"},
+      {"1001", 1, "--adapter is an adapter number from 0.\n"},
+      {"-1", 1, "--adapter is an adapter number from 0.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.adapter);
+    const CliRun run = RunCli({"--scenario", two, "--adapter", c.adapter, "scan"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// A backslash in a name is doubled wherever the text form prints it, so an
+// escape the companion wrote cannot be told apart from the same characters
+// in a name.
+TEST_F(CliEdges, ABackslashInANameIsDoubledInTheTextForm) {
+  const std::string name = "C:\\x41\\";
+  ASSERT_EQ(RunCli({"profiles", "add", name, "--ssid", "back\\slash"}).exitCode, 0);
+  const CliRun list = RunCli({"profiles", "list"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("\nC:\\\\x41\\\\     back\\\\slash  Infrastructure"), std::string::npos)
+      << list.out;
+  const CliRun show = RunCli({"profiles", "show", name});
+  ASSERT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_NE(show.out.find("  C:\\\\x41\\\\\n"), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("  back\\\\slash\n"), std::string::npos) << show.out;
+  // JSON escapes by its own rules: one backslash in the value.
+  const CliRun json = RunCli({"--json", "profiles", "show", name});
+  EXPECT_EQ(json::parse(json.out)["name"], name);
+}

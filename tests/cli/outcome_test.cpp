@@ -14,11 +14,13 @@ namespace {
 // Networks that fail whatever the profile holds: an 802.1X server whose
 // certificate the "Lab Root CA" issued ({labRoot} stands for its
 // thumbprint), a network without a DHCP server, and access points that never
-// answer at association or at the key exchange.
+// answer at association or at the key exchange; the card has no 5 GHz band,
+// so the network on channel 36 is outside it.
 constexpr const char* kFaultyNetworks = R"({
   "adapters": [{"kind": 6, "adapterName": "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}",
                 "displayName": "Virtual 802.11a/b/g Wireless LAN Card", "wpa2": true,
-                "driverKey": "SYSTEM\\Class\\0007", "mac": "02:4A:56:00:10:01"}],
+                "driverKey": "SYSTEM\\Class\\0007", "mac": "02:4A:56:00:10:01",
+                "networkTypes": [1, 3]}],
   "networks": [
     {"bssid": "00:1A:2B:00:00:06", "ssid": "Corp-8021X", "channel": 6,
      "rsn": {"group": "ccmp", "pairwise": ["ccmp"], "keyManagement": ["802.1x"]},
@@ -27,7 +29,8 @@ constexpr const char* kFaultyNetworks = R"({
     {"bssid": "00:1A:2B:00:00:02", "ssid": "Mute", "channel": 11, "silentAt": "association"},
     {"bssid": "00:1A:2B:00:00:03", "ssid": "Mute-WPA2", "channel": 3, "silentAt": "key-exchange",
      "rsn": {"group": "ccmp", "pairwise": ["ccmp"], "keyManagement": ["psk"]},
-     "psk": "staple-battery-2005"}
+     "psk": "staple-battery-2005"},
+    {"bssid": "00:1A:2B:00:00:05", "ssid": "Five-GHz", "channel": 36}
   ]
 })";
 
@@ -226,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "no-address",
                     nullptr,
                     "No IP address"},
+        OutcomeCase{"OutsideTheCardsBands",
+                    {"--ssid", "Five-GHz"},
+                    "",
+                    {},
+                    4,
+                    "scan",
+                    "outside-bands",
+                    nullptr,
+                    "outside the card's bands"},
         OutcomeCase{"TimedOutAtAssociation",
                     {"--ssid", "Mute"},
                     "",

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/registry_store.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/test_support.h"
 
@@ -153,6 +154,68 @@ TEST_F(CliTransfer, ImportReadsOnlyARegularFileAndWithinItsBounds) {
       RunCli({"profiles", "add", "--from-qr", "-"}, "WIFI:S:Lobby;;\n" + std::string(1 << 20, 'x'))
           .exitCode,
       0);
+}
+
+// Among all profiles a damaged record is left out, said, and the rest go;
+// named, it stops the export before anything is written.
+TEST_F(CliTransfer, ExportOfAllLeavesADamagedRecordOutAndGoesOn) {
+  for (const char* name : {"Alpha", "Zulu"})
+    ASSERT_EQ(RunCli({"profiles", "add", name, "--ssid", name}).exitCode, 0);
+  const std::string key =
+      "Software\\Tessaly, Inc.\\wlanutility\\{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}\\Profiles";
+  ASSERT_TRUE(RegistryStore::Open(HKEY_CURRENT_USER)
+                  ->SetValue(key, "Middle", REG_BINARY, std::vector<uint8_t>(10)));
+
+  const std::string file = Path("all.json");
+  const CliRun all = RunCli({"profiles", "export", file});
+  EXPECT_EQ(all.exitCode, 0) << all.err;
+  EXPECT_EQ(all.err, "Left out the damaged record \"Middle\".\n");
+  EXPECT_EQ(all.out, "Exported 2 profiles to \"" + file + "\", without keys and passwords.\n");
+  const json document = json::parse(ReadFile(file));
+  ASSERT_EQ(document["profiles"].size(), 2u);
+  EXPECT_EQ(document["profiles"][0]["ProfileName"], "Alpha");
+  EXPECT_EQ(document["profiles"][1]["ProfileName"], "Zulu");
+
+  const std::string named = Path("named.json");
+  const CliRun one = RunCli({"profiles", "export", named, "Alpha", "Middle"});
+  EXPECT_EQ(one.exitCode, 6);
+  EXPECT_EQ(one.err, "The stored profile \"Middle\" is damaged.\n");
+  EXPECT_FALSE(std::ifstream(named).is_open());
+}
+
+// A name stored in another letter case is the same profile: refused without
+// --replace, and replaced under the spelling it was stored with.
+TEST_F(CliTransfer, ReplacingANameInAnotherCaseKeepsTheStoredSpelling) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Home", "--ssid", "Old"}).exitCode, 0);
+  const std::string conf = Path("home.conf");
+  std::ofstream(conf) << "network={\n\tssid=\"HOME\"\n\tkey_mgmt=NONE\n}\n";
+  const CliRun refused = RunCli({"profiles", "import", conf});
+  EXPECT_EQ(refused.exitCode, 3);
+  EXPECT_NE(refused.err.find("a profile named \"Home\" is stored already (give --replace)"),
+            std::string::npos)
+      << refused.err;
+
+  const CliRun replaced = RunCli({"profiles", "import", conf, "--replace"});
+  EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+  EXPECT_EQ(replaced.out, "Imported \"Home\" from network block 1 (line 1).\n");
+  const json list = json::parse(RunCli({"--json", "profiles", "list"}).out);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["name"], "Home");
+  EXPECT_EQ(list[0]["ssid"], "HOME");
+}
+
+// An SSID of 32 bytes is imported; one of 33 is not, and says so.
+TEST_F(CliTransfer, AnSsidOfThirtyTwoBytesImportsAndThirtyThreeDoNot) {
+  const std::string conf = Path("edge.conf");
+  std::ofstream(conf) << "network={\n\tssid=\"" << std::string(32, 'a')
+                      << "\"\n\tkey_mgmt=NONE\n}\nnetwork={\n\tssid=\"" << std::string(33, 'b')
+                      << "\"\n\tkey_mgmt=NONE\n}\n";
+  const CliRun run = RunCli({"profiles", "import", conf});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.out, "Imported \"" + std::string(32, 'a') + "\" from network block 1 (line 1).\n");
+  EXPECT_NE(run.err.find("network block 2 (line 5): its SSID is longer than 32 bytes"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(CliTransfer, ExportRefusals) {

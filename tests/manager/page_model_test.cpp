@@ -205,3 +205,45 @@ TEST_F(ManagerTest, AProfileThatCouldNotBeSavedIsNotApplied) {
   EXPECT_EQ(outcome.attemptsActed, 0);
   EXPECT_TRUE(library_.requests.empty());
 }
+
+// Either of the two saves refused is a failure: the other is still made (the
+// library expects the pair), nothing is applied and no one is told of a
+// stored profile.
+TEST_F(ManagerTest, StoringToApplyFailsWhenEitherSaveIsRefused) {
+  library_.nics = {MakeNicInfo(6, "wlan0", kDriverKey)};
+  library_.nicCount = 1;
+  ManagerSession session(library_, clock_);
+  SelectFirstAdapter(session, home_.path());
+  struct Listener : CardSessionListener {
+    void ProfileStored(const Profile&) override { ++stored; }
+    void ProfileApplied(const Profile&) override {}
+    int stored = 0;
+  } listener;
+  session.SetListener(&listener);
+  const struct {
+    std::pair<int, int> refused;
+    std::vector<std::pair<int, int>> made;
+  } cases[] = {{{1, 1}, {{0, 1}}}, {{0, 1}, {{1, 1}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.refused));
+    Profile profile;
+    session.LoadProfile("", profile);
+    profile.ProfileName = "Office";
+    library_.saveFlags.clear();
+    library_.refuseSaveFlags = c.refused;
+    EXPECT_FALSE(session.StoreProfileToApply(profile));
+    EXPECT_EQ(library_.saveFlags, c.made);
+    EXPECT_EQ(listener.stored, 0);
+    clock_.Advance(4000);
+    library_.requests.clear();
+    const ApplyOutcome outcome = SaveAndApplyProfile(session, clock_, profile);
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_TRUE(library_.requests.empty());
+  }
+  library_.refuseSaveFlags.reset();
+  Profile profile;
+  session.LoadProfile("", profile);
+  profile.ProfileName = "Office";
+  EXPECT_TRUE(session.StoreProfileToApply(profile));
+  EXPECT_EQ(listener.stored, 1);
+}

@@ -181,3 +181,30 @@ TEST(LinkHistoryCsv, UnwritableFileIsReported) {
   EXPECT_FALSE(ExportLinkHistoryCsv(history, "/nonexistent-folder/link.csv", &error));
   EXPECT_NE(error.find("/nonexistent-folder/link.csv"), std::string::npos);
 }
+
+// Each cell that a spreadsheet would split, join or run is quoted or marked,
+// and only those: a line break of either kind stays inside its row.
+TEST(LinkHistoryCsv, CellsAreQuotedExactlyWhenTheyHoldASeparator) {
+  const struct {
+    std::string ssid;
+    std::string cell;
+  } cases[] = {
+      {"Plain", "Plain"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"cr\rhere", "\"cr\rhere\""},
+      {"lf\nhere", "\"lf\nhere\""},
+      {"=1+1", "'=1+1"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@sum", "'@sum"},
+      {"=a,b", "\"'=a,b\""},
+      {"mid=dle", "mid=dle"},
+  };
+  for (const auto& c : cases) {
+    const std::string row = LinkCsvRow(Connected(0, "00:11:22:33:44:55", c.ssid));
+    const std::string prefix = "1970-01-01T00:00:00Z,1,";
+    ASSERT_EQ(row.rfind(prefix, 0), 0u) << row;
+    EXPECT_EQ(row.substr(prefix.size(), c.cell.size() + 1), c.cell + ",") << c.ssid;
+  }
+}

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <thread>
 
 #include "nic/interface_records.h"
@@ -18,8 +19,10 @@
 #include "raduru/ip_record.h"
 #include "raduru/linux_card.h"
 #include "raduru/nm_connection.h"
+#include "raduru/takeover_record.h"
 #include "raduru/wpa_events.h"
 #include "raduru/wpa_network.h"
+#include "tests/raduru_card/fake_network_manager.h"
 #include "tests/raduru_card/linux_card_harness.h"
 #include "tests/raduru_card/scripted_supplicant.h"
 #include "tests/support/certificate_fixtures.h"
@@ -504,6 +507,58 @@ TEST(LinuxConnectOwner, NoDaemonMeansFailure) {
   const cardtest::Reply answer = harness.Set(ndis::OID_802_11_SSID, SsidRecord("CafeNet"));
   EXPECT_EQ(answer.status, WLAN_NDIS_STATUS_FAILURE);
   EXPECT_TRUE(Logged(harness, raduru::BackendEventKind::kLog, "/wpa/wlan0: "));
+}
+
+// Under NetworkManager, with the user's own connection and settings in place:
+// the card drops only the connection it made, and hands Autoconnect back as
+// it found it.
+class NmOwned : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!manager_.ready()) GTEST_SKIP() << "no dbus-daemon to run a private bus";
+    harness_.Disassociate();
+    harness_.UseSystemBus(manager_.address());
+  }
+  bool RecordLeft() const {
+    return std::filesystem::exists(raduru::TakeoverPath(harness_.folder(), "wlan0"));
+  }
+
+  LinuxHarness harness_;
+  cardtest::FakeNetworkManager manager_{harness_.folder(), true};
+};
+
+TEST_F(NmOwned, DisconnectLeavesTheUsersConnectionAndDropsOurs) {
+  const std::string users = manager_.ActivateUsersConnection("Home");
+  harness_.Start();
+  EXPECT_TRUE(harness_.Set(ndis::OID_802_11_DISASSOCIATE, {}).ok);
+  EXPECT_EQ(manager_.activeConnection(), users);
+  EXPECT_TRUE(manager_.deactivated().empty());
+
+  harness_.Set(ndis::OID_802_11_INFRASTRUCTURE_MODE, U32(1));
+  harness_.Set(ndis::OID_802_11_AUTHENTICATION_MODE, U32(ndis::Ndis802_11AuthModeOpen));
+  ASSERT_TRUE(harness_.Set(ndis::OID_802_11_SSID, SsidRecord("CafeNet")).ok);
+  const std::string ours = manager_.activeConnection();
+  ASSERT_NE(ours, users);
+  EXPECT_EQ(manager_.activeId(), raduru::kNmConnectionId);
+  EXPECT_TRUE(manager_.deactivated().empty());  // the user's went by NetworkManager's hand
+  EXPECT_TRUE(harness_.Set(ndis::OID_802_11_DISASSOCIATE, {}).ok);
+  EXPECT_EQ(manager_.deactivated(), std::vector<std::string>{ours});
+}
+
+TEST_F(NmOwned, AutoconnectIsHandedBackAsItWasFound) {
+  for (const bool usersChoice : {true, false}) {
+    SCOPED_TRACE(usersChoice ? "on" : "switched off by the user");
+    manager_.SetAutoconnect(usersChoice);
+    harness_.Start();
+    harness_.card().LetOwnerConnect(false);
+    EXPECT_FALSE(manager_.autoconnect());
+    EXPECT_EQ(RecordLeft(), usersChoice);  // nothing to hand back when it was off
+    harness_.card().LetOwnerConnect(true);
+    EXPECT_EQ(manager_.autoconnect(), usersChoice);
+    EXPECT_FALSE(RecordLeft());
+  }
+  // Only the value it switched off was ever written, and only back on.
+  EXPECT_EQ(manager_.autoconnectWrites(), (std::vector<bool>{false, true}));
 }
 
 TEST(LinuxConnectLink, AConnectionCountsOnceItsPortIsOpen) {

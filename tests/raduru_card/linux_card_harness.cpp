@@ -69,8 +69,11 @@ void LinuxHarness::Start() {
   host.rfkillDevice = RfkillPath();
   // The kernel's boot clock runs with the test's clock (ms to ns).
   host.bootTimeNs = [this] { return uint64_t{clock_.TickCount()} * 1000000; };
-  // No bus and no supplicant: a scan request falls back to the cached results.
-  host.scanOwners.systemBus = "unix:path=" + folder_.path() + "/no-bus";
+  // No bus (unless a test gives one) and no supplicant: a scan request falls
+  // back to the cached results.
+  host.scanOwners.systemBus =
+      systemBus_.empty() ? "unix:path=" + folder_.path() + "/no-bus" : systemBus_;
+  if (!systemBus_.empty()) host.takeoverFolder = folder_.path();
   host.scanOwners.wpaControlDir = folder_.path() + "/wpa";
   host.scanOwners.clientDir = folder_.path();
   card_ = raduru::CreateLinuxCard(clock_, host, std::make_unique<nlfixture::FakeKernel>(kernel_),

@@ -23,6 +23,9 @@ class LinuxHarness {
 
   // Creates the card and selects the first adapter, as the program does.
   void Start();
+  // The system bus the card will find its owner on (before Start); the
+  // runtime folder then holds the takeover record.
+  void UseSystemBus(const std::string& address) { systemBus_ = address; }
 
   nlfixture::KernelScript& kernel() { return *kernel_; }
   raduru::CardBackend& card() { return *card_; }
@@ -59,6 +62,7 @@ class LinuxHarness {
   std::shared_ptr<nlfixture::KernelScript> kernel_ = std::make_shared<nlfixture::KernelScript>();
   std::unique_ptr<raduru::CardBackend> card_;
   std::vector<raduru::BackendEvent> events_;
+  std::string systemBus_;
 };
 
 }  // namespace cardtest

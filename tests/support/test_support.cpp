@@ -248,7 +248,7 @@ int ScriptedNicLibrary::GetConnectionOutcome(RaduruConnectionOutcome* record) {
 }
 int ScriptedNicLibrary::SaveProfile(const uint8_t* blob, int a, int b) {
   calls.push_back("SaveProfile " + std::to_string(a) + " " + std::to_string(b));
-  if (refuseProfileWrites) return 0;
+  if (refuseProfileWrites || refuseSaveFlags == std::make_pair(a, b)) return 0;
   savedBlobs.emplace_back(blob, blob + blobSize);
   saveFlags.emplace_back(a, b);
   const std::string name = ReadFixedText(savedBlobs.back(), 0, 64);

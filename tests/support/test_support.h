@@ -91,6 +91,8 @@ class ScriptedNicLibrary : public NicLibrary {
   // SaveProfile and RemoveProfile refuse, changing nothing, as over a store
   // that cannot be written.
   bool refuseProfileWrites = false;
+  // SaveProfile refuses only a call with these flags.
+  std::optional<std::pair<int, int>> refuseSaveFlags;
   std::vector<std::vector<uint8_t>> savedBlobs;  // blobs passed to SaveProfile (copied)
   std::vector<std::pair<int, int>> saveFlags;
   std::vector<uint8_t> lastSupplicantConfig;

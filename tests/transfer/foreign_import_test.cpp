@@ -288,6 +288,39 @@ TEST_F(ForeignImport, ValuesNoProfileCanHoldNameTheirLine) {
   }
 }
 
+// The bounds of the secrets and of an SSID in hex: taken at the edge, refused one past.
+TEST_F(ForeignImport, BoundsAreTakenAtTheEdgeAndRefusedOnePast) {
+  const struct {
+    const char* name;
+    std::string block;
+    bool refused;
+  } cases[] = {
+      {"SSID of 32 bytes in hex", "ssid=" + std::string(64, 'a') + "\nkey_mgmt=NONE", false},
+      {"SSID of 33 bytes in hex", "ssid=" + std::string(66, 'a') + "\nkey_mgmt=NONE", true},
+      {"passphrase of 8", "ssid=\"A\"\nkey_mgmt=WPA-PSK\npsk=\"" + std::string(8, 'p') + "\"",
+       false},
+      {"passphrase of 7", "ssid=\"A\"\nkey_mgmt=WPA-PSK\npsk=\"" + std::string(7, 'p') + "\"",
+       true},
+      {"passphrase of 63", "ssid=\"A\"\nkey_mgmt=WPA-PSK\npsk=\"" + std::string(63, 'p') + "\"",
+       false},
+      {"passphrase of 64", "ssid=\"A\"\nkey_mgmt=WPA-PSK\npsk=\"" + std::string(64, 'p') + "\"",
+       true},
+      {"password of 64",
+       "ssid=\"A\"\nkey_mgmt=WPA-EAP\neap=PEAP\nidentity=\"u\"\npassword=\"" +
+           std::string(64, 'p') + "\"",
+       false},
+  };
+  for (const auto& c : cases) {
+    std::string fault;
+    const auto networks =
+        ReadWpaSupplicantNetworks(std::string("network={\n") + c.block + "\n}\n", fault);
+    ASSERT_EQ(networks.size(), 1u) << c.name << ": " << fault;
+    const ImportedNetwork imported = MapForeignNetwork(networks[0], matcher_);
+    EXPECT_EQ(imported.refused.has_value(), c.refused)
+        << c.name << ": " << imported.refused.value_or("taken");
+  }
+}
+
 TEST(ForeignFiles, BrokenStructureIsAFaultNotAGuess) {
   const struct {
     const char* name;

@@ -134,19 +134,29 @@ TEST(ProfileDocument, FaultsOfTheWholeFileAndOfOneProfile) {
 
   const struct {
     const char* name;
-    const char* profile;
-    const char* refused;  // empty: stored, with `unmapped`
+    std::string profile;
+    const char* refused;  // empty: stored, with `unmapped` (if any)
     const char* unmapped;
   } profiles[] = {
       {"unknown field", R"({"ProfileName": "A", "Colour": "blue"})", "", "field Colour"},
       {"derived row", R"({"ProfileName": "A", "WepReq": 2})", "", "field WepReq"},
+      {"text at its bound", R"({"ProfileName": "A", "SSID": "12345678901234567890123456789012"})",
+       "", ""},
       {"text too long", R"({"ProfileName": "A", "SSID": "123456789012345678901234567890123"})",
        "longer than 32", ""},
+      {"name of 64 bytes", R"({"ProfileName": ")" + std::string(64, 'n') + R"("})", "", ""},
+      {"name of 65 bytes", R"({"ProfileName": ")" + std::string(65, 'n') + R"("})",
+       "longer than 64", ""},
       {"number as text", R"({"ProfileName": "A", "Channel": "6"})", "whole number", ""},
       {"negative", R"({"ProfileName": "A", "Channel": -1})", "whole number", ""},
       {"beyond 32 bits", R"({"ProfileName": "A", "Channel": 4294967296})", "whole number", ""},
       {"key index 0", R"({"ProfileName": "A", "DefaultKeyId": 0})",
        "DefaultKeyId 0 is not from 1 to 4", ""},
+      {"key index 4", R"({"ProfileName": "A", "DefaultKeyId": 4})", "", ""},
+      {"key index 5", R"({"ProfileName": "A", "DefaultKeyId": 5})", "DefaultKeyId 5", ""},
+      {"key index 257", R"({"ProfileName": "A", "DefaultKeyId": 257})", "DefaultKeyId 257", ""},
+      {"last inner method", R"({"ProfileName": "A", "EAPPhase2": 4})", "", ""},
+      {"inner method past it", R"({"ProfileName": "A", "EAPPhase2": 5})", "EAPPhase2 5", ""},
       {"no name", R"({"SSID": "A"})", "no ProfileName", ""},
       {"not an object", R"("A")", "not an object", ""},
   };
@@ -164,6 +174,10 @@ TEST(ProfileDocument, FaultsOfTheWholeFileAndOfOneProfile) {
           << p.name << ": " << *imported.refused;
     } else {
       EXPECT_FALSE(imported.refused) << p.name << ": " << *imported.refused;
+      if (*p.unmapped == '\0') {
+        EXPECT_TRUE(imported.unmapped.empty()) << p.name;
+        continue;
+      }
       ASSERT_EQ(imported.unmapped.size(), 1u) << p.name;
       EXPECT_EQ(imported.unmapped[0], p.unmapped);
     }

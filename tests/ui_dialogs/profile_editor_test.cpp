@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
+#include "pages/available_ssid_dialog.h"
 #include "raduru/raduru_control.h"
 #include "security/profile_security.h"
 #include "tests/ui_dialogs/dialog_fixture.h"
@@ -233,6 +235,37 @@ TEST_F(DialogTest, TheSsidPickerFillsTheNetworkName) {
   EXPECT_EQ(Find<QLineEdit>(editor, ids::general_page::kSsid)->text(), "Lobby");
   EXPECT_EQ(Press(editor, ids::kOk), QDialog::Accepted);
   EXPECT_EQ(editor.profile().SSID, "Lobby");
+}
+
+// A click on a row chooses it; a click beside every row takes the choice
+// back, so OK keeps the SSID the dialog was opened with.
+TEST_F(DialogTest, TheSsidPickersClickBesideTheRowsChoosesNone) {
+  UseScenario(R"({
+    "adapters": [{"kind": 6, "adapterName": "{0F0E0D0C-0000-4000-8000-000000000003}",
+                  "mac": "02:00:00:00:00:03", "driverKey": "SYSTEM\\Class\\0003"}],
+    "networks": [{"bssid": "00:1A:2B:00:00:01", "ssid": "Lobby", "channel": 1}]
+  })");
+  Start();
+  card_.StaticRecord();
+  card_.StartScan();
+  Tick(3);
+  for (const bool besideAfterwards : {false, true}) {
+    CAvailableSsidDialog dialog(card_, "Mine", nullptr);
+    ShowActive(dialog);
+    auto* list = Find<QTableWidget>(dialog, ids::available_ssid_dialog::kList);
+    ASSERT_EQ(list->rowCount(), 1);
+    const QRect row = list->visualItemRect(list->item(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(list->selectedItems().size(), 4);
+    if (besideAfterwards) {
+      const QPoint below(row.center().x(), row.bottom() + row.height());
+      ASSERT_LT(below.y(), list->viewport()->height());
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
+      EXPECT_TRUE(list->selectedItems().isEmpty());
+    }
+    EXPECT_EQ(Press(dialog, ids::kOk), QDialog::Accepted);
+    EXPECT_EQ(dialog.ssid(), besideAfterwards ? "Mine" : "Lobby");
+  }
 }
 
 TEST_F(DialogTest, TheEditorClosesWhenTheAdapterGoesAway) {

@@ -2,6 +2,7 @@
 // through the active list (a wrong key, a WPA-PSK network that drops), and
 // Delete with the stored active list.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAccessible>
 #include <QLabel>
@@ -211,6 +212,36 @@ TEST_F(PagesTest, LeavingThePageWithUnsavedChangesAsksFirst) {
   ShowPage(ids::profile_page::kPage);
   ShowPage(ids::about_page::kPage);
   EXPECT_EQ(modal_.questions.size(), 1u);
+}
+
+// The question belongs to leaving the Profile page: while its changes wait
+// (the store refused them), going between two other pages asks nothing, and
+// leaving it again asks again.
+TEST_F(PagesTest, TheLeaveQuestionComesOnlyWhenLeavingTheProfilePage) {
+  Open();
+  StoreProfile("Lobby", "Lobby");
+  StoreProfile("Attic", "Attic");
+  StoreActiveList({"Lobby"});
+  ShowPage(ids::profile_page::kPage);
+  Tick(2);
+  ClickRow(ids::profile_page::kProfiles, "Attic");
+  ClickButton(ids::profile_page::kAddToActive);
+  const std::string settings = RegistryStore::FilePath(HKEY_CURRENT_USER);
+  ASSERT_EQ(chmod(settings.c_str(), 0400), 0);
+  modal_.answers = {true};
+  ShowPage(ids::site_survey_page::kPage);
+  ASSERT_EQ(modal_.questions.size(), 1u);
+  ASSERT_TRUE(Find<QPushButton>(ids::profile_page::kUndo)->isEnabled());  // still to be kept
+  ShowPage(ids::about_page::kPage);
+  ShowPage(ids::status_page::kPage);
+  EXPECT_EQ(modal_.questions.size(), 1u);
+
+  ASSERT_EQ(chmod(settings.c_str(), 0600), 0);
+  ShowPage(ids::profile_page::kPage);
+  modal_.answers = {true};
+  ShowPage(ids::about_page::kPage);
+  EXPECT_EQ(modal_.questions.size(), 2u);
+  EXPECT_EQ(StoredActiveList(), (Names{"Lobby", "Attic"}));
 }
 
 // The arrow buttons move the selected active entry, and Apply saves the order.

@@ -83,7 +83,8 @@ TEST_F(WindowTest, TheAddressIsLookedUpWhenThePageIsShownAndThenEveryFewTicks) {
   // Out of view the page looks nothing up; back in view it does at once.
   window_->sheet().setCurrentIndex(kPageAbout);
   ASSERT_TRUE(PublishVirtualInterface(*mac, "10.9.8.7"));
-  Tick();
+  // Past the lookup pace too: out of view is never its turn.
+  Tick(kAddressLookupTicks + 1);
   EXPECT_NE(Text(ids::status_page::kIpAddress), "10.9.8.7");
   window_->sheet().setCurrentIndex(kPageStatus);
   EXPECT_EQ(Text(ids::status_page::kIpAddress), "10.9.8.7");
