@@ -94,7 +94,7 @@ FakeNetworkManager::~FakeNetworkManager() {
 }
 
 std::string FakeNetworkManager::AddActive(const std::string& id) {
-  const std::string path = std::string(kActivePrefix) + "/" + std::to_string(++made_);
+  std::string path = std::string(kActivePrefix) + "/" + std::to_string(++made_);
   ids_[path] = id;
   active_ = path;
   return path;
