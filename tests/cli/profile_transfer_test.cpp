@@ -213,7 +213,7 @@ TEST_F(CliTransfer, AnSsidOfThirtyTwoBytesImportsAndThirtyThreeDoNot) {
   const CliRun run = RunCli({"profiles", "import", conf});
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_EQ(run.out, "Imported \"" + std::string(32, 'a') + "\" from network block 1 (line 1).\n");
-  EXPECT_NE(run.err.find("network block 2 (line 5): its SSID is longer than 32 bytes"),
+  EXPECT_NE(run.err.find("network block 2 (line 5): line 6: ssid is longer than 32 bytes"),
             std::string::npos)
       << run.err;
 }

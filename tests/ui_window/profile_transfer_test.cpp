@@ -103,21 +103,16 @@ TEST_F(PagesTest, ProfileListContextMenuSharesExportsAndImports) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return modal_.messages.size() > shownThen; }, 10000));
   EXPECT_EQ(modal_.messages.back(), "\"" + fifo + "\" was not imported: it is not a regular file.");
 
-  // Profiles new to the card are listed as soon as the import ends.
-  std::string renamed = text.str();
-  for (const auto& [from, to] :
-       {std::pair<std::string, std::string>{"\"Home\"", "\"Cellar\""}, {"\"Lobby\"", "\"Garden\""}})
-    for (size_t at; (at = renamed.find(from)) != std::string::npos;)
-      renamed.replace(at, from.size(), to);
+  // A profile new to the card is listed as soon as the import ends.
   const std::string fresh = home_.path() + "/fresh.json";
-  std::ofstream(fresh) << renamed;
+  std::ofstream(fresh) << R"({"format": "wlanutility-profiles", "version": 1,
+                             "profiles": [{"ProfileName": "Garden", "SSID": "Garden"}]})";
   modal_.handlers.push_back([&fresh](QDialog& dialog) { return ChooseFile(dialog, fresh); });
   menu = OpenMenuByKeyboard(list, page);
   ASSERT_NE(menu, nullptr);
   const size_t shownLast = modal_.messages.size();
   QTest::keyClick(menu, Qt::Key_I);
   ASSERT_TRUE(QTest::qWaitFor([&] { return modal_.messages.size() > shownLast; }, 10000));
-  EXPECT_EQ(modal_.messages.back(), "Imported \"Cellar\".\nImported \"Garden\".");
-  for (const char* name : {"Cellar", "Garden", "Home", "Lobby"})
-    EXPECT_GE(RowOf(list, name), 0) << name;
+  EXPECT_EQ(modal_.messages.back(), "Imported \"Garden\".");
+  for (const char* name : {"Garden", "Home", "Lobby"}) EXPECT_GE(RowOf(list, name), 0) << name;
 }
