@@ -99,12 +99,13 @@ int ConnectWithProfile(CommandContext& context, const std::string& name, long ti
   // A link up without an address carries nothing: the attempt failed.
   if (connected && attempt && attempt->Failed()) {
     out.Message("Associated with " + Quoted(profile.SSID) + " but not usable. " +
-                OutcomeSentence(*attempt));
+                TerminalText(OutcomeSentence(*attempt)));
     return kExitNotConnected;
   }
   if (connected) return kExitOk;
-  const std::string why =
-      attempt ? OutcomeSentence(*attempt) : "Check the profile's security settings and keys.";
+  // The library's detail may quote what the access point or supplicant said.
+  const std::string why = attempt ? TerminalText(OutcomeSentence(*attempt))
+                                  : "Check the profile's security settings and keys.";
   out.Message("Not connected: " + Quoted(profile.SSID) + " did not take profile " + Quoted(name) +
               (refused ? ". " : " within " + std::to_string(timeout) + " s. ") + why);
   return kExitNotConnected;

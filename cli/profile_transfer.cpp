@@ -41,6 +41,12 @@ std::string Hint(ImportOutcome::Kind kind) {
   return "";
 }
 
+// `text` ended with a full stop, unless it ends with its own (the editor's
+// messages, such as "Duplicated Profile.", do).
+std::string Sentence(const std::string& text) {
+  return !text.empty() && (text.back() == '.' || text.back() == '!') ? text : text + ".";
+}
+
 // Stores each network and reports it; the exit code for the whole.
 int StoreNetworks(CommandContext& context, std::vector<ImportedNetwork>& networks) {
   const bool replace = context.args.Flag("--replace");
@@ -68,7 +74,7 @@ int StoreNetworks(CommandContext& context, std::vector<ImportedNetwork>& network
           ".");
     else
       context.out.Message("Not imported: " + TerminalText(network.source) + ": " +
-                          TerminalText(outcome.message) + Hint(outcome.kind) + ".");
+                          Sentence(TerminalText(outcome.message) + Hint(outcome.kind)));
   }
   if (context.out.json()) context.out.Document(report);
   return exitCode;

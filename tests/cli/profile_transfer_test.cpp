@@ -325,4 +325,18 @@ TEST_F(CliTransfer, FaultsQuotingAFileReachTheTerminalEscaped) {
     EXPECT_EQ(err.find_first_of("\x1b\x07"), std::string::npos) << err;
 }
 
+// The editor's own refusal, quoted in an import's report, keeps its one
+// full stop.
+TEST_F(CliTransfer, ARefusalEndsWithOneFullStop) {
+  ASSERT_EQ(RunCli({"profiles", "add", "Lobby", "--ssid", "Lobby"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"connect", "Lobby", "--timeout", "10"}).exitCode, 0);
+  const std::string file = Path("lobby.json");
+  ASSERT_EQ(RunCli({"profiles", "export", file}).exitCode, 0);
+  ASSERT_EQ(RunCli({"disconnect"}).exitCode, 0);
+  ASSERT_EQ(RunCli({"profiles", "remove", "Lobby"}).exitCode, 0);
+  const CliRun imported = RunCli({"profiles", "import", file});
+  EXPECT_EQ(imported.exitCode, 3);
+  EXPECT_EQ(imported.err.substr(imported.err.rfind(": ")), ": Duplicated Profile.\n");
+}
+
 }  // namespace
