@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -57,8 +56,7 @@ std::string HostileScenario() {
   json networks = json::array();
   int index = 0;
   for (const std::string& name : HostileNames()) {
-    char bssid[18];
-    std::snprintf(bssid, sizeof bssid, "00:1A:2B:3C:00:%02X", ++index);
+    const std::string bssid = "00:1A:2B:3C:00:" + Hex(std::string(1, static_cast<char>(++index)));
     networks.push_back({{"bssid", bssid},
                         {"ssidHex", Hex(name)},
                         {"channel", 1 + index % 11},
