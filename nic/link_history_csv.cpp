@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/atomic_file.h"
 
@@ -14,7 +15,10 @@ namespace {
 
 std::string CsvCell(const std::string& text) {
   std::string cell = text;
-  if (!cell.empty() && std::strchr("=+-@", cell.front()) != nullptr) cell.insert(0, "'");
+  // A spreadsheet takes a cell starting with one of these for a formula
+  // (a tab or carriage return before one too).
+  if (!cell.empty() && std::string_view("=+-@\t\r").find(cell.front()) != std::string_view::npos)
+    cell.insert(0, "'");
   if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
   std::string quoted = "\"";
   for (const char c : cell) {

@@ -198,8 +198,11 @@ TEST(LinkHistoryCsv, CellsAreQuotedExactlyWhenTheyHoldASeparator) {
       {"+1", "'+1"},
       {"-1", "'-1"},
       {"@sum", "'@sum"},
+      {"\t=1+1", "'\t=1+1"},
+      {"\r=1+1", "\"'\r=1+1\""},
       {"=a,b", "\"'=a,b\""},
       {"mid=dle", "mid=dle"},
+      {std::string("\0=", 2), std::string("\0=", 2)},
   };
   for (const auto& c : cases) {
     const std::string row = LinkCsvRow(Connected(0, "00:11:22:33:44:55", c.ssid));
