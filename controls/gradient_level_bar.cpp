@@ -2,7 +2,6 @@
 
 #include <QPainter>
 
-#include "controls/level_accessibility.h"
 #include "controls/qt_pixel_geometry.h"
 
 namespace {

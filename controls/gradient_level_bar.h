@@ -6,9 +6,10 @@
 #include <QString>
 #include <QWidget>
 
+#include "controls/level_accessibility.h"
 #include "controls/model/gradient_level_bar_model.h"
 
-class GradientLevelBar : public QWidget {
+class GradientLevelBar : public QWidget, public ShownLevel {
   Q_OBJECT
 
  public:
@@ -21,6 +22,7 @@ class GradientLevelBar : public QWidget {
   void SetBackgroundColour(const QColor& colour);
 
   const GradientLevelBarModel& Model() const { return model_; }
+  int LevelPercent() const override { return model_.Percent(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

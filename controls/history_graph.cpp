@@ -5,7 +5,6 @@
 #include <QPolygon>
 #include <QToolTip>
 
-#include "controls/level_accessibility.h"
 #include "controls/qt_pixel_geometry.h"
 
 namespace {

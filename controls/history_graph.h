@@ -9,9 +9,10 @@
 #include <QWidget>
 #include <functional>
 
+#include "controls/level_accessibility.h"
 #include "controls/model/history_graph_model.h"
 
-class HistoryGraph : public QWidget {
+class HistoryGraph : public QWidget, public ShownLevel {
   Q_OBJECT
 
  public:
@@ -27,6 +28,7 @@ class HistoryGraph : public QWidget {
   void AddSample(int percent);
 
   const HistoryGraphModel& Model() const { return model_; }
+  int LevelPercent() const override { return model_.Latest(); }
   QSize sizeHint() const override;
 
  protected:

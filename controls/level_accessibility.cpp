@@ -2,28 +2,16 @@
 
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QWidget>
 
 #include "controls/accessibility_factory.h"
-#include "controls/gradient_level_bar.h"
-#include "controls/history_graph.h"
 
 namespace {
 
-// The level a control shows now and the range it shows it in.
-struct Level {
-  int value = 0;
-  int minimum = 0;
-  int maximum = 100;
-};
-
-Level LevelOf(const QWidget* control) {
-  if (const auto* bar = qobject_cast<const GradientLevelBar*>(control)) {
-    return {bar->Model().Percent(), 0, 100};
-  }
-  if (const auto* graph = qobject_cast<const HistoryGraph*>(control)) {
-    return {graph->Model().Latest(), 0, 100};
-  }
-  return {};
+// The percentage a control shows now.
+int LevelOf(const QWidget* control) {
+  const auto* level = dynamic_cast<const ShownLevel*>(control);
+  return level != nullptr ? level->LevelPercent() : 0;
 }
 
 class AccessibleLevel : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -37,24 +25,22 @@ class AccessibleLevel : public QAccessibleWidget, public QAccessibleValueInterfa
   }
 
   QString text(QAccessible::Text type) const override {
-    if (type == QAccessible::Value) return QStringLiteral("%1 %").arg(LevelOf(widget()).value);
+    if (type == QAccessible::Value) return QStringLiteral("%1 %").arg(LevelOf(widget()));
     return QAccessibleWidget::text(type);
   }
 
-  QVariant currentValue() const override { return LevelOf(widget()).value; }
+  QVariant currentValue() const override { return LevelOf(widget()); }
   // Read only: the card sets the level, not the user.
   void setCurrentValue(const QVariant&) override {}
-  QVariant maximumValue() const override { return LevelOf(widget()).maximum; }
-  QVariant minimumValue() const override { return LevelOf(widget()).minimum; }
+  QVariant maximumValue() const override { return 100; }
+  QVariant minimumValue() const override { return 0; }
   QVariant minimumStepSize() const override { return 1; }
 };
 
 QAccessibleInterface* LevelFactory(const QString&, QObject* object) {
-  if (qobject_cast<GradientLevelBar*>(object) != nullptr ||
-      qobject_cast<HistoryGraph*>(object) != nullptr) {
-    return new AccessibleLevel(static_cast<QWidget*>(object));
-  }
-  return nullptr;
+  auto* control = qobject_cast<QWidget*>(object);
+  if (control == nullptr || dynamic_cast<ShownLevel*>(control) == nullptr) return nullptr;
+  return new AccessibleLevel(control);
 }
 
 }  // namespace

@@ -5,8 +5,18 @@
 
 class QWidget;
 
+// A control that shows a level; the accessibility reads it through this, so
+// it needs to know no control by name.
+class ShownLevel {
+ public:
+  virtual int LevelPercent() const = 0;
+
+ protected:
+  ~ShownLevel() = default;
+};
+
 // Registers the interfaces with Qt's accessibility once; every control that
-// needs them calls it when it is built.
+// is a ShownLevel calls it when it is built.
 void InstallLevelAccessibility();
 
 // Tells an active screen reader that `control`'s value changed.
