@@ -32,6 +32,7 @@ constexpr uint8_t kSuite8021X = 1;
 constexpr uint8_t kSuitePsk = 2;
 constexpr uint8_t kSuiteSae = 8;
 constexpr uint8_t kSuiteFtSae = 9;
+constexpr uint8_t kSuiteOwe = 18;
 constexpr uint8_t kRsnOui[3] = {0x00, 0x0F, 0xAC};
 
 // The suite types of a counted selector list starting at `offset`; `next`
@@ -124,13 +125,14 @@ SecuritySummary SummarizeRsn(ByteSpan body, uint32_t infrastructureMode) {
     // A WPA3 network may list SAE first, and a WPA3-only one lists nothing
     // else: a PSK further down still lets a WPA2 station in, and SAE alone
     // is named for what it is rather than falling back to the privacy bit.
-    bool psk = false, dot1x = false, sae = false;
+    bool psk = false, dot1x = false, sae = false, owe = false;
     const uint8_t count = ReadU8(body, keyMgmtCount);
     for (size_t i = 0, at = firstKeyMgmt; i < count && Fits(body, at, kSelectorSize);
          ++i, at += kSelectorSize) {
       psk |= IsRsnSuite(body, at, kSuitePsk);
       dot1x |= IsRsnSuite(body, at, kSuite8021X);
       sae |= IsRsnSuite(body, at, kSuiteSae) || IsRsnSuite(body, at, kSuiteFtSae);
+      owe |= IsRsnSuite(body, at, kSuiteOwe);
     }
     if (psk) {
       summary.KeyMgmt = kKeyMgmtPsk;
@@ -138,6 +140,8 @@ SecuritySummary SummarizeRsn(ByteSpan body, uint32_t infrastructureMode) {
       summary.KeyMgmt = kKeyMgmt8021X;
     } else if (sae) {
       summary.KeyMgmt = kKeyMgmtSae;
+    } else if (owe) {
+      summary.KeyMgmt = kKeyMgmtOwe;
     }
   }
   summary.PairwiseCipher = CipherFromType(ReadU8(body, firstPairwise + kSelectorType));

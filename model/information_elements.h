@@ -35,6 +35,7 @@ inline constexpr uint32_t kKeyMgmtPsk = 8;
 inline constexpr uint32_t kKeyMgmt8021XAndPsk = 12;
 inline constexpr uint32_t kKeyMgmtAdHoc = 16;
 inline constexpr uint32_t kKeyMgmtSae = 32;  // WPA3-Personal only: no PSK offered
+inline constexpr uint32_t kKeyMgmtOwe = 64;  // Enhanced Open: encrypted, without a key
 inline constexpr uint32_t kCipherTkip = 2;
 inline constexpr uint32_t kCipherCcmp = 4;
 inline constexpr uint32_t kCipherTkipAndCcmp = 6;

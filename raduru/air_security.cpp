@@ -25,6 +25,7 @@ constexpr uint8_t kAkm8021XSha256 = 5;
 constexpr uint8_t kAkmPskSha256 = 6;
 constexpr uint8_t kAkmSae = 8;
 constexpr uint8_t kAkmFtSae = 9;
+constexpr uint8_t kAkmOwe = 18;
 
 bool IsOui(ByteSpan body, size_t at, const uint8_t (&oui)[3]) {
   return Fits(body, at, 3) && std::equal(oui, oui + 3, body.begin() + static_cast<long>(at));
@@ -52,6 +53,7 @@ void ReadKeyManagement(ByteSpan body, size_t at, const uint8_t (&oui)[3], AirSec
     air.psk |= type == kAkmPskSuite || type == kAkmFtPsk || type == kAkmPskSha256;
     air.ieee8021x |= type == kAkm8021X || type == kAkmFt8021X || type == kAkm8021XSha256;
     air.sae |= type == kAkmSae || type == kAkmFtSae;
+    air.owe |= type == kAkmOwe;
   }
 }
 
@@ -79,6 +81,7 @@ const char* AirWords(const AirSecurity& air) {
     const char* version = air.rsn ? "WPA2" : "WPA";
     if (air.psk) return air.rsn ? "WPA2-PSK" : "WPA-PSK";
     if (air.sae) return "WPA3-SAE";
+    if (air.owe) return "OWE";
     if (air.ieee8021x) return air.rsn ? "WPA2 with 802.1X" : "WPA with 802.1X";
     return version;
   }

@@ -19,6 +19,7 @@ struct AirSecurity {
   bool psk = false;
   bool ieee8021x = false;
   bool sae = false;
+  bool owe = false;  // Enhanced Open: encrypted, without a key
 };
 
 // From a beacon's or probe response's element area and capability field.

@@ -40,6 +40,7 @@ constexpr std::pair<int, std::string_view> kStrings[] = {
     {strings::kProfileNotRemoved, "The profile could not be deleted."},
     {strings::kActiveListNotSaved, "The active profile list could not be saved."},
     {strings::kEncryptionWpa3Sae, "WPA3-SAE"},
+    {strings::kEncryptionOwe, "OWE"},
 };
 
 }  // namespace

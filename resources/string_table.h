@@ -42,6 +42,7 @@ inline constexpr int kProfileNotSaved = 2017;
 inline constexpr int kProfileNotRemoved = 2018;
 inline constexpr int kActiveListNotSaved = 2019;
 inline constexpr int kEncryptionWpa3Sae = 2020;
+inline constexpr int kEncryptionOwe = 2021;
 }  // namespace strings
 
 // The text of `id`; empty for an id the table does not hold.

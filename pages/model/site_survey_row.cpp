@@ -50,9 +50,10 @@ int HighestRateMbps(const BssEntry& entry) {
 std::string EncryptionWord(const BssEntry& entry, bool extendedScanEntries) {
   if (entry.privacy == 0) return Word(strings::kEncryptionNone);
   if (!extendedScanEntries || entry.wpaVersion == 0) return Word(strings::kEncryptionWep);
-  // The word list predates WPA3; a network that takes SAE only is named as
-  // such, never by its privacy bit.
+  // The word list predates WPA3; a network that takes SAE only, or an open
+  // one that encrypts (OWE), is named as such, never by its privacy bit.
   if (entry.keyMgmt == kKeyMgmtSae) return Word(strings::kEncryptionWpa3Sae);
+  if (entry.keyMgmt == kKeyMgmtOwe) return Word(strings::kEncryptionOwe);
   const bool eap = (entry.keyMgmt & kKeyMgmt8021X) != 0;
   if (entry.wpaVersion == 1)
     return Word(eap ? strings::kEncryptionWpa : strings::kEncryptionWpaPsk);

@@ -69,11 +69,11 @@ TEST(SiteSurveyRow, EncryptionWords) {
     bool extended;
     const char* word;
   };
-  for (const Case& c :
-       {Case{0, 2, 8, true, "None"}, Case{1, 0, 0, true, "WEP"}, Case{1, 2, 8, false, "WEP"},
-        Case{1, 1, 8, true, "WPA-PSK"}, Case{1, 1, 12, true, "WPA"},
-        Case{1, 2, 8, true, "WPA2-PSK"}, Case{1, 2, 4, true, "WPA2"},
-        Case{1, 2, 32, true, "WPA3-SAE"}, Case{1, 2, 32, false, "WEP"}}) {
+  for (const Case& c : {Case{0, 2, 8, true, "None"}, Case{1, 0, 0, true, "WEP"},
+                        Case{1, 2, 8, false, "WEP"}, Case{1, 1, 8, true, "WPA-PSK"},
+                        Case{1, 1, 12, true, "WPA"}, Case{1, 2, 8, true, "WPA2-PSK"},
+                        Case{1, 2, 4, true, "WPA2"}, Case{1, 2, 32, true, "WPA3-SAE"},
+                        Case{1, 2, 32, false, "WEP"}, Case{1, 2, 64, true, "OWE"}}) {
     BssEntry entry = Network(2412000, kRates11b);
     entry.privacy = c.privacy;
     entry.wpaVersion = c.wpaVersion;

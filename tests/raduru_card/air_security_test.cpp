@@ -68,6 +68,7 @@ TEST(AirSecurity, WhichProfilesFitWhichNetworksAndHowAMismatchIsTold) {
        {kWpaPsk, kWpa2Psk}},
       {"WPA only", kPrivacy, Wpa(2), "WPA-PSK", {kWpaPsk}},
       {"SAE only", kPrivacy, Rsn({8}), "WPA3-SAE", {}},
+      {"OWE", kPrivacy, Rsn({18}), "OWE", {}},
       {"SAE first, then PSK", kPrivacy, Rsn({8, 2}), "WPA2-PSK", {kWpa2Psk}},
       // A key-management list longer than its element is read as far as it goes.
       {"cut short",
