@@ -129,17 +129,22 @@ std::optional<uint64_t> ManagerSession::ProfileStoreStamp() {
 }
 
 bool ManagerSession::StoreProfile(Profile& profile) {
-  if (!manager_ || manager_->SaveProfile(profile, 0, 0) == 0) return false;
+  if (!manager_ || manager_->SaveProfile(profile, CUINICManager::ApplyLog::kNone,
+                                         CUINICManager::LastApplied::kLeave) == 0)
+    return false;
   NotifyStored(profile);
   return true;
 }
 
-// The library's flag pairs for a profile about to be applied: (1, 1), then
-// (0, 1); both are made even when the first is refused.
+// A profile about to be applied is saved twice, as the library expects: with
+// its fields logged, then once more quietly; both saves keep it as the last
+// applied, and both are made even when the first is refused.
 bool ManagerSession::StoreProfileToApply(Profile& profile) {
   if (!manager_) return false;
-  const bool first = manager_->SaveProfile(profile, 1, 1) != 0;
-  if (manager_->SaveProfile(profile, 0, 1) == 0 || !first) return false;
+  using Log = CUINICManager::ApplyLog;
+  using Last = CUINICManager::LastApplied;
+  const bool first = manager_->SaveProfile(profile, Log::kFields, Last::kRecord) != 0;
+  if (manager_->SaveProfile(profile, Log::kNone, Last::kRecord) == 0 || !first) return false;
   NotifyStored(profile);
   return true;
 }

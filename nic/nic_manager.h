@@ -68,8 +68,12 @@ class CUINICManager : public SelectedAdapterSource {
   // Packing turns an empty SSID into "ANY" in `profile` itself. 1 when the
   // library stored the profile; 0 without an adapter or when the library
   // refused it (a full list, a store that cannot be written), so a caller
-  // never shows a profile that was not kept.
-  int SaveProfile(Profile& profile, int a, int b);
+  // never shows a profile that was not kept. The two choices are the
+  // library's two flags: whether it logs the profile's fields as the one being
+  // applied, and whether it also keeps it as the last applied profile.
+  enum class ApplyLog { kNone = 0, kFields = 1 };
+  enum class LastApplied { kLeave = 0, kRecord = 1 };
+  int SaveProfile(Profile& profile, ApplyLog log, LastApplied last);
   bool GetProfileNameList(std::vector<std::string>& names);
   // 1 when the library removed the profile, 0 when it did not.
   int RemoveProfile(const std::string& name);

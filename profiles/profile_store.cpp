@@ -41,11 +41,12 @@ bool CUINICManager::GetProfileNeedingKey(const std::string& name, Profile& profi
   return UnpackHandedOut(handedOut, blob, profile);
 }
 
-int CUINICManager::SaveProfile(Profile& profile, int a, int b) {
+int CUINICManager::SaveProfile(Profile& profile, ApplyLog log, LastApplied last) {
   if (!adapter_) return 0;
   std::vector<uint8_t> blob(static_cast<size_t>(adapter_->GetProfileSize()));
   adapter_->PackProfile(profile, blob);
-  return library_.SaveProfile(blob.data(), a, b) != 0 ? 1 : 0;
+  return library_.SaveProfile(blob.data(), static_cast<int>(log), static_cast<int>(last)) != 0 ? 1
+                                                                                               : 0;
 }
 
 bool CUINICManager::GetProfileNameList(std::vector<std::string>& names) {

@@ -74,7 +74,9 @@ TEST_F(ManagerTest, AnAdapterOfAnotherKindLeavesNoAdapterObject) {
   StaticProperty capabilities;
   EXPECT_FALSE(manager_->GetProfile("Home", profile));
   EXPECT_FALSE(manager_->GetLastAppliedProfile(profile));
-  EXPECT_EQ(manager_->SaveProfile(profile, 0, 0), 0);
+  EXPECT_EQ(manager_->SaveProfile(profile, CUINICManager::ApplyLog::kNone,
+                                  CUINICManager::LastApplied::kLeave),
+            0);
   clock_.Advance(10000);
   EXPECT_EQ(manager_->ApplyConnection(profile), 0);
   EXPECT_EQ(manager_->RefreshDynamicProperty(status), 0);

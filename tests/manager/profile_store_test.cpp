@@ -52,7 +52,9 @@ TEST_F(ManagerTest, SavedProfileComesBackByName) {
   saved.ProfileName = "Office";
   saved.SSID = "";
   saved.Channel = 11;
-  EXPECT_EQ(manager_->SaveProfile(saved, 1, 1), 1);
+  EXPECT_EQ(manager_->SaveProfile(saved, CUINICManager::ApplyLog::kFields,
+                                  CUINICManager::LastApplied::kRecord),
+            1);
   // Packing stores "ANY" for an empty SSID, in the blob and in the caller's profile.
   EXPECT_EQ(saved.SSID, "ANY");
   ASSERT_EQ(library_.saveFlags.size(), 1u);
@@ -106,7 +108,9 @@ TEST_F(ManagerTest, ASaveTheLibraryRefusesIsNotReportedAsDone) {
   manager_->GetProfile("", profile);
   profile.ProfileName = "Office";
   library_.refuseProfileWrites = true;
-  EXPECT_EQ(manager_->SaveProfile(profile, 0, 0), 0);
+  EXPECT_EQ(manager_->SaveProfile(profile, CUINICManager::ApplyLog::kNone,
+                                  CUINICManager::LastApplied::kLeave),
+            0);
   EXPECT_TRUE(library_.profiles.empty());
 }
 

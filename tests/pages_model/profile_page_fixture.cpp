@@ -29,7 +29,8 @@ Profile ProfilePageTest::StoreProfile(const std::string& name, const std::string
   profile.SSID = ssid;
   profile.NetworkType = infrastructure ? 1 : 0;
   if (preSharedKey) StorePreSharedKey(profile, "staple-battery-2005", true);
-  session_.manager()->SaveProfile(profile, 0, 0);
+  session_.manager()->SaveProfile(profile, CUINICManager::ApplyLog::kNone,
+                                  CUINICManager::LastApplied::kLeave);
   return profile;
 }
 

@@ -48,8 +48,12 @@ class CardTest : public LibraryTest {
 
   // What the Profile page does to apply a profile.
   void Apply(Profile profile) {
-    ASSERT_EQ(manager_->SaveProfile(profile, 1, 1), 1);
-    ASSERT_EQ(manager_->SaveProfile(profile, 0, 1), 1);
+    ASSERT_EQ(manager_->SaveProfile(profile, CUINICManager::ApplyLog::kFields,
+                                    CUINICManager::LastApplied::kRecord),
+              1);
+    ASSERT_EQ(manager_->SaveProfile(profile, CUINICManager::ApplyLog::kNone,
+                                    CUINICManager::LastApplied::kRecord),
+              1);
     clock_.Advance(5000);
     ASSERT_EQ(manager_->ApplyConnection(profile), 1);
   }

@@ -77,7 +77,9 @@ bool Eventually(const std::function<bool()>& done) {
 // Stores a WPA-PSK profile for `ssid` (WPA2 for the WPA2 network) with `key`.
 void SavePsk(CUINICManager& manager, Profile profile, const std::string& key) {
   StorePreSharedKey(profile, key, profile.SSID.find("WPA2") != std::string::npos);
-  ASSERT_EQ(manager.SaveProfile(profile, 0, 0), 1);
+  ASSERT_EQ(manager.SaveProfile(profile, CUINICManager::ApplyLog::kNone,
+                                CUINICManager::LastApplied::kLeave),
+            1);
 }
 
 class KeyringTest : public CardTest {
@@ -143,8 +145,12 @@ TEST_F(KeyringTest, SecretsOfEveryKindLiveInTheKeyringAndComeBackWithTheProfile)
   keys.IsAlpha = 1;
   StoreWepKeySet(wep, keys);
 
-  ASSERT_EQ(manager_->SaveProfile(psk, 0, 0), 1);
-  ASSERT_EQ(manager_->SaveProfile(eap, 0, 0), 1);
+  ASSERT_EQ(manager_->SaveProfile(psk, CUINICManager::ApplyLog::kNone,
+                                  CUINICManager::LastApplied::kLeave),
+            1);
+  ASSERT_EQ(manager_->SaveProfile(eap, CUINICManager::ApplyLog::kNone,
+                                  CUINICManager::LastApplied::kLeave),
+            1);
   Apply(wep);
 
   EXPECT_EQ(InKeyring("Home-WPA2", "PSKKey"), "kr-psk-secret-1");
@@ -170,7 +176,9 @@ TEST_F(KeyringTest, SecretsOfEveryKindLiveInTheKeyringAndComeBackWithTheProfile)
   // A key cleared on the next save leaves the keyring too.
   keys.Keys[3].clear();
   StoreWepKeySet(wep, keys);
-  ASSERT_EQ(manager_->SaveProfile(wep, 0, 0), 1);
+  ASSERT_EQ(manager_->SaveProfile(wep, CUINICManager::ApplyLog::kNone,
+                                  CUINICManager::LastApplied::kLeave),
+            1);
   EXPECT_EQ(InKeyring("Office-WEP64", "key4"), "");
   EXPECT_EQ(Stored("Office-WEP64").Keys, keys.Keys);
   // Removing the profile takes its secrets away.
