@@ -10,6 +10,28 @@ namespace {
 // acting on the first.
 constexpr uint32_t kApplyGate = 4000;
 
+// What a supplicant mode does with the supplicant before the address
+// settings: modes 0, 3, the default (4, the window's) and 6 create it for an 802.1X
+// profile and release it for any other; the rest leave it as it is.
+bool FollowsProfileFor8021X(int32_t mode) {
+  return mode == 0 || mode == 3 || mode == kSupplicantModeDefault || mode == 6;
+}
+
+// What a supplicant mode does after them: the profile's OIDs set on the card
+// (after ending the supplicant's current authentication), the supplicant
+// configured, or both.
+enum class ApplySteps {
+  kConfigureOnly,         // modes 1 and 2: no OIDs
+  kOidsThenConfigure,     // mode 5
+  kOidsConfigureIf8021X,  // any other mode, the window's among them
+};
+
+ApplySteps ApplyStepsOf(int32_t mode) {
+  if (mode == 1 || mode == 2) return ApplySteps::kConfigureOnly;
+  if (mode == 5) return ApplySteps::kOidsThenConfigure;
+  return ApplySteps::kOidsConfigureIf8021X;
+}
+
 }  // namespace
 
 int CUINICManager::ApplyConnection(Profile& profile) {
@@ -24,18 +46,11 @@ int CUINICManager::ApplyConnection(Profile& profile) {
     mode4x_ = mode4xWanted;
   }
 
-  switch (supplicantMode_) {
-    case 0:
-    case 3:
-    case 4:
-    case 6:
-      if (profile.b8021XEnabled != 0)
-        CreateSupplicant();
-      else
-        ReleaseSupplicant();
-      break;
-    default:
-      break;
+  if (FollowsProfileFor8021X(supplicantMode_)) {
+    if (profile.b8021XEnabled != 0)
+      CreateSupplicant();
+    else
+      ReleaseSupplicant();
   }
 
   if (profile.bChangeCurrentIP != 0) {
@@ -44,17 +59,16 @@ int CUINICManager::ApplyConnection(Profile& profile) {
   }
 
   bool configure = profile.b8021XEnabled != 0;
-  switch (supplicantMode_) {
-    case 1:
-    case 2:
+  switch (ApplyStepsOf(supplicantMode_)) {
+    case ApplySteps::kConfigureOnly:
       configure = true;
       break;
-    case 5:
+    case ApplySteps::kOidsThenConfigure:
       library_.SupplicantEnd();
       adapter_->ApplyProfile(profile);
       configure = true;
       break;
-    default:
+    case ApplySteps::kOidsConfigureIf8021X:
       library_.SupplicantEnd();
       adapter_->ApplyProfile(profile);
       break;
