@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include "pages/available_ssid_dialog.h"
+#include "pages/leap_dialog.h"
+#include "pages/pre_shared_key_dialog.h"
+#include "pages/tls_dialog.h"
 #include "raduru/raduru_control.h"
 #include "security/profile_security.h"
 #include "tests/ui_dialogs/dialog_fixture.h"
@@ -324,3 +327,38 @@ TEST_F(DialogTest, ANameOfAnotherStoredProfileIsReplacedOnlyWhenConfirmed) {
 }
 
 }  // namespace
+
+// Each text field takes its last byte and refuses the next, a character of
+// two bytes counted as two.
+TEST_F(DialogTest, TextFieldsTakeTheirLastByteAndRefuseTheNext) {
+  Start();
+  CProfileEditor editor(card_, timers_, DefaultProfile("", ""), true, nullptr);
+  CPreSharedKeyDialog psk("", true, nullptr);
+  CLeapDialog leap(EapSettings{}, nullptr);
+  CTlsDialog tls(EapSettings{}, nullptr);
+  const struct {
+    QDialog* dialog;
+    const char* id;
+    int bytes;
+  } fields[] = {
+      {&editor, ids::profile_editor::kProfileName, 64},
+      {&editor, ids::general_page::kSsid, 32},
+      {&psk, ids::pre_shared_key_dialog::kKey, 64},
+      {&leap, ids::leap_dialog::kUserName, 64},
+      {&tls, ids::tls_dialog::kDomain, 64},
+      {&tls, ids::tls_dialog::kLoginName, 64},
+  };
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.id);
+    auto* edit = Find<QLineEdit>(*field.dialog, field.id);
+    ASSERT_NE(edit, nullptr);
+    edit->clear();
+    QTest::keyClicks(edit, QString(field.bytes - 1, 'a'));
+    // Two bytes, one past: typed as a key whose text is not ASCII.
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Eacute, QStringLiteral("\u00e9"),
+                        Qt::NoModifier);
+    EXPECT_EQ(edit->text().toUtf8().size(), field.bytes - 1);
+    QTest::keyClicks(edit, QStringLiteral("bc"));
+    EXPECT_EQ(edit->text().toUtf8().size(), field.bytes);
+  }
+}

@@ -1,6 +1,12 @@
-// Pictures of the window, its pages and dialogs for the documentation, made
-// only when asked, under
-// a real X server:
+// Pictures of the window, its pages and dialogs in each state, compared in
+// every test run with the ones kept in tests/ui_window/screenshots/ (made on
+// the offscreen platform), so that a control showing another picture fails.
+// The comparison allows for fonts rasterised a little differently: it looks
+// at the mean colour of each 8x8 block. A picture changed on purpose is
+// kept anew with WLAN_SCREENSHOT_UPDATE=1.
+//
+// The documentation's pictures are made instead when asked, under a real X
+// server (tooltips and menus included):
 //   WLAN_SCREENSHOT_DIR=$PWD/docs/screenshots QT_QPA_PLATFORM=xcb xvfb-run -a
 //     build/release/test_ui_window --gtest_filter='*Screenshots*'
 #include <gtest/gtest.h>
@@ -13,7 +19,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "pages/available_ssid_dialog.h"
 #include "pages/leap_dialog.h"
@@ -32,8 +42,67 @@ namespace {
 
 const char* Folder() { return std::getenv("WLAN_SCREENSHOT_DIR"); }
 
-// The screen around `widget`, so that the tooltips and menus over it show.
+constexpr int kBlock = 8;
+// Of 255 per channel: well above a glyph's edge drawn a pixel aside, well
+// below an icon or a frame of another colour.
+constexpr int kBlockTolerance = 24;
+
+// The mean colour of the block at (x, y), each channel.
+std::array<int, 3> BlockMean(const QImage& image, int x, int y) {
+  std::array<long, 3> sum{};
+  int pixels = 0;
+  for (int row = y; row < std::min(y + kBlock, image.height()); ++row)
+    for (int column = x; column < std::min(x + kBlock, image.width()); ++column) {
+      const QRgb pixel = image.pixel(column, row);
+      sum[0] += qRed(pixel);
+      sum[1] += qGreen(pixel);
+      sum[2] += qBlue(pixel);
+      ++pixels;
+    }
+  return {static_cast<int>(sum[0] / pixels), static_cast<int>(sum[1] / pixels),
+          static_cast<int>(sum[2] / pixels)};
+}
+
+// The blocks whose mean colours differ beyond the tolerance, as "x,y".
+std::vector<std::string> ChangedBlocks(const QImage& shot, const QImage& kept) {
+  std::vector<std::string> changed;
+  for (int y = 0; y < shot.height(); y += kBlock)
+    for (int x = 0; x < shot.width(); x += kBlock) {
+      const auto a = BlockMean(shot, x, y);
+      const auto b = BlockMean(kept, x, y);
+      for (size_t c = 0; c < a.size(); ++c)
+        if (std::abs(a[c] - b[c]) > kBlockTolerance) {
+          changed.push_back(std::to_string(x) + "," + std::to_string(y));
+          break;
+        }
+    }
+  return changed;
+}
+
+void CompareWithKept(const QImage& shot, const char* name) {
+  const QString kept =
+      QStringLiteral(WLAN_SOURCE_DIR "/tests/ui_window/screenshots/") + name + ".png";
+  if (std::getenv("WLAN_SCREENSHOT_UPDATE") != nullptr) {
+    EXPECT_TRUE(shot.save(kept)) << kept.toStdString();
+    return;
+  }
+  const QImage expected = QImage(kept).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(expected.isNull()) << kept.toStdString()
+                                  << " is missing (WLAN_SCREENSHOT_UPDATE=1 makes it)";
+  const QImage actual = shot.convertToFormat(QImage::Format_RGB32);
+  const std::string seen = std::string(name) + "-seen.png";  // beside the test, to look at
+  ASSERT_EQ(actual.size(), expected.size()) << name;
+  const std::vector<std::string> changed = ChangedBlocks(actual, expected);
+  if (!changed.empty()) actual.save(QString::fromStdString(seen));
+  EXPECT_TRUE(changed.empty()) << name << ": " << changed.size() << " blocks of " << kBlock
+                               << " pixels changed, the first at " << changed.front()
+                               << "; the picture seen is " << seen;
+}
+
+// The screen around `widget`, so that the tooltips and menus over it show;
+// for the documentation only, as the offscreen platform has no screen to grab.
 void SaveScreenAround(QWidget& widget, const char* name) {
+  if (Folder() == nullptr) return;
   QTest::qWait(500);
   const QRect area = widget.window()->frameGeometry().adjusted(0, 0, 420, 40);
   const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
@@ -45,14 +114,18 @@ void SaveScreenAround(QWidget& widget, const char* name) {
 void Save(QWidget& widget, const char* name) {
   widget.show();
   QCoreApplication::processEvents();
+  const QPixmap shot = widget.grab();
+  if (Folder() == nullptr) {
+    CompareWithKept(shot.toImage(), name);
+    return;
+  }
   const QString path = QString::fromLocal8Bit(Folder()) + "/" + name + ".png";
-  EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+  EXPECT_TRUE(shot.save(path)) << path.toStdString();
 }
 
 }  // namespace
 
 TEST_F(WindowTest, Screenshots) {
-  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
   Open();
   Tick();
   Save(*window_, "window-disconnected");
@@ -79,7 +152,6 @@ TEST_F(WindowTest, Screenshots) {
 }
 
 TEST_F(PagesTest, PageScreenshots) {
-  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
   Open();
   // Stored before the Profile page first fills, so it shows the saved list.
   StoreProfile("Lobby", "Lobby");
@@ -97,7 +169,6 @@ TEST_F(PagesTest, PageScreenshots) {
 }
 
 TEST_F(PagesTest, ChannelViewScreenshot) {
-  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
   UseScenario(CrowdedScenarioText(150));
   Open();
   ShowPage(ids::site_survey_page::kPage);
@@ -107,7 +178,6 @@ TEST_F(PagesTest, ChannelViewScreenshot) {
 }
 
 TEST_F(PagesTest, DialogScreenshots) {
-  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
   Open();
   Tick(3);
   Profile profile;
@@ -141,7 +211,7 @@ TEST_F(PagesTest, DialogScreenshots) {
 }
 
 TEST_F(PagesTest, DiagnosisScreenshots) {
-  if (Folder() == nullptr) GTEST_SKIP() << "WLAN_SCREENSHOT_DIR not set";
+  if (Folder() == nullptr) GTEST_SKIP() << "tooltips and menus: for the documentation only";
   Open();
   StoreProfile("Home", "Home-WPA2", "not-the-key-2005");
   StoreProfile("Lobby", "Lobby");
