@@ -160,6 +160,8 @@ def mutants_of(path):
                 add("swapped arguments", m.start(2), m.end(3) - m.start(2),
                     m.group(3) + ", " + m.group(2))
         for m in CONSTANT.finditer(line):
+            if len(m.group(1)) > 1 and m.group(1).startswith("0"):
+                continue  # an octal mode: one off is another mode, not a bound
             value = int(m.group(1))
             add("constant +1", m.start(), len(m.group(1)), str(value + 1))
             if value > 0:

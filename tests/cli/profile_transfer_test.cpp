@@ -218,6 +218,37 @@ TEST_F(CliTransfer, AnSsidOfThirtyTwoBytesImportsAndThirtyThreeDoNot) {
       << run.err;
 }
 
+// The QR text on standard input is its first line, with or without a line
+// break after it; a line of 4096 bytes is read, one of 4097 is not.
+TEST_F(CliTransfer, QrTextOnStandardInputIsItsFirstLineUpToItsBound) {
+  const struct {
+    const char* name;
+    std::string input;
+    int exitCode;     // -1: any
+    std::string err;  // a part of standard error; empty: none
+  } cases[] = {
+      {"no line break", "WIFI:T:nopass;S:NoBreak;;", 0, ""},
+      {"CRLF and a second line", "WIFI:T:nopass;S:Crlf;;\r\nWIFI:S:Other;;\n", 0, ""},
+      {"4096 bytes", "WIFI:T:nopass;S:Long;" + std::string(4096 - 21, 'x') + "\n", -1, ""},
+      {"4097 bytes", "WIFI:T:nopass;S:Long;" + std::string(4097 - 21, 'x') + "\n", 1,
+       "The QR text on standard input was not read: it is larger than 4096 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliRun run = RunCli({"profiles", "add", "--from-qr", "-"}, c.input);
+    if (c.exitCode >= 0) {
+      EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    }
+    if (c.err.empty()) {
+      EXPECT_EQ(run.err.find("was not read"), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_EQ(Shown("NoBreak")["ssid"], "NoBreak");
+  EXPECT_EQ(Shown("Crlf")["ssid"], "Crlf");
+}
+
 TEST_F(CliTransfer, ExportRefusals) {
   EXPECT_EQ(RunCli({"profiles", "export", Path("x.json"), "Nobody"}).exitCode, 5);
   EXPECT_FALSE(std::ifstream(Path("x.json")).is_open());

@@ -93,6 +93,28 @@ TEST(LinkCsvLog, RotatesAtItsLimitKeepingOnePreviousFile) {
   EXPECT_EQ(Read(path + ".1").find(UtcTimeText(1797156000)), std::string::npos);
 }
 
+// A file filled to its limit exactly stays as it is; the byte after it
+// starts the next file.
+TEST(LinkCsvLog, AFileFilledToItsLimitExactlyIsNotRotated) {
+  TempBaseFolder home;
+  const std::string path = home.path() + "/link.csv";
+  const size_t headerBytes = std::string(kLinkCsvHeader).size() + 1;
+  const size_t rowBytes = LinkCsvRow(Sample(1797156000)).size() + 1;
+  const size_t rows = (LinkCsvLog::kMinBytes - headerBytes) / rowBytes + 1;
+  const uint64_t limit = headerBytes + rows * rowBytes;
+  LinkCsvLog log(path, limit);
+  for (size_t i = 0; i < rows; ++i) {
+    log.Append(Sample(1797156000 + static_cast<int64_t>(i)));
+    log.Flush();
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), limit);
+  EXPECT_FALSE(std::filesystem::exists(path + ".1"));
+  log.Append(Sample(1797156000 + static_cast<int64_t>(rows)));
+  log.Flush();
+  EXPECT_EQ(std::filesystem::file_size(path + ".1"), limit);
+  EXPECT_EQ(std::filesystem::file_size(path), headerBytes + rowBytes);
+}
+
 TEST(LinkCsvLog, RowsThatCouldNotBeWrittenAreCounted) {
   LinkCsvLog log("/nonexistent-folder/link.csv", 1 << 20);
   log.Append(Sample(1797156000));

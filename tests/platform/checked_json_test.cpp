@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,50 @@ TEST(CheckedJson, LongListsOfObjectsAreReadWhole) {
   EXPECT_EQ((*parsed)[99999]["n"], 99999);
   EXPECT_EQ(FaultOf(text.substr(0, text.size() - 1) + R"(,{"n":1,"n":2}])"),
             "[100000].n: repeats a field of its object");
+}
+
+// Every field a reader takes is checked at its edge and one past it: the
+// scenario, takeover and settings readers share these checks.
+TEST(JsonObjectReader, EachBoundTakesItsEdgeAndRefusesOnePast) {
+  const struct {
+    const char* name;
+    const char* object;
+    bool accepted;
+  } cases[] = {
+      {"lowest number", R"({"n": -127})", true},
+      {"below it", R"({"n": -128})", false},
+      {"highest number", R"({"n": 0})", true},
+      {"above it", R"({"n": 1})", false},
+      {"text at its length", R"({"t": "12345678901234567890123456789012"})", true},
+      {"text one byte longer", R"({"t": "123456789012345678901234567890123"})", false},
+      {"shortest list", R"({"l": [1]})", true},
+      {"empty list", R"({"l": []})", false},
+      {"longest list", R"({"l": [1, 2, 3]})", true},
+      {"one item more", R"({"l": [1, 2, 3, 4]})", false},
+      {"item at its bound", R"({"l": [255]})", true},
+      {"item past it", R"({"l": [256]})", false},
+      {"bytes at their count", R"({"h": "0102030405"})", true},
+      {"one byte more", R"({"h": "010203040506"})", false},
+      {"largest unsigned", R"({"u": 4294967295})", true},
+      {"one more", R"({"u": 4294967296})", false},
+  };
+  for (const auto& c : cases) {
+    std::string fault;
+    const auto value = ParseCheckedJson(c.object, 4, fault);
+    ASSERT_TRUE(value) << c.name << ": " << fault;
+    JsonFaults faults("test");
+    const JsonObjectReader o(*value, "", faults);
+    int number = 0;
+    std::string text;
+    std::vector<int> list;
+    std::vector<uint8_t> bytes;
+    uint64_t large = 0;
+    const bool read = o.Number("n", -127, 0, number) && o.Text("t", 32, text) &&
+                      o.NumberList("l", 1, 3, 1, 255, list) && o.HexBytes("h", 5, bytes) &&
+                      o.Unsigned("u", 4294967295u, large);
+    EXPECT_EQ(read, c.accepted) << c.name << ": " << faults.message();
+    EXPECT_EQ(faults.message().empty(), c.accepted) << c.name;
+  }
 }
 
 }  // namespace

@@ -153,10 +153,12 @@ TEST(ProfileDocument, FaultsOfTheWholeFileAndOfOneProfile) {
       {"key index 0", R"({"ProfileName": "A", "DefaultKeyId": 0})",
        "DefaultKeyId 0 is not from 1 to 4", ""},
       {"key index 4", R"({"ProfileName": "A", "DefaultKeyId": 4})", "", ""},
-      {"key index 5", R"({"ProfileName": "A", "DefaultKeyId": 5})", "DefaultKeyId 5", ""},
+      {"key index 5", R"({"ProfileName": "A", "DefaultKeyId": 5})",
+       "DefaultKeyId 5 is not from 1 to 4", ""},
       {"key index 257", R"({"ProfileName": "A", "DefaultKeyId": 257})", "DefaultKeyId 257", ""},
       {"last inner method", R"({"ProfileName": "A", "EAPPhase2": 4})", "", ""},
-      {"inner method past it", R"({"ProfileName": "A", "EAPPhase2": 5})", "EAPPhase2 5", ""},
+      {"inner method past it", R"({"ProfileName": "A", "EAPPhase2": 5})",
+       "EAPPhase2 5 is not from 0 to 4", ""},
       {"no name", R"({"SSID": "A"})", "no ProfileName", ""},
       {"not an object", R"("A")", "not an object", ""},
   };
@@ -271,6 +273,26 @@ TEST(ProfileDocument, DocumentBoundsFromBothSides) {
   while (numbers.size() < kMaxProfileDocumentBytes - 4) numbers += ",0";
   EXPECT_FALSE(ReadProfileDocument(numbers + "]}", fault));
   EXPECT_NE(fault.find("more than 65536 values"), std::string::npos) << fault;
+}
+
+// Text that is not UTF-8 at any place, its first byte too, travels as hex
+// and comes back byte for byte.
+TEST(ProfileDocument, TextThatIsNotUtf8AnywhereTravelsAsHex) {
+  for (const std::string ssid : {std::string("\xFF") + "abc", std::string("ab\xFF"),
+                                 std::string("\xC3"), std::string("\xC3\xA9")}) {
+    SCOPED_TRACE(testing::PrintToString(ssid));
+    Profile profile;
+    LoadDefaultProfile(profile);
+    profile.ProfileName = "P";
+    profile.SSID = ssid;
+    const std::string text = ProfileDocumentText({profile}, false);
+    const auto written = nlohmann::json::parse(text)["profiles"][0]["SSID"];
+    EXPECT_EQ(written.is_object(), ssid != "\xC3\xA9");
+    std::string fault;
+    const auto read = ReadProfileDocument(text, fault);
+    ASSERT_TRUE(read && read->size() == 1) << fault;
+    EXPECT_EQ((*read)[0].profile.SSID, ssid);
+  }
 }
 
 }  // namespace
