@@ -278,8 +278,8 @@ TEST(ProfileDocument, DocumentBoundsFromBothSides) {
 // Text that is not UTF-8 at any place, its first byte too, travels as hex
 // and comes back byte for byte.
 TEST(ProfileDocument, TextThatIsNotUtf8AnywhereTravelsAsHex) {
-  for (const std::string ssid : {std::string("\xFF") + "abc", std::string("ab\xFF"),
-                                 std::string("\xC3"), std::string("\xC3\xA9")}) {
+  for (const std::string& ssid : {std::string("\xFF") + "abc", std::string("ab\xFF"),
+                                  std::string("\xC3"), std::string("\xC3\xA9")}) {
     SCOPED_TRACE(testing::PrintToString(ssid));
     Profile profile;
     LoadDefaultProfile(profile);
