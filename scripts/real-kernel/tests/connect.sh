@@ -12,7 +12,8 @@
 # the survey's word for a WPA3-only network, the radio switch and a missing
 # right, the frame counts, ad hoc ("extra" in RK_CASES names them), and
 # switching between networks while connected ("switch", both owners), and a
-# 5 GHz network found and joined while the card is idle on 2.4 GHz ("five").
+# 5 GHz network found and joined while the card is idle on 2.4 GHz ("five"),
+# and an OWE network's survey word ("owe").
 # RK_OWNER=nm: NetworkManager owns wlan0 instead (its rows, no baseline),
 # then the SIGKILL check. RK_CASES=wep*,tls limits the rows (shell
 # patterns). Needs WLAN_CLI.
@@ -43,6 +44,7 @@ for row in "${ROWS[@]}"; do
 done
 [ "${RK_SET:-full}" = full ] && selected switch && switch_checks
 [ "${RK_SET:-full}" = full ] && selected five && five_checks
+[ "${RK_SET:-full}" = full ] && selected owe && owe_checks
 [ "${RK_SET:-full}" = full ] && selected extra && [ "${RK_OWNER:-wpa}" = wpa ] && extra_checks
 [ "${RK_OWNER:-wpa}" = nm ] && [ -z "${RK_CASES:-}" ] && kill_check
 owner_stop

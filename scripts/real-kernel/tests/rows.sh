@@ -482,6 +482,27 @@ switch_to() { # PROFILE SSID: connects, and the kernel's link is then SSID's
   [ "$rc" -eq 0 ] && [ "$(link_ssid)" = "$2" ]
 }
 
+# An open network that encrypts (OWE): the survey names it, and
+# `connect --ssid` says clearly that a profile cannot hold it.
+owe_checks() {
+  echo
+  ap_start owe "$AP_IF" <<<"hw_mode=g
+channel=11
+ssid=rk-owe
+wpa=2
+wpa_key_mgmt=OWE
+rsn_pairwise=CCMP
+ieee80211w=2" || { FAILED=$((FAILED + 1)); FAILED_NAMES+=("OWE: ap"); return; }
+  check "scan: OWE row" test "$(survey_word rk-owe)" = OWE
+  check "OWE: connect --ssid refused" owe_refused
+  ap_stop owe
+}
+
+owe_refused() {
+  cli connect --ssid rk-owe --timeout 5 >"$RK_WORK/cli-owe.txt" 2>&1 && return 1
+  grep -q 'uses OWE, which a profile cannot hold' "$RK_WORK/cli-owe.txt"
+}
+
 # A WPA2 network on 5 GHz channel 36 while the card is idle on 2.4 GHz: the
 # survey lists it and `connect --ssid` joins it.
 five_checks() {
