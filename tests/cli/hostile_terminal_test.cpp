@@ -17,60 +17,12 @@
 #include <vector>
 
 #include "tests/support/cli_runner.h"
+#include "tests/support/hostile_air.h"
 #include "tests/support/test_support.h"
 
 using nlohmann::json;
 
 namespace {
-
-// Each name runs a command when a shell evaluates it; the command leaves
-// a file named `ran*` in the shell's working folder.
-const std::vector<std::string>& HostileNames() {
-  static const std::vector<std::string> names = {
-      "$(touch ran1)",
-      "`touch ran2`",
-      "'; touch ran3 #",
-      "\x1b]0;title\x07\x1b[31mRed",
-      "<b>bold</b><img src=x>",
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345",  // 32 bytes, the most an SSID holds
-      "a\nb *;'\"\\",
-      "\xc2\x9b"
-      "31mC1",                 // a C1 control character in UTF-8
-      "\xff\xfe\x80not-utf8",  // not UTF-8 at all
-      "*",
-  };
-  return names;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (const unsigned char byte : bytes) {
-    out += digits[byte >> 4];
-    out += digits[byte & 0xF];
-  }
-  return out;
-}
-
-std::string HostileScenario() {
-  json networks = json::array();
-  int index = 0;
-  for (const std::string& name : HostileNames()) {
-    const std::string bssid = "00:1A:2B:3C:00:" + Hex(std::string(1, static_cast<char>(++index)));
-    networks.push_back({{"bssid", bssid},
-                        {"ssidHex", Hex(name)},
-                        {"channel", 1 + index % 11},
-                        {"signalDbm", -40 - index}});
-  }
-  return json{{"adapters",
-               {{{"kind", 6},
-                 {"adapterName", "{5A1C3E70-2B94-4D6F-8E21-7C0B9D4A6F13}"},
-                 {"displayName", "Virtual Card"},
-                 {"driverKey", "SYSTEM\\Class\\0007"},
-                 {"mac", "02:4A:56:00:10:01"}}}},
-              {"networks", networks}}
-      .dump();
-}
 
 // The first byte that a terminal would act on or show as garbage: a C0
 // control other than a line end, DEL, a C1 control in UTF-8, or a byte that
@@ -141,7 +93,7 @@ class HostileTerminal : public CliTest {
  protected:
   void SetUp() override {
     scenario_ = Path("hostile.json");
-    std::ofstream(scenario_) << HostileScenario();
+    std::ofstream(scenario_) << HostileAirScenario();
     setenv("RADURU_SCENARIO", scenario_.c_str(), 1);
   }
   void TearDown() override { unsetenv("RADURU_SCENARIO"); }
@@ -149,21 +101,21 @@ class HostileTerminal : public CliTest {
   // Every hostile name is stored byte for byte: `show` finds each by its
   // exact bytes, and the list holds no other.
   void ExpectEveryNameStored() {
-    for (const std::string& name : HostileNames())
+    for (const std::string& name : HostileNetworkNames())
       EXPECT_EQ(RunCli({"profiles", "show", name}).exitCode, 0) << testing::PrintToString(name);
     const CliRun listed = RunCli({"--json", "profiles", "list"});
-    EXPECT_EQ(json::parse(listed.out, nullptr, false).size(), HostileNames().size());
+    EXPECT_EQ(json::parse(listed.out, nullptr, false).size(), HostileNetworkNames().size());
   }
 
   // Joining takes the virtual card seconds of real time, so one name comes
   // from the air through `connect --ssid` and the rest are stored directly.
   void StoreEveryName() {
-    const CliRun joined =
-        RunCliOnTerminal({"connect", "--ssid", HostileNames()[kJoinedName], "--timeout", "10"});
+    const CliRun joined = RunCliOnTerminal(
+        {"connect", "--ssid", HostileNetworkNames()[kJoinedName], "--timeout", "10"});
     EXPECT_EQ(joined.exitCode, 0) << joined.out;
     EXPECT_TRUE(TerminalSafe(joined.out)) << "connect --ssid";
-    for (const std::string& name : HostileNames()) {
-      if (name == HostileNames()[kJoinedName]) continue;
+    for (const std::string& name : HostileNetworkNames()) {
+      if (name == HostileNetworkNames()[kJoinedName]) continue;
       const CliRun added = RunCliOnTerminal({"profiles", "add", name, "--ssid", name});
       EXPECT_EQ(added.exitCode, 0) << testing::PrintToString(name) << added.out;
       EXPECT_TRUE(TerminalSafe(added.out)) << "profiles add";
@@ -191,7 +143,7 @@ TEST_F(HostileTerminal, EveryCommandShowsNamesEscapedAndKeepsTheirBytes) {
     EXPECT_EQ(shown.exitCode, 0) << args[0] << shown.out;
     EXPECT_TRUE(TerminalSafe(shown.out)) << args[0] + (args.back() == "--csv" ? " --csv" : "");
   }
-  for (const std::string& name : HostileNames()) {
+  for (const std::string& name : HostileNetworkNames()) {
     for (const char* action : {"show", "share"}) {
       const CliRun shown = RunCliOnTerminal({"profiles", action, name});
       EXPECT_EQ(shown.exitCode, 0) << action << " " << testing::PrintToString(name);
