@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   attempt.Begin("rk-net", 0);
   uint64_t now = 0;
   size_t start = 0;
+  size_t lines = 0;
   while (start <= input.size()) {
     const size_t end = std::min(input.find('\n', start), input.size());
     const std::string_view line = input.substr(start, end - start);
@@ -35,8 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     raduru::InterpretWpaEvent(line);
     raduru::VerdictOfWpaEvent(line, false);
     raduru::VerdictOfWpaEvent(line, true);
-    raduru::FollowWpaEvent(attempt, raduru::AttemptKind{true, (now & 1) != 0}, line, 1, now += 10);
-    raduru::FollowNmSupplicantEvent(attempt, raduru::AttemptKind{true, true}, line, now += 10);
+    // Every other line as a second kind of attempt.
+    const raduru::AttemptKind kind{true, (++lines & 1) == 0};
+    now += 10;
+    raduru::FollowWpaEvent(attempt, kind, line, 1, now);
+    now += 10;
+    raduru::FollowNmSupplicantEvent(attempt, raduru::AttemptKind{true, true}, line, now);
     start = end + 1;
   }
   return 0;
