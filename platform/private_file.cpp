@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/file_head.h"
 
 namespace {
 
@@ -76,19 +77,11 @@ std::optional<std::string> ReadPrivateFile(const std::string& path, size_t limit
   const int fd = Checked(opened, path, false, fault);
   if (fd < 0) return std::nullopt;
   std::string content;
-  char buffer[4096];
-  bool failed = false;
   // One byte past the limit tells a file at the limit from a longer one.
-  while (content.size() <= limit) {
-    const ssize_t got = read(fd, buffer, std::min(sizeof buffer, limit + 1 - content.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failed = true;
-    if (got <= 0) break;
-    content.append(buffer, static_cast<size_t>(got));
-  }
+  const bool read = ReadUpTo(fd, limit + 1, content);
   const int error = errno;
   close(fd);
-  if (failed) {
+  if (!read) {
     fault = Described(path, std::strerror(error));
     return std::nullopt;
   }
